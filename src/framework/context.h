@@ -1,0 +1,46 @@
+// What the framework needs of the compiled application context.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/window_config.h"
+#include "util/json.h"
+
+namespace vantry::fw {
+
+// The embedded front-end files behind the page protocol.
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    virtual std::optional<std::vector<uint8_t>> get(std::string_view key) const = 0;
+    // Hashes the page's policy receives in script-src, in order.
+    virtual std::vector<std::string> csp_hashes(std::string_view page_key) const = 0;
+};
+
+// Decides which framework commands a window may call.
+class Authority {
+public:
+    virtual ~Authority() = default;
+    // Empty when allowed, else the error text to answer.
+    virtual std::optional<std::string> check(std::string_view window, bool from_our_pages,
+                                             std::string_view command) const = 0;
+};
+
+struct Context {
+    std::string product_name;
+    std::string version;
+    std::string identifier;
+    std::vector<WindowConfig> windows;
+    std::string csp;
+    std::vector<std::string> csp_untouched_directives;  // left exactly as written
+    json plugin_config = json::object();
+    std::vector<uint8_t> default_icon_png;  // empty when none
+    std::shared_ptr<const AssetSource> assets;
+    std::shared_ptr<const Authority> authority;
+};
+
+}  // namespace vantry::fw

@@ -1,0 +1,27 @@
+#include "context/config.h"
+#include "main/lifecycle.h"
+#include "platform/linux/gtk/gtk_backend.h"
+#include "platform/process.h"
+
+namespace vantry {
+
+int main(int, char**) {
+    // A second launch hands over to the first instance and ends.
+    auto instance = platform::acquire_single_instance(std::string(context::kIdentifier));
+    if (!instance) return 0;
+
+    auto app = build_application(platform::make_gtk_backend());
+    instance->listen([a = app.get()](std::vector<std::string> args, std::string cwd) {
+        on_second_instance(*a, args, cwd);
+    });
+    int code = app->run(on_run_event);
+    if (app->restart_requested()) {
+        instance->release();
+        platform::restart_process();
+    }
+    // Detached threads may still hold the app; the process ends here without tearing it down.
+    app.release();
+    return code;
+}
+
+}  // namespace vantry

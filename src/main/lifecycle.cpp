@@ -1,0 +1,76 @@
+#include "main/lifecycle.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "context/application_context.h"
+#include "context/config.h"
+#include "main/dispatch.h"
+#include "main/plugins.h"
+#include "platform/process.h"
+
+namespace vantry {
+
+bool started_in_background() {
+    for (const auto& a : platform::process_arguments())
+        if (a == "--background") return true;
+    return false;
+}
+
+void show_main_window(fw::App& app) {
+    app.post_window_op("main", fw::WindowOp::show);
+    app.post_window_op("main", fw::WindowOp::unminimize);
+    app.post_window_op("main", fw::WindowOp::set_focus);
+}
+
+void show_window_fallback(fw::App* app) {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    auto visible = app->window_op("main", fw::WindowOp::is_visible);
+    if (!visible || !visible.value().is_boolean() || visible.value().get<bool>()) return;
+    show_main_window(*app);
+}
+
+void app_setup(fw::App& app) {
+    if (!started_in_background()) std::thread(show_window_fallback, &app).detach();
+}
+
+void on_run_event(fw::App&, fw::RunEvent) {}
+
+void on_second_instance(fw::App& app, const std::vector<std::string>&, const std::string&) { show_main_window(app); }
+
+void quit_app(fw::App& app) { app.exit(0); }
+
+std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend) {
+    fw::AppBuilder builder;
+    for (auto& p : framework_plugins()) builder.plugin(std::move(p));
+    builder.setup(app_setup);
+    builder.command_handler(dispatch_command);
+
+    std::optional<fw::Context> ctx;
+    bool failed = false;
+    std::string error;
+    bool created = platform::run_on_thread_with_stack(
+        8 * 1024 * 1024, "generated-context",
+        [&] {
+            try {
+                ctx = context::ApplicationContext(context::generated_files());
+            } catch (...) {
+                failed = true;
+            }
+        },
+        &error);
+    if (!created) {
+        std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", error.c_str());
+        std::exit(101);
+    }
+    if (failed || !ctx) {
+        std::fprintf(stderr, "the generated application context failed during its creation\n");
+        std::exit(101);
+    }
+    return builder.build(std::move(*ctx), std::move(backend));
+}
+
+}  // namespace vantry

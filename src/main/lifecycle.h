@@ -1,0 +1,28 @@
+// Start-up, background start, showing the main window and the final exit.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+
+namespace vantry {
+
+// True when any argument of this process is exactly "--background"; read afresh each call.
+bool started_in_background();
+// Shows, restores and focuses "main"; each request independent, failures ignored. Any thread.
+void show_main_window(fw::App& app);
+// After 4 s, shows "main" when it exists and is not visible.
+void show_window_fallback(fw::App* app);
+void app_setup(fw::App& app);
+void on_run_event(fw::App& app, fw::RunEvent event);
+void on_second_instance(fw::App& app, const std::vector<std::string>& args, const std::string& cwd);
+void quit_app(fw::App& app);
+
+// Steps 1 to 10 of start-up on a given backend; exits with 101 when the context cannot be built.
+std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend);
+
+// The program's entry; returns the process exit code.
+int main(int argc, char** argv);
+
+}  // namespace vantry

@@ -1,0 +1,167 @@
+#include "platform/process.h"
+
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "util/json.h"
+
+namespace vantry::platform {
+
+std::vector<std::string> process_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == '\0') {
+            out.push_back(all.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < all.size()) out.push_back(all.substr(start));
+    return out;
+}
+
+bool run_on_thread_with_stack(size_t stack_bytes, const std::string& name, const std::function<void()>& fn,
+                              std::string* error) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack_bytes);
+    struct Ctx {
+        const std::function<void()>* fn;
+        std::string name;
+    } ctx{&fn, name.substr(0, 15)};
+    pthread_t t;
+    int rc = pthread_create(
+        &t, &attr,
+        [](void* p) -> void* {
+            auto* c = static_cast<Ctx*>(p);
+            pthread_setname_np(pthread_self(), c->name.c_str());
+            (*c->fn)();
+            return nullptr;
+        },
+        &ctx);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        if (error) *error = std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")";
+        return false;
+    }
+    pthread_join(t, nullptr);
+    return true;
+}
+
+namespace {
+
+// An abstract socket: the kernel frees the name when the process ends, however it ends.
+std::string socket_name(const std::string& identifier) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* home = std::getenv("HOME");
+    std::string scope = std::string(runtime ? runtime : "") + "|" + (home ? home : "");
+    size_t h = std::hash<std::string>{}(scope);
+    return identifier + "-" + std::to_string(getuid()) + "-" + std::to_string(h);
+}
+
+sockaddr_un address_of(const std::string& name, socklen_t& len) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    addr.sun_path[0] = '\0';
+    size_t n = std::min(name.size(), sizeof(addr.sun_path) - 2);
+    std::memcpy(addr.sun_path + 1, name.data(), n);
+    len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+    return addr;
+}
+
+std::string current_dir() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+class UnixSingleInstance : public SingleInstance {
+public:
+    explicit UnixSingleInstance(int fd) : fd_(fd) {}
+    ~UnixSingleInstance() override { release(); }
+
+    void listen(OnSecond on_second) override {
+        std::thread([fd = fd_, on_second = std::move(on_second), this] {
+            for (;;) {
+                int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c < 0) {
+                    if (errno == EINTR) continue;
+                    return;  // released
+                }
+                // Only a process of this user may hand over.
+                ucred cred{};
+                socklen_t cl = sizeof cred;
+                bool ours = getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &cl) == 0 && cred.uid == getuid();
+                std::string data;
+                char buf[4096];
+                ssize_t n;
+                while (ours && data.size() < (1 << 20) && (n = read(c, buf, sizeof buf)) > 0) data.append(buf, n);
+                close(c);
+                if (!ours || released_.load()) continue;
+                auto msg = json::parse(data, nullptr, false);
+                std::vector<std::string> args;
+                std::string cwd;
+                if (msg.is_object()) {
+                    if (msg.contains("args") && msg["args"].is_array())
+                        for (auto& a : msg["args"])
+                            if (a.is_string()) args.push_back(a.get<std::string>());
+                    if (msg.contains("cwd") && msg["cwd"].is_string()) cwd = msg["cwd"].get<std::string>();
+                }
+                on_second(std::move(args), std::move(cwd));
+            }
+        }).detach();
+    }
+
+    void release() override {
+        if (released_.exchange(true)) return;
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> released_{false};
+};
+
+}  // namespace
+
+std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& identifier) {
+    socklen_t len;
+    auto addr = address_of(socket_name(identifier), len);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(fd, 8) == 0)
+        return std::make_unique<UnixSingleInstance>(fd);
+    close(fd);
+    // Another instance holds the name: hand it our launch and step aside.
+    int c = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (c >= 0 && connect(c, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+        json msg = {{"args", process_arguments()}, {"cwd", current_dir()}};
+        std::string text = msg.dump(-1, ' ', false, json::error_handler_t::replace);
+        (void)!write(c, text.data(), text.size());
+    }
+    if (c >= 0) close(c);
+    return nullptr;
+}
+
+void restart_process() {
+    auto args = process_arguments();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::perror("vantry: restart failed");
+}
+
+}  // namespace vantry::platform

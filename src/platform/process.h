@@ -1,0 +1,36 @@
+// Process services: arguments, threads with a chosen stack, single instance, restart.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantry::platform {
+
+// This process's arguments as launched, the program path first (read afresh).
+std::vector<std::string> process_arguments();
+
+// Runs fn on a new named thread with the given stack and waits for it.
+// Returns false when the thread could not be created (errno text in *error).
+bool run_on_thread_with_stack(size_t stack_bytes, const std::string& name, const std::function<void()>& fn,
+                              std::string* error);
+
+// One running instance per user session and identifier.
+class SingleInstance {
+public:
+    using OnSecond = std::function<void(std::vector<std::string> args, std::string cwd)>;
+    virtual ~SingleInstance() = default;
+    // Starts answering later launches (callback on a thread of its own).
+    virtual void listen(OnSecond on_second) = 0;
+    // Frees the name so that a new process can take it (before a restart).
+    virtual void release() = 0;
+};
+// The lock when this is the first instance; otherwise hands our arguments to the first
+// instance and returns nothing.
+std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& identifier);
+
+// Replaces this process with a fresh start of the program, same arguments.
+void restart_process();
+
+}  // namespace vantry::platform
