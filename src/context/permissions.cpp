@@ -1,32 +1,31 @@
 #include "context/permissions.h"
 
 #include <algorithm>
-#include <array>
-#include <string>
-#include <string_view>
+
+#include "context/permission_table.h"
 
 namespace vantry::context {
 
 namespace {
-constexpr std::array<std::string_view, 2> kWindows = {"main", "qly-notifier"};
-constexpr std::array<std::string_view, 4> kGranted = {
-    "plugin:event|listen",
-    "plugin:event|unlisten",
-    "plugin:event|emit",
-    "plugin:event|emit_to",
-};
+bool contains(std::span<const std::string_view> list, std::string_view v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
 
 class TableAuthority : public fw::Authority {
 public:
     std::optional<std::string> check(std::string_view window, bool from_our_pages,
                                      std::string_view command) const override {
-        bool window_ok = std::find(kWindows.begin(), kWindows.end(), window) != kWindows.end();
-        bool granted = std::find(kGranted.begin(), kGranted.end(), command) != kGranted.end();
-        if (from_our_pages && window_ok && granted) return std::nullopt;
-        return "Command " + std::string(command) + " not allowed by ACL";
+        return check_command(window, from_our_pages, command);
     }
 };
 }  // namespace
+
+std::optional<std::string> check_command(std::string_view window, bool from_our_pages, std::string_view command) {
+    // Every grant admits our own pages only, in the two windows by exact label.
+    if (from_our_pages && contains(table::granted_windows(), window) && contains(table::granted_commands(), command))
+        return std::nullopt;
+    return "Command " + std::string(command) + " not allowed by ACL";
+}
 
 std::shared_ptr<const fw::Authority> make_authority() { return std::make_shared<TableAuthority>(); }
 

@@ -40,6 +40,12 @@ App::App(Context context, std::unique_ptr<Backend> backend, std::vector<Plugin> 
     for (auto& p : plugins) plugins_.emplace(p.name, std::move(p));
     backend_->attach(context_);
     backend_->set_message_handler([this](PageMessage m, PageReply r) { on_page_message(std::move(m), std::move(r)); });
+    backend_->set_window_events({
+        [this](const std::string& label, const std::string& event, const json& payload) {
+            return emit_to(label, event, payload);
+        },
+        [this](const std::string& label) { forget_listeners(label); },
+    });
 }
 
 App::~App() {
@@ -144,7 +150,7 @@ void App::emit(const std::string& event, const json& payload) {
     for (auto& label : labels) deliver_event(label, event, payload);
 }
 
-void App::emit_to(const std::string& label, const std::string& event, const json& payload) {
+bool App::emit_to(const std::string& label, const std::string& event, const json& payload) {
     bool listening = false;
     {
         std::lock_guard lock(listeners_mu_);
@@ -152,6 +158,12 @@ void App::emit_to(const std::string& label, const std::string& event, const json
             if (l.event == event && l.label == label) listening = true;
     }
     if (listening) deliver_event(label, event, payload);
+    return listening;
+}
+
+void App::forget_listeners(const std::string& label) {
+    std::lock_guard lock(listeners_mu_);
+    std::erase_if(listeners_, [&](const auto& entry) { return entry.second.label == label; });
 }
 
 void App::deliver_event(const std::string& label, const std::string& event, const json& payload) {

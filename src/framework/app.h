@@ -69,9 +69,12 @@ public:
 
     // Events reach only windows that listen to them.
     void emit(const std::string& event, const json& payload);
-    void emit_to(const std::string& label, const std::string& event, const json& payload);
+    // False when that window does not listen to the event (nothing is sent then).
+    bool emit_to(const std::string& label, const std::string& event, const json& payload);
     uint64_t listen(const std::string& label, const std::string& event);
     void unlisten(const std::string& label, uint64_t id);
+    // The window's page went away (reload or window destroyed): its listeners with it.
+    void forget_listeners(const std::string& label);
 
     // Entry of every page message (any thread).
     void on_page_message(PageMessage message, PageReply reply);

@@ -3,8 +3,11 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/context.h"
+#include "framework/dialog_request.h"
+#include "framework/tray_spec.h"
 #include "framework/window_config.h"
 #include "util/json.h"
 #include "util/result.h"
@@ -27,7 +30,7 @@ enum class WindowOp {
     set_focus,
     minimize,
     toggle_maximize,
-    close,  // a close request the page may intercept
+    close,  // a close request the page may intercept; arg {requestId} confirms a pending one
     destroy,
     is_visible,
     is_maximized,
@@ -42,6 +45,17 @@ enum class WindowOp {
     outer_position,
     current_monitor,
     primary_monitor,
+    is_minimized,
+    is_focused,
+    inner_position,
+};
+
+// What a backend reports back to the app about its windows (loop thread).
+struct WindowEvents {
+    // Sends an event to one window's page; false when that page does not listen to it.
+    std::function<bool(const std::string& label, const std::string& event, const json& payload)> emit_to;
+    // The window's page is gone (new document or window destroyed): its listeners are void.
+    std::function<void(const std::string& label)> page_reset;
 };
 
 class Backend {
@@ -61,6 +75,17 @@ public:
     virtual std::vector<std::string> window_labels() = 0;
     // Hands one event message to a window's page; loop thread only.
     virtual void deliver(const std::string& label, const json& message) = 0;
+
+    // Set once by the app before run.
+    virtual void set_window_events(WindowEvents) {}
+    // Loop thread only; done is called once, on the loop thread, when the user has answered.
+    virtual void show_dialog(const std::string& /*parent_label*/, const DialogRequest&,
+                             std::function<void(Result<json>)> done) {
+        done(Err{"dialogs are not available"});
+    }
+    // Creates the tray icon or replaces its texts and menu; loop thread only.
+    virtual Status set_tray(const TraySpec&) { return Err{"tray icons are not available"}; }
+    virtual Status remove_tray(const std::string&) { return Err{"tray icons are not available"}; }
 };
 
 }  // namespace vantry::fw

@@ -1,7 +1,10 @@
 #include "main/dispatch.h"
 
 #include "main/args.h"
+#include "main/autosort_commands.h"
+#include "main/file_command_arms.h"
 #include "main/lifecycle.h"
+#include "main/scan_commands.h"
 
 namespace vantry {
 
@@ -19,7 +22,23 @@ void arm_quit_app(fw::App& app, const fw::Invocation& inv) {
 const std::vector<CommandRow>& command_table() {
     static const std::vector<CommandRow> table = {
         {"started_in_background", CommandMode::in_handler, arm_started_in_background},
+        {"auto_watch_set", CommandMode::in_handler, arm_auto_watch_set},
+        {"auto_watch_pause", CommandMode::in_handler, arm_auto_watch_pause},
+        {"auto_watch_ignore", CommandMode::in_handler, arm_auto_watch_ignore},
+        {"auto_watch_status", CommandMode::in_handler, arm_auto_watch_status},
         {"quit_app", CommandMode::in_handler, arm_quit_app},
+        {"create_folder_structure", CommandMode::sync, arm_create_folder_structure},
+        {"move_to_trash", CommandMode::sync, arm_move_to_trash},
+        {"move_file_safe", CommandMode::sync, arm_move_file_safe},
+        {"remove_dir_if_empty", CommandMode::sync, arm_remove_dir_if_empty},
+        {"hash_files", CommandMode::async, arm_hash_files},
+        {"scan_directory_inventory", CommandMode::async, arm_scan_directory_inventory},
+        {"hidden_names", CommandMode::async, arm_hidden_names},
+        {"folder_format_counts", CommandMode::async, arm_folder_format_counts},
+        {"read_directory", CommandMode::sync, arm_read_directory},
+        {"open_in_explorer", CommandMode::sync, arm_open_in_explorer},
+        {"open_document", CommandMode::sync, arm_open_document},
+        {"open_url", CommandMode::sync, arm_open_url},
     };
     return table;
 }

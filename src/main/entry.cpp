@@ -1,3 +1,6 @@
+#include <atomic>
+#include <cstdlib>
+
 #include "context/config.h"
 #include "main/lifecycle.h"
 #include "platform/linux/gtk/gtk_backend.h"
@@ -10,7 +13,14 @@ int main(int, char**) {
     auto instance = platform::acquire_single_instance(std::string(context::kIdentifier));
     if (!instance) return 0;
 
-    auto app = build_application(platform::make_gtk_backend());
+    // Static: the signal thread may outlive this frame.
+    static std::atomic<fw::App*> running{nullptr};
+    platform::on_termination_request([] {
+        if (auto* a = running.load()) a->exit(0);
+        else std::_Exit(0);
+    });
+    auto app = build_application(platform::make_gtk_backend(), context::generated_files());
+    running.store(app.get());
     instance->listen([a = app.get()](std::vector<std::string> args, std::string cwd) {
         on_second_instance(*a, args, cwd);
     });

@@ -6,19 +6,23 @@
 #include <optional>
 #include <thread>
 
+#include "autosort/autosort.h"
 #include "context/application_context.h"
 #include "context/config.h"
 #include "main/dispatch.h"
 #include "main/plugins.h"
+#include "main/updater_cleanup.h"
 #include "platform/process.h"
 
 namespace vantry {
 
-bool started_in_background() {
-    for (const auto& a : platform::process_arguments())
+bool has_background_flag(const std::vector<std::string>& args) {
+    for (const auto& a : args)
         if (a == "--background") return true;
     return false;
 }
+
+bool started_in_background() { return has_background_flag(platform::process_arguments()); }
 
 void show_main_window(fw::App& app) {
     app.post_window_op("main", fw::WindowOp::show);
@@ -35,6 +39,7 @@ void show_window_fallback(fw::App* app) {
 
 void app_setup(fw::App& app) {
     if (!started_in_background()) std::thread(show_window_fallback, &app).detach();
+    std::thread(clean_stale_updater_temp).detach();
 }
 
 void on_run_event(fw::App&, fw::RunEvent) {}
@@ -43,9 +48,11 @@ void on_second_instance(fw::App& app, const std::vector<std::string>&, const std
 
 void quit_app(fw::App& app) { app.exit(0); }
 
-std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend) {
+std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
+                                          const context::EmbeddedFileTable& files) {
     fw::AppBuilder builder;
     for (auto& p : framework_plugins()) builder.plugin(std::move(p));
+    builder.manage<autosort::AutoSortState>(std::make_shared<autosort::AutoSortState>());
     builder.setup(app_setup);
     builder.command_handler(dispatch_command);
 
@@ -56,7 +63,7 @@ std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend)
         8 * 1024 * 1024, "generated-context",
         [&] {
             try {
-                ctx = context::ApplicationContext(context::generated_files());
+                ctx = context::ApplicationContext(files);
             } catch (...) {
                 failed = true;
             }

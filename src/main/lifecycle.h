@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "context/embedded.h"
 #include "framework/app.h"
 
 namespace vantry {
 
 // True when any argument of this process is exactly "--background"; read afresh each call.
 bool started_in_background();
+bool has_background_flag(const std::vector<std::string>& args);
 // Shows, restores and focuses "main"; each request independent, failures ignored. Any thread.
 void show_main_window(fw::App& app);
 // After 4 s, shows "main" when it exists and is not visible.
@@ -20,7 +22,8 @@ void on_second_instance(fw::App& app, const std::vector<std::string>& args, cons
 void quit_app(fw::App& app);
 
 // Steps 1 to 10 of start-up on a given backend; exits with 101 when the context cannot be built.
-std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend);
+std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
+                                          const context::EmbeddedFileTable& files);
 
 // The program's entry; returns the process exit code.
 int main(int argc, char** argv);

@@ -1,12 +1,23 @@
 #include "main/plugins.h"
 
+#include "framework/plugins/dialog.h"
 #include "framework/plugins/event.h"
+#include "framework/plugins/menu.h"
+#include "framework/plugins/tray.h"
+#include "framework/plugins/webview.h"
+#include "framework/plugins/window.h"
 
 namespace vantry {
 
 std::vector<fw::Plugin> framework_plugins() {
     std::vector<fw::Plugin> out;
     out.push_back(fw::plugins::event_plugin());
+    out.push_back(fw::plugins::window_plugin());
+    out.push_back(fw::plugins::webview_plugin());
+    out.push_back(fw::plugins::dialog_plugin());
+    auto menus = std::make_shared<fw::plugins::MenuStore>();
+    out.push_back(fw::plugins::menu_plugin(menus));
+    out.push_back(fw::plugins::tray_plugin(menus));
     return out;
 }
 

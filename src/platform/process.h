@@ -30,6 +30,10 @@ public:
 // instance and returns nothing.
 std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& identifier);
 
+// Calls fn (on a thread of its own) when the session asks the program to end (SIGTERM,
+// SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.
+void on_termination_request(std::function<void()> fn);
+
 // Replaces this process with a fresh start of the program, same arguments.
 void restart_process();
 

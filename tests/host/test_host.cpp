@@ -1,7 +1,22 @@
-// Test host: the real native core behind the headless backend, for browser end-to-end tests.
+// Test host: the real native core behind the headless backend. Browser end-to-end tests
+// start it, read one line with its port and per-run token, and drive its pages.
 #include <cstdio>
 
+#include "main/lifecycle.h"
+#include "platform/headless/headless_backend.h"
+
 int main() {
-    std::fprintf(stderr, "test host: not built yet\n");
-    return 1;
+    auto backend = vantry::platform::make_headless_backend();
+    auto* headless = backend.get();
+    auto app = vantry::build_application(std::move(backend), vantry::context::generated_files());
+    int code = app->run([headless](vantry::fw::App& a, vantry::fw::RunEvent e) {
+        if (e == vantry::fw::RunEvent::ready) {
+            std::printf("{\"port\":%u,\"token\":\"%s\"}\n", headless->port(), headless->token().c_str());
+            std::fflush(stdout);
+        }
+        vantry::on_run_event(a, e);
+    });
+    std::fflush(stdout);
+    app.release();
+    return code;
 }

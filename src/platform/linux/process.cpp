@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include <pthread.h>
+#include <signal.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -153,6 +155,32 @@ std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& ident
     }
     if (c >= 0) close(c);
     return nullptr;
+}
+
+namespace {
+int g_term_pipe[2] = {-1, -1};
+void on_term_signal(int) {
+    int saved = errno;
+    char c = 1;
+    (void)!write(g_term_pipe[1], &c, 1);
+    errno = saved;
+}
+}  // namespace
+
+void on_termination_request(std::function<void()> fn) {
+    // A handler rather than a blocked mask: toolkits reset the main thread's mask.
+    if (pipe2(g_term_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    int flags = fcntl(g_term_pipe[0], F_GETFL);
+    fcntl(g_term_pipe[0], F_SETFL, flags & ~O_NONBLOCK);
+    struct sigaction sa {};
+    sa.sa_handler = on_term_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    std::thread([fn = std::move(fn)] {
+        char c;
+        while (read(g_term_pipe[0], &c, 1) == 1) fn();
+    }).detach();
 }
 
 void restart_process() {

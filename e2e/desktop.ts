@@ -1,0 +1,86 @@
+// Runs the real desktop program under a virtual display (Xvfb) for smoke tests.
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { BUILD_DIR, until } from "./harness";
+
+const run = promisify(execFile);
+
+export interface Display {
+  name: string;
+  stop(): Promise<void>;
+}
+
+export async function startDisplay(): Promise<Display> {
+  const fdRead = await new Promise<{ child: ChildProcess; name: string }>((resolve, reject) => {
+    const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    let text = "";
+    child.stdio[3]!.on("data", (d: Buffer) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve({ child, name: `:${text.trim()}` });
+    });
+    child.once("exit", (c) => reject(new Error(`Xvfb exited with ${c}`)));
+  });
+  return {
+    name: fdRead.name,
+    stop: async () => {
+      fdRead.child.kill("SIGTERM");
+    },
+  };
+}
+
+export interface Program {
+  child: ChildProcess;
+  exited: Promise<number | null>;
+}
+
+export function newHome(): string {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "vantry-desktop-"));
+}
+
+export function launch(display: Display, home: string, args: string[] = []): Program {
+  const child = spawn(path.join(BUILD_DIR, "vantry"), args, {
+    env: {
+      ...process.env,
+      DISPLAY: display.name,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, ".config"),
+      XDG_DATA_HOME: path.join(home, ".local/share"),
+      XDG_CACHE_HOME: path.join(home, ".cache"),
+      XDG_RUNTIME_DIR: home,
+      NO_AT_BRIDGE: "1",
+      WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    },
+    stdio: ["ignore", "ignore", process.env.VANTRY_E2E_VERBOSE ? "inherit" : "ignore"],
+  });
+  const exited = new Promise<number | null>((resolve) => child.on("exit", (code) => resolve(code)));
+  return { child, exited };
+}
+
+// Visible top-level windows titled exactly "Vantry".
+export async function visibleWindows(display: Display): Promise<string[]> {
+  try {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Vantry$"], {
+      env: { ...process.env, DISPLAY: display.name },
+    });
+    return stdout.split("\n").filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+export async function geometry(display: Display, id: string): Promise<{ width: number; height: number; x: number; y: number }> {
+  const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", id], {
+    env: { ...process.env, DISPLAY: display.name },
+  });
+  const v = (k: string) => Number(new RegExp(`^${k}=(-?\\d+)`, "m").exec(stdout)?.[1]);
+  return { width: v("WIDTH"), height: v("HEIGHT"), x: v("X"), y: v("Y") };
+}
+
+export async function waitVisible(display: Display, ms: number): Promise<string[]> {
+  return until(() => visibleWindows(display), (w) => w.length > 0, ms);
+}

@@ -1,0 +1,55 @@
+// The real desktop program under a virtual display.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { geometry, launch, newHome, startDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
+
+let display: Display;
+
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+describe("desktop program", () => {
+  it("shows its 1280 × 800 window, centred, within 5 s", async () => {
+    const p = launch(display, newHome());
+    try {
+      const ids = await waitVisible(display, 5000);
+      expect(ids.length).toBe(1);
+      const g = await geometry(display, ids[0]!);
+      expect(g).toMatchObject({ width: 1280, height: 800, x: 320, y: 140 });
+    } finally {
+      p.child.kill("SIGKILL");
+      await p.exited;
+    }
+  });
+
+  it("stays hidden when started with --background, until a second launch shows it", async () => {
+    const home = newHome();
+    const first = launch(display, home, ["--background"]);
+    try {
+      await new Promise((r) => setTimeout(r, 5500));
+      expect(await visibleWindows(display)).toEqual([]);
+      expect(first.child.exitCode).toBeNull();
+
+      const second = launch(display, home);
+      expect(await second.exited).toBe(0);
+      expect((await waitVisible(display, 5000)).length).toBe(1);
+    } finally {
+      first.child.kill("SIGKILL");
+      await first.exited;
+    }
+  });
+
+  it("leaves through its ordinary exit with code 0 when the session ends it", async () => {
+    const p = launch(display, newHome());
+    try {
+      await waitVisible(display, 5000);
+      p.child.kill("SIGTERM");
+      expect(await p.exited).toBe(0);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+});

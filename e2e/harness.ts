@@ -1,0 +1,146 @@
+// Starts the native test host (the real core behind the headless backend) and drives its
+// pages in Debian's Chromium. Each host gets its own empty home folder.
+import { spawn, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+
+export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
+export const BUILD_DIR = process.env.VANTRY_BUILD_DIR ?? path.join(ROOT, "build");
+export const ARTIFACTS = path.join(ROOT, "e2e", "artifacts");
+
+export interface HostWindow {
+  label: string;
+  url: string;
+  visible: boolean;
+  focused: boolean;
+  minimized: boolean;
+  maximized: boolean;
+  width: number;
+  height: number;
+  x: number;
+  y: number;
+  [key: string]: unknown;
+}
+
+export interface Host {
+  port: number;
+  token: string;
+  home: string;
+  origin: string;
+  process: ChildProcess;
+  exited: Promise<number | null>;
+  windows(): Promise<HostWindow[]>;
+  window(label: string): Promise<HostWindow | undefined>;
+  stop(): Promise<void>;
+}
+
+export async function startHost(opts: { args?: string[]; home?: string; env?: Record<string, string> } = {}): Promise<Host> {
+  const home = opts.home ?? fs.mkdtempSync(path.join(os.tmpdir(), "vantry-e2e-"));
+  const child = spawn(path.join(BUILD_DIR, "vantry_test_host"), opts.args ?? [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, ".config"),
+      XDG_DATA_HOME: path.join(home, ".local/share"),
+      XDG_CACHE_HOME: path.join(home, ".cache"),
+      ...opts.env,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const exited = new Promise<number | null>((resolve) => child.on("exit", (code) => resolve(code)));
+  child.stderr?.on("data", (d) => process.env.VANTRY_E2E_VERBOSE && process.stderr.write(d));
+  const lines = readline.createInterface({ input: child.stdout! });
+  const first = await new Promise<string>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("test host did not start")), 10_000);
+    lines.once("line", (l) => {
+      clearTimeout(timer);
+      resolve(l);
+    });
+    child.once("exit", (code) => reject(new Error(`test host exited with ${code}`)));
+  });
+  const { port, token } = JSON.parse(first) as { port: number; token: string };
+  const origin = `http://127.0.0.1:${port}`;
+  const windows = async (): Promise<HostWindow[]> => {
+    const res = await fetch(`${origin}/__vantry/control/windows`, { headers: { "X-Vantry-Token": token } });
+    return (await res.json()) as HostWindow[];
+  };
+  return {
+    port,
+    token,
+    home,
+    origin,
+    process: child,
+    exited,
+    windows,
+    window: async (label) => (await windows()).find((w) => w.label === label),
+    stop: async () => {
+      if (child.exitCode === null) child.kill("SIGKILL");
+      await exited;
+    },
+  };
+}
+
+export async function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-quic",
+    ],
+  });
+}
+
+// Opens the page of one of the host's windows; console errors are collected for checks.
+export async function openWindow(
+  host: Host,
+  context: BrowserContext,
+  label = "main",
+): Promise<{ page: Page; errors: string[] }> {
+  const w = await host.window(label);
+  if (!w) throw new Error(`no window ${label}`);
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(w.url);
+  return { page, errors };
+}
+
+// Calls a command from inside the page, over the same channel as the page's client.
+export async function pageInvoke(page: Page, cmd: string, args: Record<string, unknown> = {}): Promise<{ ok?: unknown; err?: string }> {
+  return page.evaluate(
+    async ([cmd, args]) => {
+      const w = new URLSearchParams(location.search).get("vantry-window") ?? sessionStorage.getItem("vantry-window");
+      const res = await fetch(`/__vantry/ipc?w=${encodeURIComponent(w ?? "")}`, {
+        method: "POST",
+        body: JSON.stringify({ cmd, args }),
+      });
+      return res.json();
+    },
+    [cmd, args] as const,
+  );
+}
+
+export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 5000): Promise<T> {
+  const end = Date.now() + ms;
+  let v = await probe();
+  while (!ok(v) && Date.now() < end) {
+    await new Promise((r) => setTimeout(r, 50));
+    v = await probe();
+  }
+  return v;
+}
+
+export function artifact(name: string): string {
+  fs.mkdirSync(ARTIFACTS, { recursive: true });
+  return path.join(ARTIFACTS, name);
+}

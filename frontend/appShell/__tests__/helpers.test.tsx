@@ -1,0 +1,90 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { createRef } from "react";
+import { render, screen, fireEvent, cleanup } from "@testing-library/react";
+import { mergeClassNames } from "../classNames";
+import { makeId } from "../makeId";
+import { Button } from "../Button";
+
+afterEach(cleanup);
+
+describe("mergeClassNames", () => {
+  it.each([
+    [["px-3 py-2", "px-4"], "py-2 px-4"],
+    [["px-3 py-2", false], "px-3 py-2"],
+    [["px-3", null, undefined, "", 0, "py-2"], "px-3 py-2"],
+    [["bg-card", "bg-secondary"], "bg-secondary"],
+    [["hover:bg-secondary", "hover:bg-muted"], "hover:bg-muted"],
+    [["hover:bg-secondary", "bg-muted"], "hover:bg-secondary bg-muted"],
+    [["text-sm", "text-2xs"], "text-2xs"],
+    [["text-2xs", "text-muted-foreground"], "text-2xs text-muted-foreground"],
+    [["bg-primary", "bg-primary/10"], "bg-primary/10"],
+    [["shadow-popover", "shadow-modal"], "shadow-modal"],
+    [["rounded-lg", "rounded-xl"], "rounded-xl"],
+    [[["a", ["b", { c: true, d: false }]]], "a b c"],
+  ] as const)("%j gives %j", (parts, expected) => {
+    expect(mergeClassNames(...(parts as unknown as Parameters<typeof mergeClassNames>))).toBe(expected);
+  });
+});
+
+describe("makeId", () => {
+  it("joins random base-36 digits and the time in base 36", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(1_700_000_000_000);
+    vi.spyOn(Math, "random").mockReturnValue(0.5);
+    expect(makeId()).toBe("i" + (1_700_000_000_000).toString(36));
+    vi.useRealTimers();
+  });
+
+  it("gives different ids to records made in the same millisecond", () => {
+    const ids = new Set(Array.from({ length: 50 }, makeId));
+    expect(ids.size).toBe(50);
+    for (const id of ids) expect(id).toMatch(/^[0-9a-z]+$/);
+  });
+});
+
+describe("Button", () => {
+  it("lets the caller's classes win over its size and variant", () => {
+    render(
+      <Button className="h-12 bg-primary" size="sm">
+        Go
+      </Button>,
+    );
+    const classes = screen.getByRole("button", { name: "Go" }).className.split(" ");
+    expect(classes).toContain("h-12");
+    expect(classes).not.toContain("h-8");
+    expect(classes).toContain("bg-primary");
+    expect(classes).not.toContain("bg-cta");
+    expect(classes).toContain("px-3");
+  });
+
+  it.each([
+    ["default", "default", ["bg-cta", "h-9"]],
+    ["outline", "xs", ["border", "bg-card", "h-7"]],
+    ["ghost", "lg", ["text-muted-foreground", "h-11", "font-semibold"]],
+    ["destructive", "icon", ["bg-destructive", "w-8", "gap-0"]],
+  ] as const)("variant %s, size %s", (variant, size, expected) => {
+    render(
+      <Button variant={variant} size={size}>
+        x
+      </Button>,
+    );
+    const classes = screen.getByRole("button").className.split(" ");
+    for (const c of expected) expect(classes).toContain(c);
+  });
+
+  it("passes its reference and other inputs to the button element, with no default type", () => {
+    const ref = createRef<HTMLButtonElement>();
+    const onClick = vi.fn();
+    render(
+      <Button ref={ref} onClick={onClick} title="Run" disabled={false}>
+        Run
+      </Button>,
+    );
+    const button = screen.getByTitle("Run");
+    expect(ref.current).toBe(button);
+    expect(button.hasAttribute("type")).toBe(false);
+    fireEvent.click(button);
+    expect(onClick).toHaveBeenCalledTimes(1);
+    expect(Button.displayName).toBe("Button");
+  });
+});

@@ -1,0 +1,20 @@
+// Typed calls of the program's own native commands (not the framework services). Each is a
+// thin `invoke`: outside the desktop shell it rejects, and the callers decide what that means.
+import { invoke } from "./ipc";
+
+export interface MoveFileSafeArgs {
+  from: string;
+  to: string;
+  root: string | null;
+}
+
+export const commands = {
+  /** Resolves with the final target path; rejects with the command's error code text. */
+  move_file_safe: (args: MoveFileSafeArgs) => invoke<string>("move_file_safe", { ...args }),
+  /** Hands an https address to the system's browser. */
+  open_url: (url: string) => invoke<null>("open_url", { url }),
+  /** True when the program was started at log-on ("--background"). */
+  started_in_background: () => invoke<boolean>("started_in_background"),
+  /** Ends the program with exit code 0. */
+  quit_app: () => invoke<null>("quit_app"),
+};

@@ -1,0 +1,37 @@
+// The main window's building blocks.
+export { Modal, type ModalProps } from "./Modal";
+export { ConfirmDialog, normalizeConfirmMessage, type ConfirmDialogProps } from "./ConfirmDialog";
+export { CONFIRM_SKIP_KEY, readSkippedConfirmations, shouldConfirm, skipConfirmation, resetConfirmations } from "./confirmStore";
+export { Toast, toastClosesByItself, type ToastAction, type ToastProps } from "./Toast";
+export { CategoryDialog, type CategoryDialogProps, type CategoryFolderPath } from "./CategoryDialog";
+export {
+  SettingsSection,
+  SettingsRow,
+  PageFrame,
+  PageHeader,
+  QuitButton,
+  type SettingsSectionProps,
+  type SettingsRowProps,
+  type PageFrameProps,
+  type PageHeaderProps,
+  type QuitButtonProps,
+} from "./layout";
+export { Stepper, type StepperProps } from "./Stepper";
+export { Switch, type SwitchProps } from "./Switch";
+export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";
+export { TextInput, type TextInputProps } from "./TextInput";
+export { DeleteButton, type DeleteButtonProps } from "./DeleteButton";
+export { ICON_CHOICES, DIALOG_ICON_NAMES, SIDEBAR_ICONS, SIDEBAR_ICON_SIZE, iconChoice, sidebarIcon, type IconChoice } from "./icons";
+export {
+  CATEGORY_COLORS,
+  CARD_CLASS,
+  AI_BUTTON_CLASS,
+  DEFAULT_CATEGORY_COLOR,
+  DEFAULT_CATEGORY_ICON,
+  type CategoryColor,
+} from "./constants";
+export { moveFileSafe, openUrl } from "./nativeWrappers";
+export { shortenHomePath, lastPathSegment } from "./paths";
+export { Sidebar, type SidebarProps, type SidebarVariant } from "./Sidebar";
+export { sidebarDisplayOrder, filterSidebarItems, reorderAfterDrop, SIDEBAR_SEARCH_THRESHOLD, type SidebarEntry } from "./sidebarOrder";
+export { FolderTree, type FolderTreeProps } from "./FolderTree";

@@ -1,0 +1,308 @@
+// Settling and batching of arriving files. One lock over the zones; the watcher has its own,
+// and the two are never held together (the watcher's callback takes the zones lock).
+#include "autosort/engine.h"
+
+#include <algorithm>
+#include <array>
+
+#include "util/text.h"
+
+namespace vantry::autosort::engine {
+
+using namespace std::chrono_literals;
+
+struct Engine::Shared {
+    std::mutex mu;
+    std::map<std::string, Zone> zones;  // by key_of
+    std::atomic<bool> paused{false};
+    std::function<Instant()> now;
+    std::shared_ptr<FileProbe> probe;
+};
+
+namespace {
+
+constexpr Duration kReturnWindow = 2s;  // gone and back within this is the same file
+constexpr Duration kCreatedSettle = 1500ms;
+constexpr Duration kBatchQuiet = 500ms;
+constexpr Duration kBatchMaxAge = 15s;
+
+Duration elapsed(Instant now, Instant then) { return now > then ? now - then : Duration::zero(); }
+
+struct Located {
+    Zone* zone;
+    std::string name;  // lower case
+};
+
+// Only files directly inside a zone folder have a zone.
+std::optional<Located> zone_for(std::map<std::string, Zone>& zones, const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    std::string name = path.substr(slash + 1);
+    if (name.empty()) return std::nullopt;
+    std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    auto it = zones.find(key_of(parent));
+    if (it == zones.end()) return std::nullopt;
+    return Located{&it->second, text::to_lower(text::lossy_utf8(name))};
+}
+
+std::string final_component(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool is_shortcut(std::string_view lower_name) {
+    auto ext = extension_of(lower_name);
+    return ext && (*ext == "lnk" || *ext == "url" || *ext == "desktop");
+}
+
+bool has_download_sidecar(FileProbe& probe, const std::string& path) {
+    static constexpr std::array<std::string_view, 5> kSuffixes = {"part", "crdownload", "download", "opdownload",
+                                                                  "partial"};
+    for (auto s : kSuffixes)
+        if (probe.metadata(path + "." + std::string(s))) return true;
+    return false;
+}
+
+size_t drop_pending(Zone& z, const std::string& path_text) {
+    auto before = z.pending.size();
+    std::erase_if(z.pending, [&](const NewFile& f) { return f.path == path_text; });
+    return before - z.pending.size();
+}
+
+void arrive(Engine::Shared& s, const std::string& path, Instant now, bool paused, bool renamed_in) {
+    auto loc = zone_for(s.zones, path);
+    if (!loc) return;
+    Zone& z = *loc->zone;
+    if (auto d = z.departed.find(loc->name); d != z.departed.end()) {
+        Instant left = d->second;
+        z.departed.erase(d);
+        if (elapsed(now, left) <= kReturnWindow) {
+            z.known.insert(loc->name);
+            return;
+        }
+    }
+    if (!z.known.insert(loc->name).second) {
+        if (auto w = z.waiting.find(path); w != z.waiting.end()) w->second.since = now;
+        return;
+    }
+    if (paused) return;  // stays known: never reported, not even after resuming
+    if (is_ignored_name(loc->name)) return;
+    if (is_shortcut(loc->name) && is_desktop_dir(z.path, s.probe->desktop_dir())) return;
+    auto meta = s.probe->metadata(path);
+    std::optional<uint64_t> size;
+    if (meta) size = meta->size;
+    z.waiting[path] = WaitingEntry{size, now, renamed_in ? Duration::zero() : kCreatedSettle};
+}
+
+void depart(Engine::Shared& s, const std::string& path, Instant now) {
+    auto loc = zone_for(s.zones, path);
+    if (!loc) return;
+    Zone& z = *loc->zone;
+    bool was_waiting = z.waiting.erase(path) > 0;
+    bool had_pending = drop_pending(z, text::lossy_utf8(path)) > 0;
+    bool was_known = z.known.erase(loc->name) > 0;
+    if (was_known && !was_waiting && !had_pending) z.departed[loc->name] = now;
+}
+
+// One waiting file at one tick: the settled record, or none (kept or dropped through *drop).
+std::optional<NewFile> settle(FileProbe& probe, const std::string& path, WaitingEntry& e, Instant now, bool* drop) {
+    *drop = false;
+    auto meta = probe.metadata(path);
+    if (!meta || meta->hidden_or_system || meta->is_dir) {
+        *drop = true;
+        return std::nullopt;
+    }
+    if (!e.last_size || *e.last_size != meta->size) {
+        e.last_size = meta->size;
+        e.since = now;
+        return std::nullopt;
+    }
+    if (elapsed(now, e.since) < e.settle) return std::nullopt;
+    if (meta->size != 0) {
+        if (probe.in_use(path)) return std::nullopt;
+        *drop = true;
+        return NewFile{text::lossy_utf8(path), text::lossy_utf8(final_component(path)), meta->size};
+    }
+    // A browser's empty placeholder waits for the download beside it.
+    if (has_download_sidecar(probe, path)) e.since = now;
+    else *drop = true;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Zone::clear_waiting() {
+    waiting.clear();
+    pending.clear();
+    batch_started.reset();
+    last_added.reset();
+}
+
+std::set<std::string> snapshot(FileProbe& probe, const std::string& folder) {
+    std::set<std::string> names;
+    if (auto list = probe.entry_names(folder))
+        for (const auto& n : *list) names.insert(text::to_lower(text::lossy_utf8(n)));
+    return names;
+}
+
+Engine::Engine(Options options) : shared_(std::make_shared<Shared>()), make_watcher_(std::move(options.make_watcher)) {
+    shared_->now = std::move(options.now);
+    shared_->probe = std::move(options.probe);
+}
+
+Engine::~Engine() {
+    std::unique_ptr<platform::DirWatcher> old;
+    {
+        std::lock_guard lock(watcher_mu_);
+        old = std::move(watcher_);
+    }
+    if (old) old->stop();
+}
+
+Result<std::vector<std::string>> Engine::set_zones(const std::vector<std::string>& zones) {
+    std::unique_ptr<platform::DirWatcher> old;
+    {
+        std::lock_guard lock(watcher_mu_);
+        old = std::move(watcher_);
+    }
+    // Stopped with neither lock held: its callback takes the zones lock.
+    if (old) old->stop();
+    old.reset();
+
+    std::map<std::string, Zone> fresh;
+    std::vector<std::pair<std::string, std::string>> noted;  // key, path
+    for (const auto& text : zones) {
+        auto meta = shared_->probe->metadata(text);
+        if (!meta || !meta->is_dir) continue;
+        std::string key = key_of(text);
+        if (fresh.count(key)) continue;  // the first spelling wins
+        Zone z;
+        z.path = text;
+        z.known = snapshot(*shared_->probe, text);
+        fresh.emplace(key, std::move(z));
+        noted.emplace_back(key, text);
+    }
+    {
+        std::lock_guard lock(shared_->mu);
+        shared_->zones = std::move(fresh);
+    }
+    if (noted.empty()) return std::vector<std::string>{};
+
+    auto shared = shared_;
+    auto made = make_watcher_([shared](const platform::WatchEvent& ev) { Engine::handle(*shared, ev); });
+    if (!made) return Err{made.error()};
+    auto watcher = std::move(made).value();
+
+    std::vector<std::string> watched, failed;
+    for (const auto& [key, path] : noted) {
+        if (watcher->watch(path)) watched.push_back(path);
+        else failed.push_back(key);
+    }
+    if (!failed.empty()) {
+        std::lock_guard lock(shared_->mu);
+        for (const auto& k : failed) shared_->zones.erase(k);
+    }
+    {
+        std::lock_guard lock(watcher_mu_);
+        old = std::move(watcher_);  // left by a call that ran at the same time
+        watcher_ = std::move(watcher);
+    }
+    if (old) old->stop();
+    return watched;
+}
+
+void Engine::handle(Shared& s, const platform::WatchEvent& ev) {
+    bool paused = s.paused.load();
+    Instant now = s.now();
+    std::lock_guard lock(s.mu);
+    switch (ev.kind) {
+        case platform::WatchKind::created:
+            for (const auto& p : ev.paths) arrive(s, p, now, paused, false);
+            break;
+        case platform::WatchKind::renamed_in:
+            for (const auto& p : ev.paths) arrive(s, p, now, paused, true);
+            break;
+        case platform::WatchKind::renamed_out:
+        case platform::WatchKind::removed:
+            for (const auto& p : ev.paths) depart(s, p, now);
+            break;
+        case platform::WatchKind::modified:
+            for (const auto& p : ev.paths) {
+                auto loc = zone_for(s.zones, p);
+                if (!loc) continue;
+                if (auto w = loc->zone->waiting.find(p); w != loc->zone->waiting.end()) w->second.since = now;
+            }
+            break;
+        case platform::WatchKind::error:
+            break;
+    }
+}
+
+void Engine::on_watch_event(const platform::WatchEvent& event) { handle(*shared_, event); }
+
+bool Engine::has_watcher() {
+    std::lock_guard lock(watcher_mu_);
+    return watcher_ != nullptr;
+}
+
+void Engine::set_paused(bool paused) {
+    shared_->paused.store(paused);
+    if (!paused) return;
+    std::lock_guard lock(shared_->mu);
+    for (auto& [key, z] : shared_->zones) z.clear_waiting();
+}
+
+void Engine::ignore(const std::vector<std::string>& paths) {
+    std::lock_guard lock(shared_->mu);
+    for (const auto& path : paths) {
+        auto loc = zone_for(shared_->zones, path);
+        if (!loc) continue;
+        Zone& z = *loc->zone;
+        z.known.insert(loc->name);
+        z.departed.erase(loc->name);
+        z.waiting.erase(path);
+        drop_pending(z, path);
+    }
+}
+
+AutoWatchStatus Engine::status() {
+    AutoWatchStatus st;
+    {
+        std::lock_guard lock(shared_->mu);
+        for (const auto& [key, z] : shared_->zones) st.zones.push_back(z.path);
+    }
+    st.paused = shared_->paused.load();
+    return st;
+}
+
+std::vector<NewFilesBatch> Engine::tick() {
+    std::vector<NewFilesBatch> batches;
+    Instant now = shared_->now();
+    std::lock_guard lock(shared_->mu);
+    auto& probe = *shared_->probe;
+    for (auto& [key, z] : shared_->zones) {
+        std::erase_if(z.departed, [&](const auto& d) { return elapsed(now, d.second) > kReturnWindow; });
+        std::vector<NewFile> settled;
+        for (auto it = z.waiting.begin(); it != z.waiting.end();) {
+            bool drop = false;
+            if (auto f = settle(probe, it->first, it->second, now, &drop)) settled.push_back(std::move(*f));
+            it = drop ? z.waiting.erase(it) : std::next(it);
+        }
+        if (!settled.empty()) {
+            z.pending.insert(z.pending.end(), std::make_move_iterator(settled.begin()),
+                             std::make_move_iterator(settled.end()));
+            if (!z.batch_started) z.batch_started = now;
+            z.last_added = now;
+        }
+        if (z.pending.empty() || !z.batch_started || !z.last_added) continue;
+        if (elapsed(now, *z.last_added) >= kBatchQuiet || elapsed(now, *z.batch_started) >= kBatchMaxAge) {
+            batches.push_back(NewFilesBatch{z.path, std::move(z.pending)});
+            z.pending.clear();
+            z.batch_started.reset();
+            z.last_added.reset();
+        }
+    }
+    return batches;
+}
+
+}  // namespace vantry::autosort::engine

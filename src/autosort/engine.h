@@ -1,0 +1,129 @@
+// Auto-sort engine: watches the zones, lets arriving files settle and batches them.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/watcher.h"
+#include "util/json.h"
+#include "util/result.h"
+
+namespace vantry::autosort::engine {
+
+using Clock = std::chrono::steady_clock;
+using Instant = Clock::time_point;
+using Duration = Clock::duration;
+
+// Shared name helpers, also used by the folder scans. Names are passed lower-cased.
+bool is_ignored_name(std::string_view name);
+std::optional<std::string> extension_of(std::string_view name);
+bool is_desktop_dir(std::string_view path);
+// Same test against a given Desktop folder (empty: unknown).
+bool is_desktop_dir(std::string_view path, std::string_view desktop);
+// The zone key: trailing separators dropped, lower-cased.
+std::string key_of(std::string_view path);
+
+struct NewFile {
+    std::string path;
+    std::string name;
+    uint64_t size = 0;
+    bool operator==(const NewFile&) const = default;
+};
+ojson to_json(const NewFile& f);
+
+struct NewFilesBatch {
+    std::string zone;
+    std::vector<NewFile> files;
+};
+ojson to_json(const NewFilesBatch& b);
+
+struct AutoWatchStatus {
+    std::vector<std::string> zones;
+    bool paused = false;
+};
+ojson to_json(const AutoWatchStatus& s);
+
+struct FileMeta {
+    bool is_dir = false;
+    uint64_t size = 0;
+    bool hidden_or_system = false;
+};
+
+// Everything the engine asks of the file system, so that tests can play it.
+class FileProbe {
+public:
+    virtual ~FileProbe() = default;
+    virtual std::optional<FileMeta> metadata(const std::string& path) = 0;  // follows links
+    virtual bool in_use(const std::string& path) = 0;
+    virtual std::optional<std::vector<std::string>> entry_names(const std::string& folder) = 0;
+    virtual std::string desktop_dir() = 0;  // empty when unknown
+};
+std::shared_ptr<FileProbe> system_probe();
+
+using WatcherFactory =
+    std::function<Result<std::unique_ptr<platform::DirWatcher>>(platform::WatchCallback callback)>;
+
+struct Options {
+    std::function<Instant()> now = [] { return Clock::now(); };
+    std::shared_ptr<FileProbe> probe = system_probe();
+    WatcherFactory make_watcher = platform::make_dir_watcher;
+};
+
+struct WaitingEntry {
+    std::optional<uint64_t> last_size;
+    Instant since;
+    Duration settle;
+};
+
+struct Zone {
+    std::string path;
+    std::vector<NewFile> pending;
+    std::optional<Instant> batch_started;
+    std::optional<Instant> last_added;
+    std::set<std::string> known;
+    std::map<std::string, Instant> departed;
+    std::map<std::string, WaitingEntry> waiting;
+
+    void clear_waiting();
+};
+
+// The lower-case names of every entry of the folder (empty when it cannot be listed).
+std::set<std::string> snapshot(FileProbe& probe, const std::string& folder);
+
+class Engine {
+public:
+    explicit Engine(Options options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Result<std::vector<std::string>> set_zones(const std::vector<std::string>& zones);
+    void set_paused(bool paused);
+    void ignore(const std::vector<std::string>& paths);
+    AutoWatchStatus status();
+    std::vector<NewFilesBatch> tick();
+    // The watcher's callback; public so that tests can feed events.
+    void on_watch_event(const platform::WatchEvent& event);
+    bool has_watcher();
+
+    struct Shared;  // zones under their lock, the paused flag, the probe and the clock
+
+private:
+    static void handle(Shared& s, const platform::WatchEvent& event);
+
+    std::shared_ptr<Shared> shared_;
+    WatcherFactory make_watcher_;
+    std::mutex watcher_mu_;
+    std::unique_ptr<platform::DirWatcher> watcher_;
+};
+
+}  // namespace vantry::autosort::engine

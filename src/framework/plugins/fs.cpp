@@ -1,0 +1,102 @@
+#include "framework/plugins/fs.h"
+
+#include "framework/app.h"
+#include "main/args.h"
+#include "platform/files.h"
+#include "util/base64.h"
+
+namespace vantry::fw::plugins {
+
+namespace {
+
+json time_of(const std::optional<int64_t>& ms) { return ms ? json(*ms) : json(nullptr); }
+
+json info_json(const platform::FileInfo& f) {
+    return {{"isFile", f.is_file},           {"isDirectory", f.is_dir},     {"isSymlink", f.is_symlink},
+            {"size", f.size},                {"mtime", time_of(f.mtime_ms)}, {"atime", time_of(f.atime_ms)},
+            {"birthtime", time_of(f.birthtime_ms)}, {"readonly", f.readonly}, {"mode", f.mode}};
+}
+
+bool option(const Invocation& inv, const char* key, bool fallback) {
+    auto o = inv.args.find("options");
+    if (o == inv.args.end() || !o->is_object()) return fallback;
+    auto v = o->find(key);
+    return v != o->end() && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+// The scoped path of one argument.
+Result<std::string> scoped(const Invocation& inv, std::string_view key, const context::FsScope& scope) {
+    auto path = cmd::arg<std::string>(inv, key);
+    if (!path) return path;
+    return scope.check(path.value());
+}
+
+template <class T>
+Result<json> as_json(Result<T> r) {
+    if (!r) return Err{r.error()};
+    return json(std::move(r).value());
+}
+
+Result<json> done(const Status& st) {
+    if (!st) return Err{st.error()};
+    return json(nullptr);
+}
+
+}  // namespace
+
+Result<json> run_fs_command(std::string_view command, const Invocation& inv, const context::FsScope& scope) {
+    if (command == "copy_file") {
+        auto from = scoped(inv, "fromPath", scope);
+        if (!from) return Err{from.error()};
+        auto to = scoped(inv, "toPath", scope);
+        if (!to) return Err{to.error()};
+        return done(platform::copy_file(from.value(), to.value()));
+    }
+    auto path = scoped(inv, "path", scope);
+    if (!path) return Err{path.error()};
+    const std::string& p = path.value();
+    if (command == "exists") return json(platform::path_exists(p));
+    if (command == "stat") {
+        auto info = platform::file_info(p, true);
+        if (!info) return Err{info.error()};
+        return info_json(info.value());
+    }
+    if (command == "read_dir") {
+        auto entries = platform::list_dir(p);
+        if (!entries) return Err{entries.error()};
+        json out = json::array();
+        for (auto& e : entries.value())
+            out.push_back({{"name", e.name}, {"isDirectory", e.is_dir}, {"isFile", e.is_file}, {"isSymlink", e.is_symlink}});
+        return out;
+    }
+    if (command == "mkdir") return done(platform::make_dir(p, option(inv, "recursive", false)));
+    if (command == "read_file") {
+        auto bytes = platform::read_file(p);
+        if (!bytes) return Err{bytes.error()};
+        return json(base64_encode(bytes.value()));
+    }
+    if (command == "write_text_file") {
+        auto data = cmd::arg<std::string>(inv, "data");
+        if (!data) return Err{data.error()};
+        platform::WriteOptions o;
+        o.append = option(inv, "append", false);
+        o.create = option(inv, "create", true);
+        o.create_new = option(inv, "createNew", false);
+        return done(platform::write_file(p, data.value(), o));
+    }
+    return Err{"Command plugin:fs|" + std::string(command) + " not found"};
+}
+
+Plugin fs_plugin() {
+    Plugin p;
+    p.name = "fs";
+    for (const char* name : {"exists", "stat", "read_dir", "mkdir", "copy_file", "read_file", "write_text_file"}) {
+        p.commands[name] = [command = std::string(name)](App& app, const Invocation& inv) {
+            // File work may block on slow disks: keep it off the worker pool.
+            app.spawn_blocking([command, inv] { inv.answer(run_fs_command(command, inv, context::FsScope::current())); });
+        };
+    }
+    return p;
+}
+
+}  // namespace vantry::fw::plugins

@@ -1,0 +1,25 @@
+// The path guard: refuses a path that climbs with ".." or that lies in a protected folder.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace vantry::guard {
+
+// Comparison key: trimmed, "\" separators, no long-path prefix, no trailing separators, lower case.
+std::string normalize(std::string_view path);
+
+// Success, or the error "forbidden_path". Besides the text of the path, the canonical form of
+// its deepest existing ancestor is judged, so a link into a protected tree does not slip through.
+Status check(const std::string& path);
+
+// The path with its deepest existing ancestor made canonical (links resolved) and the rest of
+// its names appended; nothing when not even the root resolves.
+std::optional<std::string> resolve_existing(const std::string& path);
+
+// True when `root` equals `path` or is a leading run of its whole components ("/" separated).
+bool components_inside(const std::string& path, const std::string& root);
+
+}  // namespace vantry::guard

@@ -1,0 +1,52 @@
+#include "hash/hash.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/regular_file.h"
+
+namespace vantry::hash {
+
+namespace {
+constexpr size_t kBufferSize = 1024 * 1024;
+
+struct CtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+}  // namespace
+
+std::optional<std::string> sha256_file(const std::string& path) {
+    auto file = platform::RegularFile::open(path);
+    if (!file) return std::nullopt;
+    std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+    std::vector<unsigned char> buf(kBufferSize);
+    for (;;) {
+        ssize_t n = file->read(buf.data(), buf.size());
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        if (EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<size_t>(n)) != 1) return std::nullopt;
+    }
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), md, &len) != 1) return std::nullopt;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(len * 2);
+    for (unsigned i = 0; i < len; ++i) {
+        out += kHex[md[i] >> 4];
+        out += kHex[md[i] & 0xF];
+    }
+    return out;
+}
+
+std::vector<std::optional<std::string>> hash_files(const std::vector<std::string>& paths) {
+    std::vector<std::optional<std::string>> out;
+    out.reserve(paths.size());
+    for (const auto& p : paths) out.push_back(sha256_file(p));
+    return out;
+}
+
+}  // namespace vantry::hash

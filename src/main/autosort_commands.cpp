@@ -1,0 +1,35 @@
+#include "main/autosort_commands.h"
+
+#include "autosort/autosort.h"
+#include "main/args.h"
+
+namespace vantry {
+
+void arm_auto_watch_set(fw::App& app, const fw::Invocation& inv) {
+    auto& state = app.state<autosort::AutoSortState>();
+    auto zones = cmd::arg<std::vector<std::string>>(inv, "zones");
+    if (!zones) return inv.reject(zones.error());
+    cmd::answer(inv, autosort::auto_watch_set(app, state, zones.value()));
+}
+
+void arm_auto_watch_pause(fw::App& app, const fw::Invocation& inv) {
+    auto& state = app.state<autosort::AutoSortState>();
+    auto paused = cmd::arg<bool>(inv, "paused");
+    if (!paused) return inv.reject(paused.error());
+    state.engine.set_paused(paused.value());
+    inv.resolve(nullptr);
+}
+
+void arm_auto_watch_ignore(fw::App& app, const fw::Invocation& inv) {
+    auto& state = app.state<autosort::AutoSortState>();
+    auto paths = cmd::arg<std::vector<std::string>>(inv, "paths");
+    if (!paths) return inv.reject(paths.error());
+    autosort::auto_watch_ignore(state, paths.value());
+    inv.resolve(nullptr);
+}
+
+void arm_auto_watch_status(fw::App& app, const fw::Invocation& inv) {
+    inv.resolve(json(autosort::engine::to_json(app.state<autosort::AutoSortState>().engine.status())));
+}
+
+}  // namespace vantry

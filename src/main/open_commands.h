@@ -1,0 +1,20 @@
+// Hands a document, a folder or a web address to the desktop; nothing waits for what starts.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "util/result.h"
+
+namespace vantry {
+
+// Opens an allowed kind of document with the default application for its type.
+Status open_document(const std::string& path);
+// Opens a folder, or shows a file selected in its folder; "Ouvert dans l'explorateur".
+Result<std::string> open_in_explorer(const std::string& path);
+// Opens an https address in the default browser.
+Status open_url(const std::string& url);
+
+// The lower-case extension of the path's last name; nothing when it has none.
+std::optional<std::string> extension_of_path(const std::string& path);
+
+}  // namespace vantry

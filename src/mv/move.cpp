@@ -1,0 +1,118 @@
+#include "guard/guard.h"
+#include "mv/mv.h"
+#include "platform/fs.h"
+#include "util/text.h"
+
+namespace vantry::mv {
+
+namespace {
+
+using platform::Renamed;
+
+Err copy_failure(const std::string& error) {
+    if (error == "reparse_point") return link_error();
+    return Err{"copy_failed:" + error};
+}
+
+std::string parent_of(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder must not land inside itself, however the paths are written ("." names, links).
+bool lands_inside_itself(const std::string& from, const std::string& to) {
+    auto source = platform::fs().canonical(from);
+    auto target = guard::resolve_existing(to);
+    return source && target && guard::components_inside(*target, source.value());
+}
+
+Result<std::string> copy_then_swap(const std::string& from, const std::string& to) {
+    auto& fs = platform::fs();
+    const std::string part = part_path(to);
+    // Whatever has the part name (an interrupted move's copy, or a user's own file) goes to
+    // the recycle bin, never away for good.
+    if (fs.own_attributes(part)) {
+        auto binned = fs.trash(part);
+        if (!binned) return Err{"copy_failed:" + binned.error()};
+    }
+    auto source_size = measure(from);
+    if (!source_size) return copy_failure(source_size.error());
+
+    bool made = false;
+    auto copied = copy_recursive(from, part, &made);
+    if (!copied) {
+        if (made) remove_copy(part);
+        return copy_failure(copied.error());
+    }
+    auto copy_size = measure(part);
+    if (!copy_size || !(copy_size.value() == source_size.value())) {
+        remove_copy(part);
+        return Err{"verify_failed"};
+    }
+    // The copy is on the disk before the source leaves.
+    if (auto flushed = fs.flush(part); !flushed) {
+        remove_copy(part);
+        return Err{"copy_failed:" + flushed.error()};
+    }
+    auto renamed = fs.rename_no_replace(part, to);
+    if (renamed.outcome != Renamed::moved) {
+        remove_copy(part);
+        return Err{renamed.outcome == Renamed::exists ? "exists" : "copy_failed:rename"};
+    }
+    auto binned = fs.trash(from);
+    if (!binned) {
+        remove_copy(to);
+        return Err{"copy_failed:" + binned.error()};
+    }
+    return to;
+}
+
+}  // namespace
+
+Result<std::string> move_file_safe(const std::string& from, const std::string& to,
+                                   const std::optional<std::string>& root) {
+    if (auto g = guard::check(from); !g) return Err{g.error()};
+    if (auto g = guard::check(to); !g) return Err{g.error()};
+    return move_path_in(from, to, root);
+}
+
+Result<std::string> move_path_in(const std::string& from, const std::string& to,
+                                 const std::optional<std::string>& root) {
+    auto& fs = platform::fs();
+    auto source = fs.own_attributes(from);
+    if (!source) return Err{"not_found"};
+    if (fs.own_attributes(to)) return Err{"exists"};
+
+    auto followed = fs.attributes(from);
+    if (followed && followed.value().is_dir) {
+        const std::string kf = move_key(from), kt = move_key(to);
+        if (kt.size() > kf.size() && kt.compare(0, kf.size(), kf) == 0 && kt[kf.size()] == '\\')
+            return Err{"invalid_target"};
+        // A link is moved as itself by the rename, never copied, so only a real folder can grow
+        // into its own copy.
+        if (!source.value().is_link && lands_inside_itself(from, to)) return Err{"invalid_target"};
+    }
+
+    const bool has_root = root && !text::trim(*root).empty();
+    const std::string parent = parent_of(to);
+    if (!parent.empty()) {
+        if (has_root) {
+            // Judged before any folder is made, so a refused move leaves nothing behind.
+            auto resolved_parent = guard::resolve_existing(parent);
+            auto resolved_root = fs.canonical(*root);
+            if (!resolved_parent || !resolved_root || !guard::components_inside(*resolved_parent, resolved_root.value()))
+                return Err{"outside_root"};
+        }
+        if (auto made = fs.make_dirs(parent); !made) return Err{"copy_failed:" + made.error()};
+        if (has_root && !resolved_inside(parent, *root)) return Err{"outside_root"};
+    }
+
+    auto renamed = fs.rename_no_replace(from, to);
+    if (renamed.outcome == Renamed::moved) return to;
+    if (renamed.outcome == Renamed::exists) return Err{"exists"};
+    return copy_then_swap(from, to);
+}
+
+}  // namespace vantry::mv

@@ -1,0 +1,45 @@
+// The safe move: never replaces anything, never loses the source, optionally stays inside a root.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace vantry::mv {
+
+// Number of files and total bytes of a tree; a folder counts only through its entries.
+struct TreeSize {
+    uint64_t files = 0;
+    uint64_t bytes = 0;
+    bool operator==(const TreeSize&) const = default;
+};
+
+// The command: the guard on both paths, then move_path_in. Returns `to` or an error text.
+Result<std::string> move_file_safe(const std::string& from, const std::string& to,
+                                   const std::optional<std::string>& root);
+// Everything after the guard.
+Result<std::string> move_path_in(const std::string& from, const std::string& to,
+                                 const std::optional<std::string>& root);
+
+// "<to>.vantry.part": where the copy is built beside the target.
+std::string part_path(const std::string& to);
+// Comparison key of the into-itself test: "\" separators, no trailing ones, lower case.
+std::string move_key(std::string_view path);
+// Both made canonical; true when the root's components lead the path's.
+bool resolved_inside(const std::string& path, const std::string& root);
+
+// Iterative, never following a link: a link anywhere is link_error().
+Result<TreeSize> measure(const std::string& path);
+// Copies a tree to a new name. `made` says whether anything was created at `to`, so that a
+// failure only ever removes the move's own copy.
+Status copy_recursive(const std::string& from, const std::string& to, bool* made = nullptr);
+// Removes the move's own copy, file or folder; every error is ignored.
+void remove_copy(const std::string& path);
+Err link_error();
+
+// Joins a folder and a name with this platform's separator.
+std::string join(const std::string& folder, const std::string& name);
+
+}  // namespace vantry::mv

@@ -1,0 +1,27 @@
+// Questions about one file that the auto-sort engine asks while files settle.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantry::platform {
+
+struct FileStat {
+    bool is_dir = false;
+    uint64_t size = 0;
+};
+
+// Follows links; none when the path is gone or unreadable.
+std::optional<FileStat> stat_follow(const std::string& path);
+
+// Hidden here means listed in the folder's ".hidden" file, the file managers' convention.
+bool listed_as_hidden(const std::string& path);
+
+// True while another descriptor of the file is open anywhere (this process included).
+bool file_in_use(const std::string& path);
+
+// Names of the folder's entries (raw bytes); none when it cannot be listed.
+std::optional<std::vector<std::string>> entry_names(const std::string& folder);
+
+}  // namespace vantry::platform

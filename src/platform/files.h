@@ -1,0 +1,53 @@
+// File services for the pages' file-system access and the updater.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace vantry::platform {
+
+struct FileInfo {
+    bool is_file = false, is_dir = false, is_symlink = false;
+    uint64_t size = 0;
+    // Milliseconds since 1970; absent when the file system does not record it.
+    std::optional<int64_t> mtime_ms, atime_ms, birthtime_ms;
+    bool readonly = false;
+    uint32_t mode = 0;
+};
+
+struct DirEntry {
+    std::string name;
+    bool is_file = false, is_dir = false, is_symlink = false;
+};
+
+// The path with every symbolic link along it replaced by its target, dangling ones
+// included; parts that do not exist are kept as written. Nothing on a link loop.
+std::optional<std::string> resolve_links(const std::string& absolute_path);
+
+bool path_exists(const std::string& path);  // follows links; any failure counts as absent
+Result<FileInfo> file_info(const std::string& path, bool follow_links);
+Result<std::vector<DirEntry>> list_dir(const std::string& path);
+Status make_dir(const std::string& path, bool recursive);
+// Overwrites the target, as a plain file copy does.
+Status copy_file(const std::string& from, const std::string& to);
+Result<std::string> read_file(const std::string& path);
+struct WriteOptions {
+    bool append = false, create = true, create_new = false;
+};
+Status write_file(const std::string& path, std::string_view data, WriteOptions options);
+
+// Removes a file, or a folder when it is empty; failures are ignored.
+void remove_quietly(const std::string& path);
+
+std::string temp_dir();                        // $TMPDIR or /tmp
+Result<std::string> make_temp_dir(const std::string& prefix);  // prefix + six random letters or digits
+std::string executable_path();                 // this program's file, links resolved
+// Writes a sibling file, syncs it and renames it over the target, so the target is always
+// either the old or the new file. Fails when the target's folder cannot be written.
+Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode);
+
+}  // namespace vantry::platform

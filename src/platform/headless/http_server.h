@@ -1,0 +1,61 @@
+// A small HTTP/1.1 server on the loopback interface, for the browser test host only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vantry::platform::http {
+
+struct Request {
+    std::string method;
+    std::string path;                          // without the query
+    std::map<std::string, std::string> query;  // decoded
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;
+};
+
+struct Response {
+    int status = 200;
+    std::string content_type = "text/plain";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+// A kept-open stream of server-sent events.
+class EventStream {
+public:
+    explicit EventStream(int fd) : fd_(fd) {}
+    ~EventStream();
+    bool send(const std::string& data);  // false once the peer has gone
+    void close();
+
+private:
+    std::mutex mu_;
+    int fd_;
+};
+
+// Answers a request; may instead take over the connection as an event stream
+// (return nothing and keep the stream).
+using Handler = std::function<void(const Request&, std::function<void(Response)> respond,
+                                   std::function<std::shared_ptr<EventStream>()> upgrade)>;
+
+class Server {
+public:
+    explicit Server(Handler handler);
+    ~Server();
+    uint16_t port() const { return port_; }
+    void stop();
+
+private:
+    void accept_loop();
+    void serve(int fd);
+    Handler handler_;
+    int listen_fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+}  // namespace vantry::platform::http

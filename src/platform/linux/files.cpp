@@ -1,0 +1,272 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace vantry::platform {
+
+namespace {
+
+std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
+
+Err failure(std::string_view what, const std::string& path, int err) {
+    return Err{std::string(what) + " " + path + ": " + os_error(err)};
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) out.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+std::string parent_of(const std::string& p) {
+    auto k = p.rfind('/');
+    return k == 0 || k == std::string::npos ? "/" : p.substr(0, k);
+}
+
+std::string join(const std::string& dir, const std::string& name) { return dir == "/" ? "/" + name : dir + "/" + name; }
+
+std::optional<int64_t> ms(const statx_timestamp& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+bool write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string random_suffix(size_t n) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += kChars[rd() % (sizeof kChars - 1)];
+    return s;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_links(const std::string& absolute_path) {
+    std::vector<std::string> todo = split(absolute_path);
+    std::reverse(todo.begin(), todo.end());
+    std::string cur = "/";
+    int links = 0;
+    bool missing = false;  // below a missing entry nothing can be a link
+    while (!todo.empty()) {
+        std::string c = std::move(todo.back());
+        todo.pop_back();
+        if (c == ".") continue;
+        if (c == "..") {
+            cur = parent_of(cur);
+            struct stat st {};
+            missing = ::lstat(cur.c_str(), &st) != 0;
+            continue;
+        }
+        std::string next = join(cur, c);
+        struct stat st {};
+        if (!missing && ::lstat(next.c_str(), &st) != 0) missing = true;
+        if (missing || !S_ISLNK(st.st_mode)) {
+            cur = std::move(next);
+            continue;
+        }
+        if (++links > 40) return std::nullopt;
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
+        if (n < 0) return std::nullopt;
+        target.resize(static_cast<size_t>(n));
+        if (!target.empty() && target[0] == '/') cur = "/";
+        auto parts = split(target);
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) todo.push_back(*it);
+    }
+    return cur;
+}
+
+bool path_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+Result<FileInfo> file_info(const std::string& path, bool follow_links) {
+    struct statx sx {};
+    int flags = AT_STATX_SYNC_AS_STAT | (follow_links ? 0 : AT_SYMLINK_NOFOLLOW);
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return failure("failed to get information about", path, errno);
+    FileInfo fi;
+    fi.is_file = S_ISREG(sx.stx_mode);
+    fi.is_dir = S_ISDIR(sx.stx_mode);
+    fi.is_symlink = S_ISLNK(sx.stx_mode);
+    fi.size = sx.stx_size;
+    fi.mode = sx.stx_mode;
+    fi.readonly = (sx.stx_mode & 0222) == 0;
+    if (sx.stx_mask & STATX_MTIME) fi.mtime_ms = ms(sx.stx_mtime);
+    if (sx.stx_mask & STATX_ATIME) fi.atime_ms = ms(sx.stx_atime);
+    if (sx.stx_mask & STATX_BTIME) fi.birthtime_ms = ms(sx.stx_btime);
+    return fi;
+}
+
+Result<std::vector<DirEntry>> list_dir(const std::string& path) {
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return failure("failed to read directory", path, errno);
+    std::vector<DirEntry> out;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        DirEntry de;
+        de.name = name;
+        unsigned char t = e->d_type;
+        if (t == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat(join(path, name).c_str(), &st) == 0)
+                t = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        de.is_dir = t == DT_DIR;
+        de.is_file = t == DT_REG;
+        de.is_symlink = t == DT_LNK;
+        out.push_back(std::move(de));
+    }
+    ::closedir(d);
+    return out;
+}
+
+Status make_dir(const std::string& path, bool recursive) {
+    if (!recursive) {
+        if (::mkdir(path.c_str(), 0777) != 0) return failure("failed to create directory", path, errno);
+        return ok_status();
+    }
+    std::string cur;
+    for (auto& part : split(path)) {
+        cur += "/" + part;
+        if (::mkdir(cur.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        return failure("failed to create directory", path, errno);
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return failure("failed to create directory", path, EEXIST);
+    return ok_status();
+}
+
+Status copy_file(const std::string& from, const std::string& to) {
+    Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return failure("failed to open file", from, errno);
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return failure("failed to read file", from, errno);
+    if (!S_ISREG(st.st_mode)) return Err{"failed to copy " + from + ": the source is not a file"};
+    Fd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777)};
+    if (out.fd < 0) return failure("failed to open file", to, errno);
+    std::string buf(1 << 20, '\0');
+    for (;;) {
+        ssize_t n = ::read(in.fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failure("failed to read file", from, errno);
+        if (n == 0) break;
+        if (!write_all(out.fd, std::string_view(buf.data(), static_cast<size_t>(n))))
+            return failure("failed to write file", to, errno);
+    }
+    ::fchmod(out.fd, st.st_mode & 07777);
+    return ok_status();
+}
+
+Result<std::string> read_file(const std::string& path) {
+    Fd in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return failure("failed to open file at path:", path, errno);
+    std::string out;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failure("failed to read file at path:", path, errno);
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+Status write_file(const std::string& path, std::string_view data, WriteOptions o) {
+    int flags = O_WRONLY | O_CLOEXEC;
+    if (o.create_new) flags |= O_CREAT | O_EXCL;
+    else if (o.create) flags |= O_CREAT;
+    flags |= o.append ? O_APPEND : O_TRUNC;
+    Fd out{::open(path.c_str(), flags, 0666)};
+    if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+    if (!write_all(out.fd, data)) return failure("failed to write file at path:", path, errno);
+    return ok_status();
+}
+
+void remove_quietly(const std::string& path) { (void)::remove(path.c_str()); }
+
+std::string temp_dir() {
+    const char* t = std::getenv("TMPDIR");
+    return t && *t == '/' ? std::string(t) : std::string("/tmp");
+}
+
+Result<std::string> make_temp_dir(const std::string& prefix) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string p = join(temp_dir(), prefix + random_suffix(6));
+        if (::mkdir(p.c_str(), 0700) == 0) return p;
+        if (errno != EEXIST) return failure("failed to create directory", p, errno);
+    }
+    return Err{"failed to create a temporary directory in " + temp_dir()};
+}
+
+std::string executable_path() {
+    std::string buf(PATH_MAX, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0) return {};
+    buf.resize(static_cast<size_t>(n));
+    return buf;
+}
+
+Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode) {
+    std::string dir = parent_of(target);
+    if (::access(dir.c_str(), W_OK) != 0)
+        return Err{"cannot install the update: the program's folder " + dir + " is not writable (" + os_error(errno) + ")"};
+    std::string tmp = target + ".vantry-update-" + random_suffix(6);
+    {
+        Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
+        if (out.fd < 0) return Err{"cannot install the update: " + tmp + ": " + os_error(errno)};
+        bool ok = write_all(out.fd, content) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
+        int err = errno;
+        if (!ok) {
+            ::unlink(tmp.c_str());
+            return Err{"cannot install the update: " + tmp + ": " + os_error(err)};
+        }
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return Err{"cannot install the update: " + target + ": " + os_error(err)};
+    }
+    Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd >= 0) ::fsync(d.fd);
+    return ok_status();
+}
+
+}  // namespace vantry::platform

@@ -1,0 +1,33 @@
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vantry::platform {
+
+std::unique_ptr<RegularFile> RegularFile::open(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::unique_ptr<RegularFile>(new RegularFile(fd));
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+ssize_t RegularFile::read(void* buf, size_t n) {
+    for (;;) {
+        ssize_t r = ::read(fd_, buf, n);
+        if (r < 0 && errno == EINTR) continue;
+        return r;
+    }
+}
+
+}  // namespace vantry::platform

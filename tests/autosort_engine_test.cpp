@@ -1,0 +1,408 @@
+// Settling, filtering and batching of the auto-sort engine, played with a fake clock,
+// a fake file system and a fake watcher.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "autosort/engine.h"
+
+using namespace vantry;
+using namespace vantry::autosort::engine;
+using namespace std::chrono_literals;
+using platform::WatchEvent;
+using platform::WatchKind;
+
+namespace {
+
+struct FakeFs final : FileProbe {
+    std::map<std::string, FileMeta> files;
+    std::set<std::string> busy;
+    std::string desktop;
+
+    std::optional<FileMeta> metadata(const std::string& path) override {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    }
+    bool in_use(const std::string& path) override { return busy.count(path) > 0; }
+    std::optional<std::vector<std::string>> entry_names(const std::string& folder) override {
+        if (!files.count(folder)) return std::nullopt;
+        std::vector<std::string> out;
+        for (auto& [p, m] : files)
+            if (p.size() > folder.size() + 1 && p.starts_with(folder + "/") &&
+                p.find('/', folder.size() + 1) == std::string::npos)
+                out.push_back(p.substr(folder.size() + 1));
+        return out;
+    }
+    std::string desktop_dir() override { return desktop; }
+};
+
+struct FakeWatcher final : platform::DirWatcher {
+    std::set<std::string>* unwatchable;
+    std::vector<std::string> watched;
+    bool* stopped;
+    Status watch(const std::string& folder) override {
+        if (unwatchable->count(folder)) return Err{"No space left on device (os error 28)"};
+        watched.push_back(folder);
+        return ok_status();
+    }
+    void stop() override { *stopped = true; }
+};
+
+struct Timed {
+    Instant at;
+    NewFilesBatch batch;
+};
+
+class AutoSortEngine : public ::testing::Test {
+protected:
+    Instant now = Instant{} + 1000h;
+    std::shared_ptr<FakeFs> fs = std::make_shared<FakeFs>();
+    std::set<std::string> unwatchable;
+    std::optional<std::string> factory_error;
+    int watchers_made = 0;
+    bool last_stopped = false;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        fs = std::make_shared<FakeFs>();
+        unwatchable.clear();
+        dir("/z");
+        dir("/desk");
+        fs->desktop = "/desk";
+        Options o;
+        o.now = [this] { return now; };
+        o.probe = fs;
+        o.make_watcher = [this](platform::WatchCallback) -> Result<std::unique_ptr<platform::DirWatcher>> {
+            if (factory_error) return Err{*factory_error};
+            ++watchers_made;
+            last_stopped = false;
+            auto w = std::make_unique<FakeWatcher>();
+            w->unwatchable = &unwatchable;
+            w->stopped = &last_stopped;
+            return std::unique_ptr<platform::DirWatcher>(std::move(w));
+        };
+        engine = std::make_unique<Engine>(std::move(o));
+    }
+
+    void dir(const std::string& p) { fs->files[p] = FileMeta{true, 0, false}; }
+    void put(const std::string& p, uint64_t size) { fs->files[p].size = size; }
+    void event(WatchKind k, const std::string& p) { engine->on_watch_event(WatchEvent{k, {p}}); }
+    void create(const std::string& p, uint64_t size) {
+        put(p, size);
+        event(WatchKind::created, p);
+    }
+    void rename_in(const std::string& p, uint64_t size) {
+        put(p, size);
+        event(WatchKind::renamed_in, p);
+    }
+    void remove(const std::string& p) {
+        fs->files.erase(p);
+        event(WatchKind::removed, p);
+    }
+    // Runs the worker's clock for a while; every batch with the instant it was cut.
+    std::vector<Timed> run(Duration d) {
+        std::vector<Timed> out;
+        for (Instant end = now + d; now + 400ms <= end;) {
+            now += 400ms;
+            for (auto& b : engine->tick()) out.push_back({now, std::move(b)});
+        }
+        return out;
+    }
+    static std::vector<NewFile> files_of(const std::vector<Timed>& batches) {
+        std::vector<NewFile> all;
+        for (auto& t : batches) all.insert(all.end(), t.batch.files.begin(), t.batch.files.end());
+        return all;
+    }
+    void watch(std::vector<std::string> zones) { ASSERT_TRUE(engine->set_zones(zones)); }
+};
+
+TEST_F(AutoSortEngine, CopiedFileIsReportedOnceWithItsFinalSize) {
+    watch({"/z"});
+    create("/z/report.pdf", 0);
+    auto early = run(400ms);
+    put("/z/report.pdf", 4096);
+    early = run(800ms);
+    put("/z/report.pdf", 9000);
+    Instant last_write = now;
+    auto later = run(6s);
+    EXPECT_TRUE(early.empty());
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].batch.zone, "/z");
+    ASSERT_EQ(later[0].batch.files.size(), 1u);
+    EXPECT_EQ(later[0].batch.files[0], (NewFile{"/z/report.pdf", "report.pdf", 9000}));
+    // Size seen unchanged (one tick), then 1.5 s quiet, then 500 ms before the cut.
+    EXPECT_GE(later[0].at - last_write, 1500ms + 500ms);
+    EXPECT_LE(later[0].at - last_write, 1500ms + 500ms + 3 * 400ms);
+}
+
+TEST_F(AutoSortEngine, BatchIsCutAfterQuietOrAtFifteenSeconds) {
+    watch({"/z"});
+    // A steady stream: one renamed-in file per tick keeps the batch from going quiet.
+    Instant first_settled{};
+    std::vector<Timed> batches;
+    for (int i = 0; i < 60 && batches.empty(); ++i) {
+        rename_in("/z/f" + std::to_string(i) + ".jpg", 10);
+        auto got = run(400ms);
+        if (i == 0) first_settled = now;
+        batches.insert(batches.end(), got.begin(), got.end());
+    }
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_GE(batches[0].at - first_settled, 15s);
+    EXPECT_LT(batches[0].at - first_settled, 15s + 400ms);
+    EXPECT_GT(batches[0].batch.files.size(), 30u);
+
+    // The next file starts a new batch, cut after 500 ms of quiet.
+    rename_in("/z/last.jpg", 10);
+    Instant arrived = now;
+    auto tail = run(3s);
+    ASSERT_EQ(tail.size(), 1u);
+    EXPECT_EQ(tail[0].at - arrived, 1200ms);
+    EXPECT_EQ(tail[0].batch.files.size(), 1u);
+}
+
+TEST_F(AutoSortEngine, RenamedInFileSettlesAtTheFirstTick) {
+    watch({"/z"});
+    rename_in("/z/moved.docx", 321);
+    Instant arrived = now;
+    auto got = run(5s);
+    ASSERT_EQ(got.size(), 1u);
+    // First tick settles it, the cut follows 500 ms later (two ticks further).
+    EXPECT_EQ(got[0].at - arrived, 1200ms);
+    EXPECT_EQ(got[0].batch.files[0], (NewFile{"/z/moved.docx", "moved.docx", 321}));
+}
+
+TEST_F(AutoSortEngine, RenameInsideZoneReportsTheNewName) {
+    put("/z/old.txt", 5);
+    watch({"/z"});
+    fs->files.erase("/z/old.txt");
+    event(WatchKind::renamed_out, "/z/old.txt");
+    rename_in("/z/new.txt", 5);
+    auto got = files_of(run(5s));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].name, "new.txt");
+}
+
+TEST_F(AutoSortEngine, EmptyFilesAndDownloadSidecars) {
+    struct Case {
+        const char* what;
+        bool sidecar;
+        uint64_t final_size;  // size once the sidecar is gone
+        bool reported;
+    };
+    const Case cases[] = {
+        {"empty, no sidecar", false, 0, false},
+        {"empty beside a sidecar, still empty after it", true, 0, false},
+        {"empty beside a sidecar, grown when it goes", true, 777, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        watch({"/z"});
+        if (c.sidecar) put("/z/film.mkv.crdownload", 100);
+        create("/z/film.mkv", 0);
+        auto during = run(10s);
+        EXPECT_TRUE(during.empty());
+        fs->files.erase("/z/film.mkv.crdownload");
+        put("/z/film.mkv", c.final_size);
+        auto after = files_of(run(6s));
+        if (c.reported) {
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(after[0].size, c.final_size);
+        } else {
+            EXPECT_TRUE(after.empty());
+        }
+    }
+}
+
+TEST_F(AutoSortEngine, FileInUseIsHeldUntilReleased) {
+    watch({"/z"});
+    create("/z/big.iso", 1 << 20);
+    fs->busy.insert("/z/big.iso");
+    EXPECT_TRUE(run(20s).empty());
+    fs->busy.clear();
+    auto got = files_of(run(2s));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].path, "/z/big.iso");
+}
+
+TEST_F(AutoSortEngine, NamesThatAreNeverReported) {
+    struct Case {
+        std::string path;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"/z/~$report.docx", false}, {"/z/.gitignore", false},  {"/z/Thumbs.db", false},
+        {"/z/x.crdownload", false},  {"/z/desktop.ini", false}, {"/z/data.TMP", false},
+        {"/z/sub/deep.pdf", false},  // not directly inside the zone
+        {"/z/site.url", true},       {"/z/app.lnk", true},     {"/z/app.desktop", true},
+        {"/desk/site.url", false},   {"/desk/app.LNK", false}, {"/desk/app.desktop", false},
+        {"/desk/note.pdf", true},    {"/z/~$", false},         {"/z/~", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SetUp();
+        dir("/z/sub");
+        watch({"/z", "/desk/"});
+        create(c.path, 10);
+        EXPECT_EQ(files_of(run(5s)).size(), c.reported ? 1u : 0u);
+    }
+}
+
+TEST_F(AutoSortEngine, FoldersHiddenFilesAndVanishedFilesAreDropped) {
+    watch({"/z"});
+    dir("/z/newfolder");
+    event(WatchKind::created, "/z/newfolder");
+    create("/z/secret.pdf", 10);
+    fs->files["/z/secret.pdf"].hidden_or_system = true;
+    create("/z/gone.pdf", 10);
+    fs->files.erase("/z/gone.pdf");
+    EXPECT_TRUE(run(5s).empty());
+}
+
+TEST_F(AutoSortEngine, ModificationKeepsAFileWaiting) {
+    watch({"/z"});
+    create("/z/log.txt", 10);
+    run(1200ms);
+    event(WatchKind::modified, "/z/log.txt");
+    auto got = run(1200ms);
+    EXPECT_TRUE(got.empty());  // without the event it would have settled by now
+    EXPECT_EQ(files_of(run(3s)).size(), 1u);
+}
+
+TEST_F(AutoSortEngine, DeleteAndRecreateWithinTwoSecondsIsTheSameFile) {
+    struct Case {
+        Duration gap;
+        bool reported;
+    };
+    const Case cases[] = {{500ms, false}, {2000ms, false}, {2001ms, true}, {5s, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap.count());
+        SetUp();
+        put("/z/draft.odt", 50);
+        watch({"/z"});
+        remove("/z/draft.odt");
+        now += c.gap;  // no tick in between
+        create("/z/draft.odt", 60);
+        EXPECT_EQ(files_of(run(5s)).size(), c.reported ? 1u : 0u);
+    }
+}
+
+TEST_F(AutoSortEngine, FilesPresentAtSetUpAreKnown) {
+    put("/z/Existing.PDF", 10);
+    watch({"/z"});
+    event(WatchKind::created, "/z/existing.pdf");
+    event(WatchKind::renamed_in, "/z/Existing.PDF");
+    EXPECT_TRUE(run(5s).empty());
+}
+
+TEST_F(AutoSortEngine, PausingDropsWaitingAndPendingAndArrivalsStaySilent) {
+    watch({"/z"});
+    rename_in("/z/pending.pdf", 10);
+    run(400ms);  // settled, waiting for its cut
+    create("/z/waiting.pdf", 10);
+    engine->set_paused(true);
+    EXPECT_TRUE(engine->status().paused);
+    create("/z/while-paused.pdf", 10);
+    EXPECT_TRUE(run(5s).empty());
+    engine->set_paused(false);
+    event(WatchKind::modified, "/z/while-paused.pdf");
+    event(WatchKind::created, "/z/while-paused.pdf");
+    EXPECT_TRUE(run(5s).empty());
+    create("/z/after.pdf", 10);
+    auto got = files_of(run(5s));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].name, "after.pdf");
+}
+
+TEST_F(AutoSortEngine, IgnoredPathsAreSilent) {
+    watch({"/z"});
+    rename_in("/z/pending.pdf", 10);
+    run(400ms);
+    create("/z/waiting.pdf", 10);
+    engine->ignore({"/z/back.pdf", "/z/pending.pdf", "/z/waiting.pdf", "/elsewhere/x.pdf"});
+    create("/z/back.pdf", 10);
+    EXPECT_TRUE(run(5s).empty());
+}
+
+TEST_F(AutoSortEngine, ZoneSetUp) {
+    dir("/z/Sub");
+    unwatchable.insert("/z/Sub");
+    put("/z/file.txt", 3);
+    auto r = engine->set_zones({"/z", "/z/", "/z//", "/missing", "/z/file.txt", "", "/z/Sub", "/desk"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.value(), (std::vector<std::string>{"/z", "/desk"}));
+    auto st = engine->status();
+    std::set<std::string> zones(st.zones.begin(), st.zones.end());
+    EXPECT_EQ(zones, (std::set<std::string>{"/z", "/desk"}));
+    EXPECT_FALSE(st.paused);
+
+    // A file in the second spelling's folder belongs to the first spelling's zone.
+    create("/z/a.pdf", 9);
+    auto got = run(5s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].batch.zone, "/z");
+}
+
+TEST_F(AutoSortEngine, NewZoneListStartsAfreshAndEmptyListDropsTheWatcher) {
+    watch({"/z"});
+    EXPECT_TRUE(engine->has_watcher());
+    create("/z/waiting.pdf", 10);
+    watch({"/z"});
+    EXPECT_TRUE(last_stopped == false);  // the new watcher runs; the old one was stopped
+    EXPECT_EQ(watchers_made, 2);
+    EXPECT_TRUE(run(5s).empty());  // known at the new set-up
+
+    auto r = engine->set_zones({});
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.value().empty());
+    EXPECT_FALSE(engine->has_watcher());
+    EXPECT_TRUE(last_stopped);
+    EXPECT_TRUE(engine->status().zones.empty());
+    create("/z/later.pdf", 10);
+    EXPECT_TRUE(run(5s).empty());
+}
+
+TEST_F(AutoSortEngine, WatcherThatCannotBeCreatedGivesItsErrorAndKeepsTheZones) {
+    factory_error = "Too many open files (os error 24)";
+    auto r = engine->set_zones({"/z"});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Too many open files (os error 24)");
+    EXPECT_EQ(engine->status().zones, (std::vector<std::string>{"/z"}));
+}
+
+TEST(AutoSortNames, IgnoredNames) {
+    struct Case {
+        const char* name;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"~$report.docx", true}, {"~$", true},          {"~", false},           {".env", true},
+        {"thumbs.db", true},     {"desktop.ini", true}, {"a.part", true},       {"a.aria2", true},
+        {"a.crswap", true},      {"a.!ut", true},       {"a.tmp.pdf", false},   {"tmp", false},
+        {"", false},             {"report.pdf", false}, {"Thumbs.db", false},  // callers lower-case first
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_ignored_name(c.name), c.ignored) << c.name;
+}
+
+TEST(AutoSortNames, ExtensionAndDesktop) {
+    EXPECT_EQ(extension_of("a.tar.GZ"), std::optional<std::string>("GZ"));
+    EXPECT_EQ(extension_of("ends."), std::optional<std::string>(""));
+    EXPECT_EQ(extension_of("README"), std::nullopt);
+    EXPECT_TRUE(is_desktop_dir("/home/a/Desktop/", "/home/a/Desktop"));
+    EXPECT_TRUE(is_desktop_dir("/home/a/desktop", "/home/a/Desktop"));
+    EXPECT_FALSE(is_desktop_dir("/home/a/Desktop/x", "/home/a/Desktop"));
+    EXPECT_FALSE(is_desktop_dir("/home/a/Desktop", ""));
+    EXPECT_EQ(key_of("/A/B//"), "/a/b");
+    EXPECT_EQ(key_of("///"), "");
+}
+
+TEST(AutoSortRecords, JsonKeysInOrder) {
+    NewFilesBatch b{"/z", {{"/z/\xC3\xA9t\xC3\xA9.pdf", "\xC3\xA9t\xC3\xA9.pdf", 12}}};
+    EXPECT_EQ(to_json(b).dump(), "{\"zone\":\"/z\",\"files\":[{\"path\":\"/z/\xC3\xA9t\xC3\xA9.pdf\",\"name\":"
+                                 "\"\xC3\xA9t\xC3\xA9.pdf\",\"size\":12}]}");
+    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, true}).dump(), "{\"zones\":[\"/z\"],\"paused\":true}");
+}
+
+}  // namespace
