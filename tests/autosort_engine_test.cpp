@@ -21,12 +21,16 @@ struct FakeFs final : FileProbe {
     std::string desktop;
 
     std::optional<FileMeta> metadata(const std::string& path) override {
-        auto it = files.find(path);
+        std::string p = path;
+        while (p.size() > 1 && p.back() == '/') p.pop_back();  // as the system resolves it
+        auto it = files.find(p);
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
     bool in_use(const std::string& path) override { return busy.count(path) > 0; }
-    std::optional<std::vector<std::string>> entry_names(const std::string& folder) override {
+    std::optional<std::vector<std::string>> entry_names(const std::string& given) override {
+        std::string folder = given;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         if (!files.count(folder)) return std::nullopt;
         std::vector<std::string> out;
         for (auto& [p, m] : files)

@@ -1,13 +1,15 @@
+// Main window start-up: style sheet and font, browser guards, then the root.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { installBrowserGuards } from "../appShell";
 import "../styles/app.css";
 
-function Root() {
-  return <div className="h-screen w-screen bg-[#f4f4f6]" />;
-}
+installBrowserGuards();
 
+// The root component takes this place once it exists; until then the window shows its bare
+// background.
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Root />
+    <div className="h-screen w-screen bg-background" />
   </StrictMode>,
 );

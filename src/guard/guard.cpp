@@ -10,8 +10,6 @@ namespace vantry::guard {
 
 namespace {
 
-const Err kForbidden{"forbidden_path"};
-
 // Both separators count, as in the Windows rules the key follows.
 bool has_parent_component(std::string_view path) {
     size_t start = 0;
@@ -89,11 +87,11 @@ bool components_inside(const std::string& path, const std::string& root) {
 }
 
 Status check(const std::string& path) {
-    if (has_parent_component(path)) return kForbidden;
+    if (has_parent_component(path)) return Err{"forbidden_path"};
     const auto roots = protected_root_keys();
-    if (under_a_root(normalize(path), roots)) return kForbidden;
+    if (under_a_root(normalize(path), roots)) return Err{"forbidden_path"};
     if (auto resolved = resolve_existing(path); resolved && under_a_root(normalize(*resolved), roots))
-        return kForbidden;
+        return Err{"forbidden_path"};
     return ok_status();
 }
 

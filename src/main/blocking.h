@@ -15,13 +15,15 @@ namespace vantry::cmd {
 template <class Work>
 void answer_from_blocking_pool(fw::App& app, const fw::Invocation& inv, std::string failure_prefix, Work work) {
     struct Guard {
+        Guard(fw::Invocation i, std::string p) : inv(std::move(i)), prefix(std::move(p)) {}
+        Guard(const Guard&) = delete;
         fw::Invocation inv;
         std::string prefix;
         ~Guard() {
             if (!inv.reply->answered()) inv.reject(prefix + "task was cancelled");
         }
     };
-    auto guard = std::make_shared<Guard>(Guard{inv, std::move(failure_prefix)});
+    auto guard = std::make_shared<Guard>(inv, std::move(failure_prefix));
     app.spawn_blocking([guard, work = std::move(work)]() mutable {
         try {
             answer(guard->inv, work());

@@ -20,6 +20,9 @@ bool listed_as_hidden(const std::string& path);
 
 // True while another descriptor of the file is open anywhere (this process included).
 bool file_in_use(const std::string& path);
+// The fallback where leases are refused: a descriptor of the same device and inode among
+// this user's processes.
+bool open_in_any_process(const std::string& path);
 
 // Names of the folder's entries (raw bytes); none when it cannot be listed.
 std::optional<std::vector<std::string>> entry_names(const std::string& folder);

@@ -57,6 +57,13 @@ describe("changing the language", () => {
     expect(setItem).not.toHaveBeenCalled();
   });
 
+  it("refuses a language other than French and English", async () => {
+    const { changeLanguage, getLanguage } = await loadWith({ qly_language: "en" }, ["en"]);
+    changeLanguage("de" as never);
+    expect(getLanguage()).toBe("en");
+    expect(localStorage.getItem("qly_language")).toBe("en");
+  });
+
   it("stores the new language and tells the listeners in subscription order", async () => {
     const { changeLanguage, subscribeLanguage, getLanguage } = await loadWith({ qly_language: "fr" }, ["fr"]);
     const calls: string[] = [];

@@ -105,6 +105,7 @@ describe("texts written for the keys the product copy left open", () => {
     expect(text).not.toMatch(/[{}]/);
     expect(text).not.toContain("(s)");
     expect(text).not.toContain("\n");
+    expect(text).not.toContain("...");
     expect(text).toBe(text.trim());
   });
 

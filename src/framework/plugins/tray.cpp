@@ -37,7 +37,7 @@ Result<TrayChange> tray_change_from_json(const json& o) {
     c.title = title.value();
     if (auto it = o.find("menu"); it != o.end()) {
         if (it->is_null()) c.menu = 0;
-        else if (it->is_number_unsigned() && it->get<uint64_t>() > 0) c.menu = it->get<uint64_t>();
+        else if (it->is_number_integer() && it->get<int64_t>() > 0) c.menu = it->get<uint64_t>();
         else return Err{"`menu` must be a menu id or null"};
     }
     if (auto it = o.find("visible"); it != o.end()) {

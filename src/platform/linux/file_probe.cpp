@@ -52,13 +52,13 @@ bool open_by_any_process(dev_t dev, ino_t ino) {
     return false;
 }
 
-bool scan_for(const std::string& path) {
+}  // namespace
+
+bool open_in_any_process(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return true;  // gone meanwhile: the next look drops it
     return open_by_any_process(st.st_dev, st.st_ino);
 }
-
-}  // namespace
 
 std::optional<FileStat> stat_follow(const std::string& path) {
     struct stat st;
@@ -78,7 +78,7 @@ bool file_in_use(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == EWOULDBLOCK || errno == ENOENT) return true;
-        return scan_for(path);
+        return open_in_any_process(path);
     }
     struct stat st;
     bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -92,7 +92,7 @@ bool file_in_use(const std::string& path) {
     if (regular && (err == EAGAIN || err == EBUSY)) return true;
     // Leases refused here (not the owner, or a file system without them): look for the file
     // among the open descriptors instead, never counting "cannot tell" as in use.
-    return regular ? open_by_any_process(st.st_dev, st.st_ino) : scan_for(path);
+    return regular ? open_by_any_process(st.st_dev, st.st_ino) : open_in_any_process(path);
 }
 
 std::optional<std::vector<std::string>> entry_names(const std::string& folder) {

@@ -67,15 +67,17 @@ public:
     // A close request from the window system or the page: the page decides, else it closes.
     void request_close(View& v);
     void destroy_view(const std::string& label);
+    void page_reset(const std::string& label);
     bool emit_to(const std::string& label, const char* event, const json& payload);
     View* find(const std::string& label);
     GtkTray* tray(const std::string& id);
 
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               gpointer self);
+
 private:
     void make_web_context();
     static void on_scheme_request(WebKitURISchemeRequest* req, gpointer self);
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                               gpointer self);
     std::string label_of(WebKitWebView* web);
     std::string tray_icon_path();
 

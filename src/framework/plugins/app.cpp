@@ -1,4 +1,4 @@
-#include "framework/plugins/app_info.h"
+#include "framework/plugins/app.h"
 
 #include "framework/app.h"
 #include "util/base64.h"

@@ -1,0 +1,193 @@
+#include "framework/plugins/http.h"
+
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "context/http_scope.h"
+#include "framework/app.h"
+#include "platform/http_client.h"
+#include "util/base64.h"
+
+namespace vantry::fw::plugins {
+
+namespace {
+
+constexpr size_t kBufferedLimit = 4u << 20;  // the transfer waits while the page is this far behind
+constexpr size_t kChunkLimit = 1u << 20;
+
+struct Fetch {
+    platform::HttpRequest request;
+    std::mutex mu;
+    std::condition_variable cv;
+    std::atomic<bool> cancelled{false};
+    bool started = false, finished = false;
+    std::optional<std::string> error;
+    std::deque<std::string> chunks;
+    size_t buffered = 0;
+    std::optional<Invocation> pending_send, pending_read;
+};
+
+struct Registry {
+    std::mutex mu;
+    std::map<uint64_t, std::shared_ptr<Fetch>> fetches;
+    uint64_t next = 1;
+
+    std::shared_ptr<Fetch> find(const Invocation& inv) {
+        auto it = inv.args.find("rid");
+        if (it == inv.args.end() || !it->is_number_unsigned()) return nullptr;
+        std::lock_guard lock(mu);
+        auto f = fetches.find(it->get<uint64_t>());
+        return f == fetches.end() ? nullptr : f->second;
+    }
+    void drop(const Invocation& inv) {
+        auto it = inv.args.find("rid");
+        if (it == inv.args.end() || !it->is_number_unsigned()) return;
+        std::lock_guard lock(mu);
+        fetches.erase(it->get<uint64_t>());
+    }
+};
+
+std::string take_chunk(Fetch& f) {
+    std::string out;
+    while (!f.chunks.empty() && out.size() < kChunkLimit) {
+        out += f.chunks.front();
+        f.chunks.pop_front();
+    }
+    f.buffered -= out.size();
+    f.cv.notify_all();
+    return out;
+}
+
+// Answers a waiting reader when there is something to say (under the lock).
+void serve_reader(Fetch& f) {
+    if (!f.pending_read) return;
+    if (!f.chunks.empty()) {
+        f.pending_read->resolve({{"data", base64_encode(take_chunk(f))}, {"done", false}});
+    } else if (f.finished && f.error) {
+        f.pending_read->reject(*f.error);
+    } else if (f.finished) {
+        f.pending_read->resolve({{"data", ""}, {"done", true}});
+    } else {
+        return;
+    }
+    f.pending_read.reset();
+}
+
+Result<platform::HttpRequest> request_of(const Invocation& inv) {
+    auto cfg = inv.args.find("clientConfig");
+    if (cfg == inv.args.end() || !cfg->is_object()) return Err{"invalid args `clientConfig` for command `fetch`"};
+    platform::HttpRequest r;
+    auto url = cfg->find("url");
+    if (url == cfg->end() || !url->is_string()) return Err{"invalid args `clientConfig` for command `fetch`: missing url"};
+    r.url = url->get<std::string>();
+    if (auto m = cfg->find("method"); m != cfg->end() && m->is_string()) r.method = m->get<std::string>();
+    for (auto& c : r.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (auto h = cfg->find("headers"); h != cfg->end() && h->is_array())
+        for (auto& pair : *h)
+            if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+                r.headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+    if (auto d = cfg->find("data"); d != cfg->end() && d->is_string()) r.body = d->get<std::string>();
+    if (auto d = cfg->find("dataBase64"); d != cfg->end() && d->is_string()) {
+        auto bytes = base64_decode(d->get<std::string>());
+        if (!bytes) return Err{"invalid args `clientConfig` for command `fetch`: " + bytes.error()};
+        r.body = std::move(bytes).value();
+    }
+    if (auto t = cfg->find("connectTimeout"); t != cfg->end() && t->is_number_unsigned()) r.connect_timeout_ms = t->get<long>();
+    if (auto t = cfg->find("maxRedirections"); t != cfg->end() && t->is_number_unsigned()) r.max_redirects = t->get<int>();
+    return r;
+}
+
+void run_transfer(std::shared_ptr<Fetch> f) {
+    platform::HttpCallbacks cb;
+    cb.check_redirect = [](const std::string& url) -> std::optional<std::string> {
+        auto st = context::check_http_url(url);
+        if (st) return std::nullopt;
+        return st.error();
+    };
+    cb.cancelled = [f] { return f->cancelled.load(); };
+    cb.on_head = [f](const platform::HttpHead& h) {
+        json headers = json::array();
+        for (auto& [k, v] : h.headers) headers.push_back({k, v});
+        std::lock_guard lock(f->mu);
+        if (f->pending_send)
+            f->pending_send->resolve({{"status", h.status}, {"statusText", h.status_text}, {"url", h.url}, {"headers", headers}});
+        f->pending_send.reset();
+    };
+    cb.on_body = [f](std::string_view chunk) {
+        std::unique_lock lock(f->mu);
+        f->cv.wait(lock, [&] { return f->buffered < kBufferedLimit || f->cancelled.load(); });
+        if (f->cancelled.load()) return false;
+        f->chunks.emplace_back(chunk);
+        f->buffered += chunk.size();
+        serve_reader(*f);
+        return true;
+    };
+    auto st = platform::http_perform(f->request, cb);
+    std::lock_guard lock(f->mu);
+    f->finished = true;
+    if (!st) f->error = st.error();
+    if (f->pending_send) f->pending_send->reject(st ? "request ended without a response" : st.error());
+    f->pending_send.reset();
+    serve_reader(*f);
+}
+
+void cancel(Fetch& f) {
+    std::lock_guard lock(f.mu);
+    f.cancelled = true;
+    f.cv.notify_all();
+}
+
+}  // namespace
+
+Plugin http_plugin() {
+    auto reg = std::make_shared<Registry>();
+    Plugin p;
+    p.name = "http";
+    p.commands["fetch"] = [reg](App&, const Invocation& inv) {
+        auto req = request_of(inv);
+        if (!req) return inv.reject(req.error());
+        if (auto st = context::check_http_url(req.value().url); !st) return inv.reject(st.error());
+        auto f = std::make_shared<Fetch>();
+        f->request = std::move(req).value();
+        std::lock_guard lock(reg->mu);
+        uint64_t rid = reg->next++;
+        reg->fetches.emplace(rid, f);
+        inv.resolve(rid);
+    };
+    p.commands["fetch_send"] = [reg](App& app, const Invocation& inv) {
+        auto f = reg->find(inv);
+        if (!f) return inv.reject("unknown fetch request");
+        {
+            std::lock_guard lock(f->mu);
+            if (f->started) return inv.reject("the request was already sent");
+            if (f->cancelled) return inv.reject("request cancelled");
+            f->started = true;
+            f->pending_send = inv;
+        }
+        app.spawn_blocking([f] { run_transfer(f); });
+    };
+    p.commands["fetch_read_body"] = [reg](App&, const Invocation& inv) {
+        auto f = reg->find(inv);
+        if (!f) return inv.reject("unknown fetch request");
+        std::lock_guard lock(f->mu);
+        if (f->pending_read) return inv.reject("the body is already being read");
+        f->pending_read = inv;
+        bool done = f->finished && f->chunks.empty();
+        serve_reader(*f);
+        if (done) reg->drop(inv);
+    };
+    auto cancel_and_drop = [reg](App&, const Invocation& inv) {
+        if (auto f = reg->find(inv)) cancel(*f);
+        reg->drop(inv);
+        inv.resolve(nullptr);
+    };
+    p.commands["fetch_cancel"] = cancel_and_drop;
+    p.commands["fetch_cancel_body"] = cancel_and_drop;
+    return p;
+}
+
+}  // namespace vantry::fw::plugins

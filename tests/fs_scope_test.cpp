@@ -1,0 +1,259 @@
+// The file-system scope of the pages and the file-system service that applies it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "context/fs_scope.h"
+#include "framework/plugins/fs.h"
+#include "service_harness.h"
+#include "util/base64.h"
+
+using namespace vantry;
+namespace fsys = std::filesystem;
+
+namespace {
+
+class FsScopeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vantry-scope-XXXXXX";
+        root = mkdtemp(tmpl);
+        home = root + "/home/u";
+        local = home + "/.local/share/app.vantry.desktop";
+        fsys::create_directories(local + "/webview/Local Storage");
+        fsys::create_directories(local + "/ai/engine");
+        fsys::create_directories(home + "/Downloads");
+        folders = {
+            {"$APPCONFIG", home + "/.config/app.vantry.desktop"},
+            {"$APPDATA", local},
+            {"$APPLOCALDATA", local},
+            {"$APPCACHE", home + "/.cache/app.vantry.desktop"},
+            {"$APPLOG", local + "/logs"},
+            {"$WEBVIEWDATA", local + "/webview"},
+            {"$DOWNLOAD", home + "/Downloads"},
+            {"$DESKTOP", home + "/Desktop"},
+            {"$DOCUMENT", home + "/Documents"},
+        };
+    }
+    void TearDown() override { fsys::remove_all(root); }
+    void link(const std::string& target, const std::string& at) { fsys::create_symlink(target, at); }
+
+    std::string root, home, local;
+    context::ScopeFolders folders;
+};
+
+}  // namespace
+
+TEST_F(FsScopeTest, SystemTreesAndTheirLookAlikes) {
+    context::FsScope scope(folders);
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"/usr", false},
+        {"/usr/", false},
+        {"/usr/lib/x", false},
+        {"//usr//lib", false},
+        {"/usr/./lib/../bin", false},
+        {"/etc/passwd", false},
+        {"/var", false},
+        {"/proc/self/environ", false},
+        {"/lib64/x", false},
+        {"/libx32", false},
+        {"/boot/grub", false},
+        {"/opt/tool", false},
+        {"/run/user/1000", false},
+        {"/srv/x", false},
+        {"/sys/kernel", false},
+        {"/dev/null", false},
+        {"/sbin/init", false},
+        {home + "/../../../../../../../../etc/shadow", false},  // ".." cannot climb out of the check
+        {"/usrlocal/x", true},
+        {"/variable", true},
+        {"/etcetera/x", true},
+        {"/usr/../tmp/x", true},
+        {"/tmp/x", true},
+        {"/", true},
+        {"/media/usb/usr/lib", true},
+        {"", false},
+        {"usr/lib", false},  // relative paths have no meaning here
+        {"home/u/file", false},
+    };
+    for (auto& c : cases) {
+        auto r = scope.check(c.path);
+        if (c.allowed) {
+            EXPECT_TRUE(r) << c.path << ": " << (r ? "" : r.error());
+        } else {
+            EXPECT_EQ(r ? "allowed" : r.error(), "forbidden path: " + c.path);
+        }
+    }
+}
+
+TEST_F(FsScopeTest, ProgramFoldersAndDotNamedEntries) {
+    context::FsScope scope(folders);
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {home + "/.config/some-tool/settings", true},
+        {home + "/.hidden", true},
+        {home + "/.a/.b/.c", true},
+        {home + "/Downloads/.part", true},
+        {local, true},
+        {local + "/notes.json", true},
+        {local + "/webview", true},
+        {local + "/webview/Local Storage/leveldb", false},
+        {local + "/webview/.lock", false},
+        {local + "/webviewx/a", true},
+        {local + "/ai/engine/llama-server", false},
+        {local + "/ai/models/m.gguf", false},
+        {local + "/ai/.ok", false},
+        {local + "/aim/x", true},
+        {local + "/webview/../ai/x", false},
+        {local + "/ai/../webview2/x", true},
+    };
+    for (auto& c : cases) {
+        auto r = scope.check(c.path);
+        EXPECT_EQ(bool(r), c.allowed) << c.path;
+    }
+}
+
+TEST_F(FsScopeTest, LinksAreJudgedByWhereTheyLead) {
+    link("/usr/share", home + "/share-link");
+    link("/etc", home + "/etc-link");
+    link("/var/tmp/vantry-never-made", home + "/dangling");
+    link(home + "/etc-link", home + "/chain");
+    link(local + "/ai", home + "/ai-link");
+    link(local + "/webview", home + "/Downloads/wv");
+    link(home + "/Downloads", home + "/dl-link");
+    link("../..", home + "/Downloads/up");
+    link(home + "/loop-b", home + "/loop-a");
+    link(home + "/loop-a", home + "/loop-b");
+    context::FsScope scope(folders);
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {home + "/share-link", false},
+        {home + "/share-link/doc/readme", false},
+        {home + "/etc-link/passwd", false},
+        {home + "/dangling", false},  // writing through it would create a file in /var
+        {home + "/chain/hosts", false},
+        {home + "/ai-link/engine/run", false},
+        {home + "/Downloads/wv/Local Storage/x", false},
+        {home + "/dl-link/file.pdf", true},
+        {home + "/Downloads/up/Downloads", true},
+        {home + "/loop-a/x", false},
+    };
+    for (auto& c : cases) {
+        auto r = scope.check(c.path);
+        EXPECT_EQ(bool(r), c.allowed) << c.path;
+        if (!r) {
+            EXPECT_EQ(r.error(), "forbidden path: " + c.path);
+        }
+    }
+}
+
+TEST_F(FsScopeTest, DenyHoldsWhenTheProgramFolderIsReachedThroughALink) {
+    fsys::create_directories(root + "/real/app/ai");
+    link(root + "/real", root + "/linked");
+    folders["$APPLOCALDATA"] = root + "/linked/app";
+    context::FsScope scope(folders);
+    EXPECT_FALSE(scope.check(root + "/real/app/ai/engine"));
+    EXPECT_FALSE(scope.check(root + "/linked/app/ai/engine"));
+    EXPECT_TRUE(scope.check(root + "/real/app/other"));
+}
+
+TEST_F(FsScopeTest, MachineScopeFollowsTheEnvironment) {
+    std::string old = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    auto scope = context::FsScope::current();
+    if (old.empty()) unsetenv("XDG_DATA_HOME");
+    else setenv("XDG_DATA_HOME", old.c_str(), 1);
+    EXPECT_FALSE(scope.check(local + "/ai/engine/x"));
+    EXPECT_FALSE(scope.check(local + "/webview/Local Storage/x"));
+    EXPECT_TRUE(scope.check(local + "/settings.json"));
+}
+
+// The service: every path argument is tested, both paths of a copy.
+TEST_F(FsScopeTest, ServiceTestsEveryPathArgument) {
+    std::ofstream(home + "/Downloads/a.txt") << "hello";
+    context::FsScope scope(folders);
+    auto run = [&](const char* cmd, json args) {
+        fw::Invocation inv;
+        inv.name = std::string("plugin:fs|") + cmd;
+        inv.args = std::move(args);
+        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        return fw::plugins::run_fs_command(cmd, inv, scope);
+    };
+    auto r = run("copy_file", {{"fromPath", home + "/Downloads/a.txt"}, {"toPath", local + "/ai/engine/a.txt"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "forbidden path: " + local + "/ai/engine/a.txt");
+    EXPECT_FALSE(fsys::exists(local + "/ai/engine/a.txt"));
+
+    r = run("copy_file", {{"fromPath", "/etc/hostname"}, {"toPath", home + "/Downloads/h.txt"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "forbidden path: /etc/hostname");
+
+    for (auto* cmd : {"exists", "stat", "read_dir", "mkdir", "read_file"}) {
+        r = run(cmd, {{"path", "/usr/share"}});
+        ASSERT_FALSE(r) << cmd;
+        EXPECT_EQ(r.error(), "forbidden path: /usr/share") << cmd;
+    }
+    r = run("write_text_file", {{"path", local + "/webview/x"}, {"data", "x"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "forbidden path: " + local + "/webview/x");
+}
+
+TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
+    context::FsScope scope(folders);
+    auto run = [&](const char* cmd, json args) {
+        fw::Invocation inv;
+        inv.name = std::string("plugin:fs|") + cmd;
+        inv.args = std::move(args);
+        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        return fw::plugins::run_fs_command(cmd, inv, scope);
+    };
+    std::string dir = home + "/Documents/Projets/2026/";
+    EXPECT_FALSE(run("mkdir", {{"path", dir}}));  // parents missing
+    ASSERT_TRUE(run("mkdir", {{"path", dir}, {"options", {{"recursive", true}}}}));
+    ASSERT_TRUE(run("mkdir", {{"path", dir}, {"options", {{"recursive", true}}}}));  // already there
+
+    ASSERT_TRUE(run("write_text_file", {{"path", dir + "note.txt"}, {"data", "été"}}));
+    ASSERT_TRUE(run("write_text_file", {{"path", dir + "note.txt"}, {"data", "!"}, {"options", {{"append", true}}}}));
+    auto bytes = run("read_file", {{"path", dir + "note.txt"}});
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(base64_decode(bytes.value().get<std::string>()).value(), "été!");
+
+    ASSERT_TRUE(run("copy_file", {{"fromPath", dir + "note.txt"}, {"toPath", dir + "copy.txt"}}));
+    link(dir + "note.txt", dir + "link.txt");
+
+    auto list = run("read_dir", {{"path", dir}});
+    ASSERT_TRUE(list);
+    std::map<std::string, json> byName;
+    for (auto& e : list.value()) byName[e["name"]] = e;
+    ASSERT_EQ(byName.size(), 3u);
+    EXPECT_EQ(byName["copy.txt"]["isFile"], true);
+    EXPECT_EQ(byName["link.txt"]["isSymlink"], true);
+    EXPECT_EQ(byName["link.txt"]["isFile"], false);
+
+    auto st = run("stat", {{"path", dir + "link.txt"}});  // follows the link
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st.value()["isFile"], true);
+    EXPECT_EQ(st.value()["isDirectory"], false);
+    EXPECT_EQ(st.value()["size"], 6);
+    EXPECT_TRUE(st.value()["mtime"].is_number());
+    EXPECT_TRUE(st.value()["atime"].is_number());
+
+    EXPECT_EQ(run("exists", {{"path", dir + "copy.txt"}}).value(), true);
+    EXPECT_EQ(run("exists", {{"path", dir + "none.txt"}}).value(), false);
+    auto missing = run("stat", {{"path", dir + "none.txt"}});
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find(dir + "none.txt"), std::string::npos);
+}

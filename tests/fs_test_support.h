@@ -1,0 +1,133 @@
+// Shared pieces of the file-operation tests: scratch folders, file helpers, a file-service
+// wrapper that tests override to inject faults, and clean-up of what went to the trash.
+#pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/fs.h"
+
+namespace vantry::testing_fs {
+
+namespace stdfs = std::filesystem;
+
+// A fresh folder under `base`, removed with everything in it at the end.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& base = "/tmp") {
+        std::string tmpl = base + "/vantry-fileops-XXXXXX";
+        char* made = mkdtemp(tmpl.data());
+        path_ = made ? made : "";
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) stdfs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+private:
+    std::string path_;
+};
+
+inline void write_file(const std::string& path, const std::string& content) {
+    stdfs::create_directories(stdfs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool exists_here(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+inline dev_t device_of(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_dev;
+}
+
+// The user's trash as the desktop keeps it.
+inline std::string trash_dir() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    std::string data = (x && *x == '/') ? x : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/") + "/.local/share";
+    return data + "/Trash";
+}
+
+inline std::string percent_decode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// Items sent to the trash from under `prefix`: their trashed copies, by original path.
+inline std::vector<std::pair<std::string, std::string>> trashed_from(const std::string& prefix) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::error_code ec;
+    std::string trash = trash_dir();
+    for (auto& e : stdfs::directory_iterator(trash + "/info", ec)) {
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("Path=", 0) != 0) continue;
+            std::string original = percent_decode(line.substr(5));
+            if (original.rfind(prefix, 0) == 0)
+                out.emplace_back(original, trash + "/files/" + e.path().stem().string());
+        }
+    }
+    return out;
+}
+
+// Takes back out of the trash whatever a test sent there from under `prefix`.
+inline void purge_trash_from(const std::string& prefix) {
+    std::error_code ec;
+    std::string trash = trash_dir();
+    for (auto& [original, copy] : trashed_from(prefix)) {
+        std::string name = stdfs::path(copy).filename().string();
+        stdfs::remove_all(copy, ec);
+        stdfs::remove(trash + "/info/" + name + ".trashinfo", ec);
+    }
+}
+
+// Forwards everything to the system's services; tests override what they break.
+class ForwardingFs : public platform::Fs {
+public:
+    platform::Fs& real = platform::system_fs();
+    platform::RenameResult rename_no_replace(const std::string& f, const std::string& t) override {
+        return real.rename_no_replace(f, t);
+    }
+    Result<platform::Attr> own_attributes(const std::string& p) override { return real.own_attributes(p); }
+    Result<platform::Attr> attributes(const std::string& p) override { return real.attributes(p); }
+    Result<std::string> canonical(const std::string& p) override { return real.canonical(p); }
+    Result<std::vector<std::string>> list_dir(const std::string& p) override { return real.list_dir(p); }
+    Result<bool> make_dir_new(const std::string& p) override { return real.make_dir_new(p); }
+    Status make_dirs(const std::string& p) override { return real.make_dirs(p); }
+    Status copy_file(const std::string& f, const std::string& t) override { return real.copy_file(f, t); }
+    Status set_mtime(const std::string& p, int64_t s, int64_t ns) override { return real.set_mtime(p, s, ns); }
+    Status remove_file(const std::string& p) override { return real.remove_file(p); }
+    Status remove_empty_dir(const std::string& p) override { return real.remove_empty_dir(p); }
+    Status flush(const std::string& p) override { return real.flush(p); }
+    Status trash(const std::string& p) override { return real.trash(p); }
+    Status remove_own_tree(const std::string& p) override { return real.remove_own_tree(p); }
+    std::string temp_dir() override { return real.temp_dir(); }
+    std::string desktop_dir() override { return real.desktop_dir(); }
+};
+
+}  // namespace vantry::testing_fs

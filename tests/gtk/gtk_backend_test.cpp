@@ -1,0 +1,362 @@
+// The real GTK backend under a virtual display: windows with the notifier's options, close
+// requests the page can cancel, monitors, the tray menu and dialogs that answer later.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "framework/window_events.h"
+#include "platform/linux/gtk/gtk_internal.h"
+#include "platform/linux/gtk/gtk_tray.h"
+#include "platform/linux/gtk/resize_edges.h"
+
+using namespace vantry;
+using platform::gtk::GtkBackend;
+using fw::WindowOp;
+
+namespace {
+
+class OnePage : public fw::AssetSource {
+public:
+    std::optional<std::vector<uint8_t>> get(std::string_view key) const override {
+        if (key != "/index.html" && key != "/notifier.html") return std::nullopt;
+        std::string html = "<!doctype html><title>t</title><p>page</p>";
+        return std::vector<uint8_t>(html.begin(), html.end());
+    }
+    std::vector<std::string> csp_hashes(std::string_view) const override { return {}; }
+};
+
+struct Sent {
+    std::string label, event;
+    json payload;
+};
+
+// One backend for the whole run (GTK starts once); the app side is played by the test.
+struct Harness {
+    fw::Context ctx;
+    GtkBackend backend;
+    std::vector<Sent> sent;
+    std::vector<std::string> resets;
+    std::set<std::pair<std::string, std::string>> listening;  // (label, event)
+
+    Harness() {
+        ctx.identifier = "app.vantry.gtktest";
+        ctx.assets = std::make_shared<OnePage>();
+        ctx.default_icon_png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        backend.attach(ctx);
+        backend.set_window_events({
+            [this](const std::string& label, const std::string& event, const json& payload) {
+                if (!listening.count({label, event})) return false;
+                sent.push_back({label, event, payload});
+                return true;
+            },
+            [this](const std::string& label) { resets.push_back(label); },
+        });
+        backend.init();
+    }
+};
+
+Harness& h() {
+    static Harness* harness = new Harness();
+    return *harness;
+}
+
+// Lets the loop run: window-manager round trips, posted tasks, idle handlers.
+void pump(int ms = 150) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        g_usleep(2000);
+    }
+}
+
+fw::WindowConfig notifier_config(const std::string& label) {
+    fw::WindowConfig c;
+    c.label = label;
+    c.url = "notifier.html";
+    c.title = "Vantry";
+    c.width = 408;
+    c.height = 120;
+    c.decorations = false;
+    c.transparent = true;
+    c.shadow = false;
+    c.always_on_top = true;
+    c.skip_taskbar = true;
+    c.resizable = false;
+    c.focus = false;
+    c.visible = false;
+    return c;
+}
+
+json op(const std::string& label, WindowOp o, json arg = nullptr) {
+    auto r = h().backend.window_op(label, o, arg);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+    return r.ok() ? r.value() : json();
+}
+
+bool exists(const std::string& label) {
+    for (auto& l : h().backend.window_labels())
+        if (l == label) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(GtkWindows, NotifierOptionsGiveAHiddenFixedSizeTopWindow) {
+    ASSERT_TRUE(h().backend.create_window(notifier_config("qly-notifier")).ok());
+    auto* v = h().backend.find("qly-notifier");
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(op("qly-notifier", WindowOp::is_visible).get<bool>());
+    EXPECT_FALSE(gtk_window_get_decorated(v->window));
+    EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(v->window));
+    EXPECT_FALSE(gtk_window_get_focus_on_map(v->window));
+    EXPECT_EQ(op("qly-notifier", WindowOp::inner_size), (json{{"width", 408}, {"height", 120}}));
+
+    op("qly-notifier", WindowOp::show);
+    pump();
+    EXPECT_TRUE(op("qly-notifier", WindowOp::is_visible).get<bool>());
+    // A fixed-size window still takes the size its page asks for.
+    op("qly-notifier", WindowOp::set_size, {{"width", 300}, {"height", 90}});
+    pump();
+    EXPECT_EQ(op("qly-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
+    // The user cannot resize it.
+    gtk_window_resize(v->window, 600, 400);
+    pump();
+    EXPECT_EQ(op("qly-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
+
+    EXPECT_FALSE(h().backend.create_window(notifier_config("qly-notifier")).ok()) << "labels are unique";
+    op("qly-notifier", WindowOp::destroy);
+    EXPECT_FALSE(exists("qly-notifier"));
+}
+
+TEST(GtkWindows, PositionsAndMonitorsAreInPhysicalPixels) {
+    auto c = notifier_config("placed");
+    ASSERT_TRUE(h().backend.create_window(c).ok());
+    json monitor = op("placed", WindowOp::current_monitor);
+    ASSERT_TRUE(monitor.is_object());
+    EXPECT_GE(monitor["scaleFactor"].get<int>(), 1);
+    int work_w = monitor["workArea"]["size"]["width"].get<int>();
+    int work_h = monitor["workArea"]["size"]["height"].get<int>();
+    EXPECT_GT(work_w, 0);
+    EXPECT_LE(work_w, monitor["size"]["width"].get<int>());
+    EXPECT_EQ(op("placed", WindowOp::primary_monitor)["size"], monitor["size"]);
+
+    // Bottom right of the work area, as the notifier places itself.
+    int x = work_w - 416, y = work_h - 128;
+    op("placed", WindowOp::set_position, {{"x", x}, {"y", y}});
+    op("placed", WindowOp::show);
+    pump();
+    EXPECT_EQ(op("placed", WindowOp::outer_position), (json{{"x", x}, {"y", y}}));
+
+    op("placed", WindowOp::center);
+    pump();
+    json pos = op("placed", WindowOp::outer_position);
+    EXPECT_EQ(pos["x"].get<int>(), (work_w - 408) / 2);
+    op("placed", WindowOp::destroy);
+}
+
+TEST(GtkWindows, ClosingAsksAListeningPageAndWaitsForItsAnswer) {
+    ASSERT_TRUE(h().backend.create_window(notifier_config("main-c")).ok());
+    h().listening.insert({"main-c", fw::events::kCloseRequested});
+    h().sent.clear();
+
+    // The window system's close button: the page is asked, the window stays.
+    gtk_widget_realize(GTK_WIDGET(h().backend.find("main-c")->window));
+    gtk_window_close(h().backend.find("main-c")->window);
+    pump();
+    ASSERT_TRUE(exists("main-c"));
+    ASSERT_EQ(h().sent.size(), 1u);
+    EXPECT_EQ(h().sent[0].event, fw::events::kCloseRequested);
+    uint64_t first = h().sent[0].payload["requestId"].get<uint64_t>();
+
+    // A page's own close button makes a new request; the first answer is stale then.
+    op("main-c", WindowOp::close);
+    ASSERT_EQ(h().sent.size(), 2u);
+    uint64_t second = h().sent[1].payload["requestId"].get<uint64_t>();
+    EXPECT_NE(first, second);
+    op("main-c", WindowOp::close, {{"requestId", first}});
+    EXPECT_TRUE(exists("main-c")) << "a stale answer does not close";
+    EXPECT_EQ(h().sent.size(), 3u) << "it is a new request instead";
+
+    // The page lets the latest request through.
+    uint64_t latest = h().sent.back().payload["requestId"].get<uint64_t>();
+    h().resets.clear();
+    op("main-c", WindowOp::close, {{"requestId", latest}});
+    EXPECT_FALSE(exists("main-c"));
+    EXPECT_EQ(h().resets, std::vector<std::string>{"main-c"});
+    h().listening.clear();
+}
+
+TEST(GtkWindows, WithoutAListeningPageTheWindowCloses) {
+    ASSERT_TRUE(h().backend.create_window(notifier_config("plain")).ok());
+    h().sent.clear();
+    gtk_widget_realize(GTK_WIDGET(h().backend.find("plain")->window));
+    gtk_window_close(h().backend.find("plain")->window);
+    pump();
+    EXPECT_FALSE(exists("plain"));
+    EXPECT_TRUE(h().sent.empty());
+    auto r = h().backend.window_op("plain", WindowOp::is_visible, nullptr);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "window not found");
+}
+
+TEST(GtkWindows, MaximizeTogglesOnlyResizableWindows) {
+    auto c = notifier_config("fixed");
+    c.visible = true;
+    ASSERT_TRUE(h().backend.create_window(c).ok());
+    op("fixed", WindowOp::toggle_maximize);
+    pump();
+    EXPECT_FALSE(op("fixed", WindowOp::is_maximized).get<bool>());
+    op("fixed", WindowOp::destroy);
+}
+
+TEST(GtkWindows, FramelessResizableWindowsGetBorderStrips) {
+    fw::WindowConfig c;
+    c.label = "frameless";
+    c.url = "index.html";
+    c.decorations = false;
+    c.visible = false;
+    ASSERT_TRUE(h().backend.create_window(c).ok());
+    EXPECT_EQ(h().backend.find("frameless")->edges.size(), 4u);
+    op("frameless", WindowOp::destroy);
+
+    c.label = "framed";
+    c.decorations = true;
+    ASSERT_TRUE(h().backend.create_window(c).ok());
+    EXPECT_TRUE(h().backend.find("framed")->edges.empty()) << "the window manager's frame resizes it";
+    op("framed", WindowOp::destroy);
+}
+
+TEST(ResizeEdges, PointsMapToTheNearestEdgeOrCorner) {
+    using platform::gtk::edge_at;
+    struct Case {
+        double x, y;
+        std::optional<GdkWindowEdge> edge;
+    };
+    const Case cases[] = {
+        {2, 2, GDK_WINDOW_EDGE_NORTH_WEST},   {2, 10, GDK_WINDOW_EDGE_NORTH_WEST}, {10, 2, GDK_WINDOW_EDGE_NORTH_WEST},
+        {400, 1, GDK_WINDOW_EDGE_NORTH},      {798, 300, GDK_WINDOW_EDGE_EAST},    {798, 595, GDK_WINDOW_EDGE_SOUTH_EAST},
+        {1, 300, GDK_WINDOW_EDGE_WEST},       {400, 598, GDK_WINDOW_EDGE_SOUTH},   {790, 2, GDK_WINDOW_EDGE_NORTH_EAST},
+        {3, 590, GDK_WINDOW_EDGE_SOUTH_WEST}, {400, 300, std::nullopt},            {5, 5, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edge_at(c.x, c.y, 800, 600), c.edge) << c.x << "," << c.y;
+}
+
+TEST(GtkWindows, LastWindowGoneTheLoopKeepsRunning) {
+    GtkBackend backend;
+    fw::Context ctx = h().ctx;
+    backend.attach(ctx);
+    bool ran_after = false;
+    backend.run([&] {
+        fw::WindowConfig c = notifier_config("only");
+        ASSERT_TRUE(backend.create_window(c).ok());
+        (void)backend.window_op("only", WindowOp::close, nullptr);  // nobody listens: it closes
+        backend.post([&] {
+            ran_after = backend.window_labels().empty();
+            backend.quit();
+        });
+    });
+    EXPECT_TRUE(ran_after);
+}
+
+TEST(GtkTray, MenuEntriesAndSeparatorReachTheOwningPage) {
+    setenv("XDG_CACHE_HOME", (std::filesystem::temp_directory_path() / "vantry-gtk-test-cache").c_str(), 1);
+    fw::TraySpec spec;
+    spec.id = "qly-tray";
+    spec.app_icon = true;
+    spec.tooltip = "Vantry";
+    spec.owner = "main";
+    spec.menu_rid = 7;
+    spec.menu = {{"qly-open", "Open", false, true}, {"qly-pause", "Pause", false, true}, {"", "", true, true},
+                 {"qly-quit", "Quit", false, true}};
+    ASSERT_TRUE(h().backend.set_tray(spec).ok());
+    auto* tray = h().backend.tray("qly-tray");
+    ASSERT_NE(tray, nullptr);
+    AppIndicator* indicator = tray->indicator();
+
+    std::vector<std::string> shown;
+    std::vector<GtkWidget*> items;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(tray->menu()));
+    for (GList* c = children; c; c = c->next) {
+        auto* w = GTK_WIDGET(c->data);
+        items.push_back(w);
+        shown.push_back(GTK_IS_SEPARATOR_MENU_ITEM(w) ? "-" : gtk_menu_item_get_label(GTK_MENU_ITEM(w)));
+    }
+    g_list_free(children);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Open", "Pause", "-", "Quit"}));
+    EXPECT_EQ(app_indicator_get_title(indicator), std::string("Vantry"));
+    EXPECT_EQ(app_indicator_get_secondary_activate_target(indicator), items[0]) << "middle click opens";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(app_indicator_get_icon_theme_path(indicator)) / "tray-icon.png"));
+
+    h().listening.insert({"main", fw::events::kMenuEvent});
+    h().sent.clear();
+    gtk_menu_item_activate(GTK_MENU_ITEM(items[1]));
+    ASSERT_EQ(h().sent.size(), 1u);
+    EXPECT_EQ(h().sent[0].label, "main");
+    EXPECT_EQ(h().sent[0].payload, (json{{"menu", 7}, {"id", "qly-pause"}}));
+
+    // A second call only replaces menu and texts: the same indicator.
+    spec.menu[1].text = "Resume";
+    spec.tooltip = "Vantry (paused)";
+    ASSERT_TRUE(h().backend.set_tray(spec).ok());
+    EXPECT_EQ(h().backend.tray("qly-tray")->indicator(), indicator);
+    GtkWidget* second = GTK_WIDGET(g_list_nth_data(gtk_container_get_children(GTK_CONTAINER(tray->menu())), 1));
+    EXPECT_EQ(gtk_menu_item_get_label(GTK_MENU_ITEM(second)), std::string("Resume"));
+    EXPECT_EQ(app_indicator_get_title(indicator), std::string("Vantry (paused)"));
+
+    ASSERT_TRUE(h().backend.remove_tray("qly-tray").ok());
+    EXPECT_EQ(h().backend.tray("qly-tray"), nullptr);
+    h().listening.clear();
+}
+
+namespace {
+GtkWindow* find_toplevel(GType type) {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWindow* found = nullptr;
+    for (GList* t = tops; t; t = t->next)
+        if (G_TYPE_CHECK_INSTANCE_TYPE(t->data, type) && gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            found = GTK_WINDOW(t->data);
+    g_list_free(tops);
+    return found;
+}
+}  // namespace
+
+TEST(GtkDialogs, AnswersArriveWhenTheUserIsDone) {
+    std::optional<Result<json>> answer;
+    fw::DialogRequest msg;
+    msg.kind = fw::DialogRequest::Kind::message;
+    msg.message = "Done";
+    h().backend.show_dialog("none", msg, [&](Result<json> r) { answer = std::move(r); });
+    pump();
+    EXPECT_FALSE(answer) << "the loop is not blocked while the dialog is up";
+    GtkWindow* box = find_toplevel(GTK_TYPE_MESSAGE_DIALOG);
+    ASSERT_NE(box, nullptr);
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    ASSERT_TRUE(answer && answer->ok());
+    EXPECT_EQ(answer->value(), json(true));
+
+    // A folder picker that is cancelled answers null.
+    answer.reset();
+    fw::DialogRequest pick;
+    pick.directory = true;
+    pick.default_path = std::filesystem::temp_directory_path().string();
+    h().backend.show_dialog("none", pick, [&](Result<json> r) { answer = std::move(r); });
+    pump(300);
+    GtkWindow* chooser = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    ASSERT_NE(chooser, nullptr);
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    pump();
+    ASSERT_TRUE(answer && answer->ok());
+    EXPECT_TRUE(answer->value().is_null());
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // The file chooser opens in-process, without a desktop portal.
+    setenv("GTK_USE_PORTAL", "0", 1);
+    h();
+    return RUN_ALL_TESTS();
+}

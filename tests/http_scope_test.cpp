@@ -1,0 +1,135 @@
+// The HTTP scope of the pages and the HTTP service that applies it, redirects included.
+#include <gtest/gtest.h>
+
+#include "context/http_scope.h"
+#include "loopback_server.h"
+#include "service_harness.h"
+#include "util/base64.h"
+
+using namespace vantry;
+
+namespace {
+std::string refused(const std::string& url) { return "url not allowed on the configured scope: " + url; }
+}  // namespace
+
+TEST(HttpScope, OnlyPlainHttpToThisMachine) {
+    struct Case {
+        std::string url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/v1/chat/completions", true},
+        {"http://127.0.0.1:1/", true},
+        {"http://localhost:65535/health?x=1", true},
+        {"http://localhost/", true},
+        {"http://LOCALHOST:9000/x", true},
+        {"https://127.0.0.1:8080/", false},
+        {"https://localhost:8080/", false},
+        {"http://example.com/", false},
+        {"http://127.0.0.2:8080/", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://localhost.example.com:80/", false},
+        {"http://localhost@example.com/", false},
+        {"http://127.0.0.1:80@example.com/", false},
+        {"http://example.com/?u=http://127.0.0.1:1/", false},
+        {"http://[::1]:8080/", false},
+        {"ftp://127.0.0.1/", false},
+        {"file:///etc/passwd", false},
+        {"127.0.0.1:8080/", false},
+        {"not a url", false},
+        {"", false},
+    };
+    for (auto& c : cases) {
+        auto st = context::check_http_url(c.url);
+        if (c.allowed) {
+            EXPECT_TRUE(st) << c.url << ": " << (st ? "" : st.error());
+        } else {
+            EXPECT_EQ(st ? "allowed" : st.error(), refused(c.url));
+        }
+    }
+}
+
+class HttpServiceTest : public ::testing::Test {
+protected:
+    Result<json> fetch_all(const std::string& url, std::string* body = nullptr, json extra = json::object()) {
+        json cfg = {{"method", "GET"}, {"url", url}, {"headers", json::array()}};
+        cfg.update(extra);
+        auto rid = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", cfg}});
+        if (!rid) return rid;
+        auto head = testkit::call(*app, "plugin:http|fetch_send", {{"rid", rid.value()}});
+        if (!head) return head;
+        for (;;) {
+            auto chunk = testkit::call(*app, "plugin:http|fetch_read_body", {{"rid", rid.value()}});
+            if (!chunk) return chunk;
+            if (chunk.value()["done"] == true) break;
+            if (body) *body += base64_decode(chunk.value()["data"].get<std::string>()).value();
+        }
+        return head;
+    }
+
+    testkit::LoopbackServer server;
+    std::unique_ptr<fw::App> app = testkit::make_service_app();
+};
+
+TEST_F(HttpServiceTest, LoopbackRequestStreamsTheBody) {
+    std::string big(3 << 20, 'x');
+    server.route("/big", {200, "X-Kind: test\r\n", big});
+    std::string body;
+    auto head = fetch_all(server.url("/big"), &body);
+    ASSERT_TRUE(head) << head.error();
+    EXPECT_EQ(head.value()["status"], 200);
+    EXPECT_EQ(body.size(), big.size());
+    bool found = false;
+    for (auto& h : head.value()["headers"]) found |= h[0] == "x-kind" && h[1] == "test";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(HttpServiceTest, OutOfScopeRefusedBeforeAnyRequest) {
+    for (std::string url : {"https://127.0.0.1:" + std::to_string(server.port()) + "/", std::string("http://example.com/")}) {
+        auto r = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}});
+        ASSERT_FALSE(r) << url;
+        EXPECT_EQ(r.error(), refused(url));
+    }
+}
+
+TEST_F(HttpServiceTest, RedirectsStayInScope) {
+    server.route("/ok", {200, "", "fine"});
+    server.route("/in", {302, "Location: /ok\r\n", "moved"});
+    server.route("/in-abs", {307, "Location: http://localhost:" + std::to_string(server.port()) + "/ok\r\n", ""});
+    server.route("/out", {302, "Location: http://example.com/steal\r\n", ""});
+    server.route("/out-https", {301, "Location: https://127.0.0.1:" + std::to_string(server.port()) + "/ok\r\n", ""});
+
+    for (auto* path : {"/in", "/in-abs"}) {
+        std::string body;
+        auto head = fetch_all(server.url(path), &body);
+        ASSERT_TRUE(head) << path << ": " << head.error();
+        EXPECT_EQ(head.value()["status"], 200);
+        EXPECT_EQ(body, "fine") << path;
+    }
+    int before = server.hits("/ok");
+    auto r = fetch_all(server.url("/out"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), refused("http://example.com/steal"));
+    r = fetch_all(server.url("/out-https"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), refused("https://127.0.0.1:" + std::to_string(server.port()) + "/ok"));
+    EXPECT_EQ(server.hits("/ok"), before);
+}
+
+TEST_F(HttpServiceTest, CancelledBeforeSendingNeverReachesTheServer) {
+    server.route("/x", {200, "", "x"});
+    auto rid = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", server.url("/x")}}}});
+    ASSERT_TRUE(rid);
+    ASSERT_TRUE(testkit::call(*app, "plugin:http|fetch_cancel", {{"rid", rid.value()}}));
+    EXPECT_FALSE(testkit::call(*app, "plugin:http|fetch_send", {{"rid", rid.value()}}));
+    EXPECT_EQ(server.hits("/x"), 0);
+}
+
+TEST_F(HttpServiceTest, RequestBodyReachesTheServer) {
+    server.route("/post", {200, "", "done"});
+    std::string body;
+    auto head = fetch_all(server.url("/post"), &body, {{"method", "post"}, {"data", "{\"a\":1}"},
+                                                       {"headers", {{"Content-Type", "application/json"}}}});
+    ASSERT_TRUE(head) << head.error();
+    EXPECT_EQ(body, "done");
+}

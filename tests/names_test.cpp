@@ -1,0 +1,58 @@
+// The folder-name cleaner.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "names/names.h"
+
+using vantry::names::safe_component;
+
+TEST(SafeComponent, CleansOrRefusesNames) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> expected;
+    };
+    const std::string letters150(150, 'a');
+    const Case cases[] = {
+        {"Projet: 2024/Q1", "Projet 2024 Q1"},
+        {"Deux\t  mots", "Deux mots"},
+        {"  bords  ", "bords"},
+        {"a<b>c:d\"e/f\\g|h?i*j", "a b c d e f g h i j"},
+        {std::string("x\x01y\x7fz"), "x y z"},
+        {"x\xc2\x85y", "x y"},  // U+0085 is a control character too
+        {"Notes...", "Notes"},
+        {"Notes. . .", "Notes"},
+        {"...", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"***", std::nullopt},
+        {".cache", ".cache"},
+        {"Aux", "Aux_"},
+        {"con", "con_"},
+        {"COM1.backup", "COM1.backup_"},
+        {"LPT1.txt", "LPT1.txt_"},
+        {"nul .txt", "nul .txt_"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"COM0", "COM0"},
+        {letters150, std::string(120, 'a')},
+        {std::string(130, '.') + "b", std::nullopt},
+        {std::string(119, 'x') + "y" + "é", std::string(119, 'x') + "y"},
+        {std::string(120, 'e') + "\xc3\xa9", std::string(120, 'e')},
+        {"con." + std::string(116, 'x'), "con." + std::string(116, 'x')},  // "_" falls beyond the cut
+        {"con." + std::string(115, 'x'), "con." + std::string(115, 'x') + "_"},
+        {"été 2024", "été 2024"},
+        {"a\u3000b", "a b"},  // ideographic space is white space
+    };
+    for (const auto& c : cases) EXPECT_EQ(safe_component(c.name), c.expected) << "name: [" << c.name << "]";
+}
+
+TEST(SafeComponent, CountsCharactersNotBytes) {
+    std::string accented;
+    for (int i = 0; i < 130; ++i) accented += "\xc3\xa9";  // é, two bytes each
+    auto r = safe_component(accented);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size(), 240u);
+}
