@@ -42,7 +42,7 @@ export function newHome(): string {
   return fs.mkdtempSync(path.join(os.tmpdir(), "vantry-desktop-"));
 }
 
-export function launch(display: Display, home: string, args: string[] = []): Program {
+export function launch(display: Display, home: string, args: string[] = [], env: Record<string, string> = {}): Program {
   const child = spawn(path.join(BUILD_DIR, "vantry"), args, {
     env: {
       ...process.env,
@@ -54,6 +54,7 @@ export function launch(display: Display, home: string, args: string[] = []): Pro
       XDG_RUNTIME_DIR: home,
       NO_AT_BRIDGE: "1",
       WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+      ...env,
     },
     stdio: ["ignore", "ignore", process.env.VANTRY_E2E_VERBOSE ? "inherit" : "ignore"],
   });

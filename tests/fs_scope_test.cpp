@@ -253,6 +253,13 @@ TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
 
     EXPECT_EQ(run("exists", {{"path", dir + "copy.txt"}}).value(), true);
     EXPECT_EQ(run("exists", {{"path", dir + "none.txt"}}).value(), false);
+    // A copy onto itself (directly or through a link) must not empty the file.
+    for (auto* target : {"note.txt", "link.txt"}) {
+        auto same = run("copy_file", {{"fromPath", dir + "note.txt"}, {"toPath", dir + target}});
+        EXPECT_FALSE(same) << target;
+        EXPECT_EQ(fsys::file_size(dir + "note.txt"), 6u) << target;
+    }
+
     auto missing = run("stat", {{"path", dir + "none.txt"}});
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().find(dir + "none.txt"), std::string::npos);

@@ -1,5 +1,6 @@
 // A cross-volume folder move killed at random moments never loses or damages a file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,12 +22,18 @@ namespace {
 
 constexpr const char* kFromVar = "VANTRY_KILL_TEST_FROM";
 constexpr const char* kToVar = "VANTRY_KILL_TEST_TO";
+constexpr const char* kReadyVar = "VANTRY_KILL_TEST_READY_FD";
 
 // Started as the test's child, the program only moves, before the test runner starts.
 const bool kIsChild = [] {
     const char* from = std::getenv(kFromVar);
     const char* to = std::getenv(kToVar);
     if (!from || !to) return false;
+    if (const char* ready = std::getenv(kReadyVar)) {
+        int fd = std::atoi(ready);
+        (void)!write(fd, "r", 1);  // the move starts now: the parent aims its kill from here
+        close(fd);
+    }
     auto r = mv::move_path_in(from, to, std::nullopt);
     _exit(r ? 0 : 3);
 }();
@@ -47,7 +54,11 @@ Manifest make_tree(const std::string& root, std::mt19937& rng) {
     return m;
 }
 
+// Starts the child and returns once it is about to move.
 pid_t spawn_mover(const std::string& from, const std::string& to, const std::string& data_home) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+    fcntl(ready[1], F_SETFD, 0);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v(*e);
@@ -56,14 +67,19 @@ pid_t spawn_mover(const std::string& from, const std::string& to, const std::str
     env.push_back("XDG_DATA_HOME=" + data_home);  // the child's trash stays in the scratch folder
     env.push_back(std::string(kFromVar) + "=" + from);
     env.push_back(std::string(kToVar) + "=" + to);
+    env.push_back(std::string(kReadyVar) + "=" + std::to_string(ready[1]));
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
     std::string exe = stdfs::read_symlink("/proc/self/exe").string();
     char* argv[] = {exe.data(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    return pid;
+    int rc = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data());
+    close(ready[1]);
+    char byte;
+    if (rc == 0) (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    return rc == 0 ? pid : -1;
 }
 
 }  // namespace
@@ -80,8 +96,8 @@ TEST(MoveKill, FolderMoveAcrossVolumesSurvivesSigkill) {
         const std::string base = home / "calm", to = shm / "calm/tree";
         auto manifest = make_tree(base + "/src/tree", rng);
         stdfs::create_directories(shm / "calm");
-        auto start = std::chrono::steady_clock::now();
         pid_t pid = spawn_mover(base + "/src/tree", to, base + "/data");
+        auto start = std::chrono::steady_clock::now();
         ASSERT_GT(pid, 0);
         int status = 0;
         waitpid(pid, &status, 0);

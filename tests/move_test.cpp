@@ -256,6 +256,20 @@ TEST_F(MoveTest, LinksAcrossVolumesAreRefusedAndWithinOneAreRenamed) {
     EXPECT_EQ(snapshot(home_ / "item"), before);
 }
 
+TEST_F(MoveTest, SpecialFilesAreNotCopiedAndNeverHoldTheMove) {
+    ScratchDir shm("/dev/shm");
+    if (device_of(shm.path()) == device_of(home_.path())) GTEST_SKIP() << "/dev/shm shares the test folder's device";
+    make_source(home_ / "item", true);
+    ASSERT_EQ(mkfifo((home_ / "item/sub/pipe").c_str(), 0600), 0);  // opening it to read would wait for a writer
+    auto r = mv::move_path_in(home_ / "item", shm / "item", std::nullopt);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "copy_failed:not a regular file");
+    EXPECT_TRUE(exists_here(home_ / "item/sub/pipe"));
+    EXPECT_EQ(read_file(home_ / "item/a.txt"), "alpha");
+    EXPECT_FALSE(exists_here(shm / "item"));
+    EXPECT_FALSE(exists_here(shm / "item.vantry.part"));
+}
+
 TEST_F(MoveTest, EmptyFolderAcrossVolumes) {
     ScratchDir shm("/dev/shm");
     if (device_of(shm.path()) == device_of(home_.path())) GTEST_SKIP() << "/dev/shm shares the test folder's device";

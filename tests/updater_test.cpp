@@ -272,3 +272,11 @@ TEST_F(UpdaterTest, ServiceReportsDownloadEvents) {
     EXPECT_EQ(received, package.size());
     EXPECT_TRUE(finished);
 }
+
+TEST(UpdateKey, TheBuildsKeyIsAMinisignPublicKey) {
+    EXPECT_TRUE(parse_public_key(context::kUpdatePubkey)) << "every update would be refused";
+    auto cfg = updater_config_from(json{{"updater", context::updater_config()}}, "Vantry", "1.0.6");
+    EXPECT_EQ(cfg.pubkey, context::kUpdatePubkey);
+    ASSERT_EQ(cfg.endpoints.size(), 1u);
+    EXPECT_EQ(cfg.endpoints[0].rfind("https://", 0), 0u);
+}

@@ -10,15 +10,14 @@ namespace vantry::context::table {
 std::span<const std::string_view> granted_commands();
 // Exact window labels every grant applies to.
 std::span<const std::string_view> granted_windows();
-// The one command whose grant carries the HTTP scope.
-inline constexpr std::string_view kHttpScopedCommand = "plugin:http|fetch";
 
 // File-system scope. "$NAME" is a folder variable resolved on this machine; "**" spans any
 // number of levels. Allowed when one allow pattern matches and no deny pattern does.
 std::span<const std::string_view> fs_allow();
 std::span<const std::string_view> fs_deny();
 
-// HTTP scope: scheme, host and port patterns ("*" = any port, including none).
+// HTTP scope, carried by the grant of "plugin:http|fetch": scheme, host and port patterns
+// ("*" = any port, including none).
 struct UrlPattern {
     std::string_view scheme, host, port;
 };

@@ -15,19 +15,18 @@ constexpr size_t kBufferSize = 1024 * 1024;
 struct CtxFree {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
-}  // namespace
 
-std::optional<std::string> sha256_file(const std::string& path) {
+// One 1 MiB buffer serves a whole call: files are streamed through it, never loaded whole.
+std::optional<std::string> digest_with(const std::string& path, unsigned char* buf) {
     auto file = platform::RegularFile::open(path);
     if (!file) return std::nullopt;
     std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
-    std::vector<unsigned char> buf(kBufferSize);
     for (;;) {
-        ssize_t n = file->read(buf.data(), buf.size());
+        ssize_t n = file->read(buf, kBufferSize);
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        if (EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<size_t>(n)) != 1) return std::nullopt;
+        if (EVP_DigestUpdate(ctx.get(), buf, static_cast<size_t>(n)) != 1) return std::nullopt;
     }
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -42,10 +41,18 @@ std::optional<std::string> sha256_file(const std::string& path) {
     return out;
 }
 
+}  // namespace
+
+std::optional<std::string> sha256_file(const std::string& path) {
+    auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+    return digest_with(path, buf.get());
+}
+
 std::vector<std::optional<std::string>> hash_files(const std::vector<std::string>& paths) {
     std::vector<std::optional<std::string>> out;
     out.reserve(paths.size());
-    for (const auto& p : paths) out.push_back(sha256_file(p));
+    auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+    for (const auto& p : paths) out.push_back(digest_with(p, buf.get()));
     return out;
 }
 

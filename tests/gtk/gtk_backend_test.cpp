@@ -245,14 +245,17 @@ TEST(ResizeEdges, PointsMapToTheNearestEdgeOrCorner) {
     for (const auto& c : cases) EXPECT_EQ(edge_at(c.x, c.y, 800, 600), c.edge) << c.x << "," << c.y;
 }
 
-TEST(GtkWindows, LastWindowGoneTheLoopKeepsRunning) {
+TEST(GtkWindows, LastWindowGoneTheTrayKeepsTheProgramRunning) {
     GtkBackend backend;
     fw::Context ctx = h().ctx;
     backend.attach(ctx);
     bool ran_after = false;
     backend.run([&] {
-        fw::WindowConfig c = notifier_config("only");
-        ASSERT_TRUE(backend.create_window(c).ok());
+        fw::TraySpec tray;
+        tray.id = "keeper";
+        tray.menu = {{"open", "Open", false, true}};
+        ASSERT_TRUE(backend.set_tray(tray).ok());
+        ASSERT_TRUE(backend.create_window(notifier_config("only")).ok());
         (void)backend.window_op("only", WindowOp::close, nullptr);  // nobody listens: it closes
         backend.post([&] {
             ran_after = backend.window_labels().empty();
@@ -260,6 +263,21 @@ TEST(GtkWindows, LastWindowGoneTheLoopKeepsRunning) {
         });
     });
     EXPECT_TRUE(ran_after);
+}
+
+TEST(GtkWindows, WithoutWindowsOrTrayTheLoopEnds) {
+    GtkBackend backend;
+    fw::Context ctx = h().ctx;
+    backend.attach(ctx);
+    bool ran_after = false;
+    backend.run([&] {
+        ASSERT_TRUE(backend.create_window(notifier_config("alone")).ok());
+        (void)backend.window_op("alone", WindowOp::close, nullptr);
+        // Reached only if the loop kept running; a timer ends the test either way.
+        backend.post([&] { ran_after = true; });
+        g_timeout_add(2000, [](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
+    });
+    EXPECT_FALSE(ran_after);
 }
 
 TEST(GtkTray, MenuEntriesAndSeparatorReachTheOwningPage) {

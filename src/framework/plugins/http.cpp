@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -119,8 +120,10 @@ void run_transfer(std::shared_ptr<Fetch> f) {
     };
     cb.on_body = [f](std::string_view chunk) {
         std::unique_lock lock(f->mu);
-        f->cv.wait(lock, [&] { return f->buffered < kBufferedLimit || f->cancelled.load(); });
-        if (f->cancelled.load()) return false;
+        // A page that stops reading for as long as the idle time-out lets the request go.
+        bool room = f->cv.wait_for(lock, std::chrono::seconds(f->request.idle_timeout_s),
+                                   [&] { return f->buffered < kBufferedLimit || f->cancelled.load(); });
+        if (!room || f->cancelled.load()) return false;
         f->chunks.emplace_back(chunk);
         f->buffered += chunk.size();
         serve_reader(*f);

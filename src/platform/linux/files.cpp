@@ -179,6 +179,10 @@ Status copy_file(const std::string& from, const std::string& to) {
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return failure("failed to read file", from, errno);
     if (!S_ISREG(st.st_mode)) return Err{"failed to copy " + from + ": the source is not a file"};
+    // Opening the target for writing would empty the source when both are one file.
+    struct stat target {};
+    if (::stat(to.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
+        return Err{"failed to copy " + from + " to " + to + ": they are the same file"};
     Fd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777)};
     if (out.fd < 0) return failure("failed to open file", to, errno);
     std::string buf(1 << 20, '\0');

@@ -188,6 +188,15 @@ void restart_process() {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // After an update replaced the program file, /proc/self/exe still names the old one:
+    // start the file now at the program's path.
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.resize(path.size() - deleted.size());
+    if (!path.empty()) execv(path.c_str(), argv.data());
     execv("/proc/self/exe", argv.data());
     std::perror("vantry: restart failed");
 }

@@ -235,9 +235,11 @@ void GtkBackend::destroy_view(const std::string& label) {
     // Nothing may call back into the record once it is gone.
     g_signal_handlers_disconnect_by_data(v->web, v.get());
     g_signal_handlers_disconnect_by_data(v->window, v.get());
-    // The program lives on without windows: the tray keeps it reachable.
     gtk_widget_destroy(GTK_WIDGET(v->window));
     page_reset(label);
+    // The program lives on without windows while its tray icon can bring one back; with
+    // neither, nothing could, and it ends.
+    if (views_.empty() && trays_.empty() && gtk_main_level() > 0) gtk_main_quit();
 }
 
 Result<json> GtkBackend::window_op(const std::string& label, fw::WindowOp op, const json& arg) {
