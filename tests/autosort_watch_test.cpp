@@ -9,10 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <future>
 #include <thread>
 
 #include "autosort/autosort.h"
+#include "main/blocking.h"
 #include "main/dispatch.h"
 #include "platform/file_probe.h"
 #include "scan_fixture.h"
@@ -239,13 +241,32 @@ TEST_F(WatchScanCommands, ScanAndHashCommands) {
     EXPECT_EQ(call(*app, "hidden_names", {{"path", t.at("nope")}}).value(), json::array());
     auto counts = call(*app, "folder_format_counts", {{"paths", {t.root(), t.at("nope")}}});
     ASSERT_TRUE(counts) << counts.error();
-    EXPECT_EQ(counts.value(), json({{{"txt", 1}, {"pdf", 1}, {"", 1}}, json::object()}));
+    ASSERT_EQ(counts.value().size(), 2u);
+    // Key order carries no meaning.
+    EXPECT_EQ((counts.value()[0].get<std::map<std::string, int>>()),
+              (std::map<std::string, int>{{"txt", 1}, {"pdf", 1}, {"", 1}}));
+    EXPECT_EQ(counts.value()[1], json::object());
     EXPECT_EQ(call(*app, "folder_format_counts", {{"paths", json::array()}}).value(), json::array());
 
     auto no_paths = call(*app, "hash_files", json::object());
     ASSERT_FALSE(no_paths);
     EXPECT_EQ(no_paths.error(),
               "invalid args `paths` for command `hash_files`: command hash_files missing required key paths");
+}
+
+TEST_F(WatchScanCommands, BlockingTaskThatFailsStillAnswersWithItsPrefix) {
+    auto promise = std::make_shared<std::promise<Result<json>>>();
+    auto fut = promise->get_future();
+    fw::Invocation inv;
+    inv.name = "scan_directory_inventory";
+    inv.reply = std::make_shared<fw::Responder>([promise](Result<json> r) { promise->set_value(std::move(r)); });
+    cmd::answer_from_blocking_pool(*app, inv, "scan_failed:", []() -> Result<json> {
+        throw std::runtime_error("out of file handles");
+    });
+    ASSERT_EQ(fut.wait_for(10s), std::future_status::ready);
+    auto r = fut.get();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "scan_failed:out of file handles");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The HTTP scope of the pages and the HTTP service that applies it, redirects included.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "context/http_scope.h"
 #include "loopback_server.h"
 #include "service_harness.h"
@@ -84,6 +86,29 @@ TEST_F(HttpServiceTest, LoopbackRequestStreamsTheBody) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(HttpServiceTest, HeadAndFirstBytesArriveBeforeTheWholeBody) {
+    std::promise<void> gate;
+    auto released = gate.get_future().share();
+    server.route("/slow", {200, "", "first", "second", [released] { released.wait(); }});
+    auto rid = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", server.url("/slow")}}}});
+    ASSERT_TRUE(rid);
+    auto head = testkit::call(*app, "plugin:http|fetch_send", {{"rid", rid.value()}});
+    ASSERT_TRUE(head) << head.error();
+    EXPECT_EQ(head.value()["status"], 200);
+    auto first = testkit::call(*app, "plugin:http|fetch_read_body", {{"rid", rid.value()}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(base64_decode(first.value()["data"].get<std::string>()).value(), "first");
+    gate.set_value();
+    std::string rest;
+    for (;;) {
+        auto chunk = testkit::call(*app, "plugin:http|fetch_read_body", {{"rid", rid.value()}});
+        ASSERT_TRUE(chunk);
+        if (chunk.value()["done"] == true) break;
+        rest += base64_decode(chunk.value()["data"].get<std::string>()).value();
+    }
+    EXPECT_EQ(rest, "second");
+}
+
 TEST_F(HttpServiceTest, OutOfScopeRefusedBeforeAnyRequest) {
     for (std::string url : {"https://127.0.0.1:" + std::to_string(server.port()) + "/", std::string("http://example.com/")}) {
         auto r = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}});
@@ -114,6 +139,11 @@ TEST_F(HttpServiceTest, RedirectsStayInScope) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), refused("https://127.0.0.1:" + std::to_string(server.port()) + "/ok"));
     EXPECT_EQ(server.hits("/ok"), before);
+
+    // Not following redirects, the page gets the redirect itself.
+    auto head = fetch_all(server.url("/out"), nullptr, {{"maxRedirections", 0}});
+    ASSERT_TRUE(head) << head.error();
+    EXPECT_EQ(head.value()["status"], 302);
 }
 
 TEST_F(HttpServiceTest, CancelledBeforeSendingNeverReachesTheServer) {

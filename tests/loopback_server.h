@@ -6,17 +6,27 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace vantry::testkit {
 
 struct Route {
+    Route() = default;
+    Route(int status, std::string headers, std::string body, std::string tail = {}, std::function<void()> before_tail = {})
+        : status(status), headers(std::move(headers)), body(std::move(body)), tail(std::move(tail)),
+          before_tail(std::move(before_tail)) {}
+
     int status = 200;
     std::string headers;  // extra header lines, each ending in "\r\n"
     std::string body;
+    // Sent after `before_tail` returns, to hold part of the body back.
+    std::string tail;
+    std::function<void()> before_tail;
 };
 
 class LoopbackServer {
@@ -72,14 +82,21 @@ private:
                 if (auto it = routes_.find(path); it != routes_.end()) r = it->second;
             }
             std::string out = "HTTP/1.1 " + std::to_string(r.status) + " Status\r\nContent-Length: " +
-                              std::to_string(r.body.size()) + "\r\nConnection: close\r\n" + r.headers + "\r\n" + r.body;
-            size_t off = 0;
-            while (off < out.size()) {
-                ssize_t n = ::write(c, out.data() + off, out.size() - off);
-                if (n <= 0) break;
-                off += static_cast<size_t>(n);
-            }
+                              std::to_string(r.body.size() + r.tail.size()) + "\r\nConnection: close\r\n" + r.headers +
+                              "\r\n" + r.body;
+            send(c, out);
+            if (r.before_tail) r.before_tail();
+            send(c, r.tail);
             ::close(c);
+        }
+    }
+
+    static void send(int c, const std::string& out) {
+        size_t off = 0;
+        while (off < out.size()) {
+            ssize_t n = ::write(c, out.data() + off, out.size() - off);
+            if (n <= 0) break;
+            off += static_cast<size_t>(n);
         }
     }
 

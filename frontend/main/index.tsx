@@ -1,15 +1,20 @@
-// Main window start-up: style sheet and font, browser guards, then the root.
+// Main window start-up: style sheet and font, migrations, browser guards, window fitting and
+// error logging, then the root.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { installBrowserGuards } from "../appShell";
 import "../styles/app.css";
+import { App } from "./shell/App";
+import { CloseToTrayDialog } from "./shell/CloseToTrayDialog";
+import { ErrorBoundary } from "./shell/ErrorBoundary";
+import { startMainWindow } from "./shell/startup";
 
-installBrowserGuards();
+startMainWindow();
 
-// The root component takes this place once it exists; until then the window shows its bare
-// background.
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <div className="h-screen w-screen bg-background" />
+    <ErrorBoundary>
+      <App />
+      <CloseToTrayDialog />
+    </ErrorBoundary>
   </StrictMode>,
 );

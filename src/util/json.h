@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 namespace vantry {
-using json = nlohmann::json;
-// Records whose key order is part of their contract use the ordered form.
+// Ordered everywhere: records and answers keep the key order they are written in.
+using json = nlohmann::ordered_json;
 using ojson = nlohmann::ordered_json;
 }  // namespace vantry

@@ -257,10 +257,17 @@ TEST(GtkWindows, LastWindowGoneTheTrayKeepsTheProgramRunning) {
         ASSERT_TRUE(backend.set_tray(tray).ok());
         ASSERT_TRUE(backend.create_window(notifier_config("only")).ok());
         (void)backend.window_op("only", WindowOp::close, nullptr);  // nobody listens: it closes
-        backend.post([&] {
-            ran_after = backend.window_labels().empty();
-            backend.quit();
-        });
+        // Reached only if the loop kept running after the last window went.
+        struct Probe {
+            bool* flag;
+            GtkBackend* backend;
+        };
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, [](gpointer p) -> gboolean {
+            auto* probe = static_cast<Probe*>(p);
+            *probe->flag = probe->backend->window_labels().empty();
+            probe->backend->quit();
+            return G_SOURCE_REMOVE;
+        }, new Probe{&ran_after, &backend}, [](gpointer p) { delete static_cast<Probe*>(p); });
     });
     EXPECT_TRUE(ran_after);
 }
@@ -270,13 +277,17 @@ TEST(GtkWindows, WithoutWindowsOrTrayTheLoopEnds) {
     fw::Context ctx = h().ctx;
     backend.attach(ctx);
     bool ran_after = false;
+    guint probe = 0, timer = 0;
     backend.run([&] {
         ASSERT_TRUE(backend.create_window(notifier_config("alone")).ok());
         (void)backend.window_op("alone", WindowOp::close, nullptr);
         // Reached only if the loop kept running; a timer ends the test either way.
-        backend.post([&] { ran_after = true; });
-        g_timeout_add(2000, [](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
+        probe = g_idle_add([](gpointer p) -> gboolean { *static_cast<bool*>(p) = true; return G_SOURCE_REMOVE; }, &ran_after);
+        timer = g_timeout_add(2000, [](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
     });
+    // Neither may fire in a later test's loop.
+    if (!ran_after) g_source_remove(probe);
+    g_source_remove(timer);
     EXPECT_FALSE(ran_after);
 }
 

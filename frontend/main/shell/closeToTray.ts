@@ -1,7 +1,7 @@
 // Closing the main window keeps the program in the notification area. The explanation is shown
 // until the user acknowledges it with its box ticked.
 import { writeStorage } from "../../appShell/storage";
-import { getCurrentWindow } from "../../appShell/services/window";
+import { hideMainWindow } from "./windowHelpers";
 
 export const CLOSE_TO_TRAY_ACK_KEY = "qly_close_to_tray_ack";
 export const CLOSE_TO_TRAY_INTRO_EVENT = "qly:close-to-tray-intro";
@@ -9,7 +9,5 @@ export const CLOSE_TO_TRAY_INTRO_EVENT = "qly:close-to-tray-intro";
 /** Remembers the acknowledgement when asked, then hides the main window without waiting. */
 export function closeToTray(dontShowAgain: boolean): void {
   if (dontShowAgain) writeStorage(CLOSE_TO_TRAY_ACK_KEY, "1");
-  getCurrentWindow()
-    .hide()
-    .catch((error) => console.error("[Fenêtre] Masquage impossible :", error));
+  hideMainWindow().catch((error) => console.error("[Fenêtre] Masquage impossible :", error));
 }

@@ -35,3 +35,19 @@ export { shortenHomePath, lastPathSegment } from "./paths";
 export { Sidebar, type SidebarProps, type SidebarVariant } from "./Sidebar";
 export { sidebarDisplayOrder, filterSidebarItems, reorderAfterDrop, SIDEBAR_SEARCH_THRESHOLD, type SidebarEntry } from "./sidebarOrder";
 export { FolderTree, type FolderTreeProps } from "./FolderTree";
+export { TitleBar, type TitleBarProps, type AppMode } from "./TitleBar";
+export { UpdatePrompt } from "./UpdatePrompt";
+export { isDesktopShell, showMainWindow, hideMainWindow, revealMainWindowAtStart, interceptWindowClose } from "./windowHelpers";
+export { setQuitGuard, runQuitGuard, quitApp, quitAppNow, createTidyQuitGuard, quitWhenIdle, type QuitGuard } from "./quit";
+export {
+  checkForUpdate,
+  installUpdate,
+  downloadPercent,
+  APP_VERSION,
+  UPDATE_PROMPT_DELAY_MS,
+  UPDATE_INSTALL_DELAY_MS,
+  UPDATE_CHECK_TIMEOUT_MS,
+  type UpdateCheckResult,
+} from "./updates";
+export { updateTray, TRAY_ID, TRAY_MENU_IDS, type TrayTexts } from "./tray";
+export { isAutostartEnabled, setAutostart } from "./autostart";

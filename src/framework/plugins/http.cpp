@@ -1,5 +1,6 @@
 #include "framework/plugins/http.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -97,8 +98,13 @@ Result<platform::HttpRequest> request_of(const Invocation& inv) {
         if (!bytes) return Err{"invalid args `clientConfig` for command `fetch`: " + bytes.error()};
         r.body = std::move(bytes).value();
     }
-    if (auto t = cfg->find("connectTimeout"); t != cfg->end() && t->is_number_unsigned()) r.connect_timeout_ms = t->get<long>();
-    if (auto t = cfg->find("maxRedirections"); t != cfg->end() && t->is_number_unsigned()) r.max_redirects = t->get<int>();
+    auto count = [&](const char* key) -> std::optional<long> {
+        auto t = cfg->find(key);
+        if (t == cfg->end() || !t->is_number_integer() || t->get<long long>() < 0) return std::nullopt;
+        return static_cast<long>(std::min<long long>(t->get<long long>(), 1LL << 30));
+    };
+    if (auto ms = count("connectTimeout")) r.connect_timeout_ms = *ms;
+    if (auto n = count("maxRedirections")) r.max_redirects = static_cast<int>(*n);
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/plugins/updater.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -69,7 +70,8 @@ Plugin updater_plugin() {
     p.name = "updater";
     p.commands["check"] = [reg](App& app, const Invocation& inv) {
         long timeout = 0;
-        if (auto t = inv.args.find("timeout"); t != inv.args.end() && t->is_number_unsigned()) timeout = t->get<long>();
+        if (auto t = inv.args.find("timeout"); t != inv.args.end() && t->is_number_integer() && t->get<long long>() > 0)
+            timeout = static_cast<long>(std::min<long long>(t->get<long long>(), 1LL << 30));
         app.spawn_blocking([reg, &app, inv, timeout] {
             auto r = updater::check_for_update(config_of(app), timeout);
             if (!r) return inv.reject(r.error());

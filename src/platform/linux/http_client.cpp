@@ -47,6 +47,7 @@ struct Transfer {
     CURL* easy;
     HttpHead head;
     bool head_sent = false;
+    bool follow = true;
     bool first_write = true;
     bool redirecting = false;
     bool stopped = false;
@@ -76,6 +77,13 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
         t->head.status_text = sp2 == std::string::npos ? "" : trim(line.substr(sp2 + 1));
         return size * n;
     }
+    if (trim(line).empty()) {
+        // End of a header block: the head is known unless it is an interim or followed answer.
+        t->read_status();
+        bool followed = t->follow && is_redirect(t->head.status) && t->has_location();
+        if (t->head.status >= 200 && !followed) t->send_head();
+        return size * n;
+    }
     auto colon = line.find(':');
     if (colon != std::string::npos) t->head.headers.emplace_back(lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
     return size * n;
@@ -86,7 +94,7 @@ size_t on_write(char* data, size_t size, size_t n, void* user) {
     if (t->first_write) {
         t->first_write = false;
         t->read_status();
-        t->redirecting = is_redirect(t->head.status) && t->has_location();
+        t->redirecting = t->follow && is_redirect(t->head.status) && t->has_location();
     }
     if (t->redirecting) return size * n;  // a redirect's own body is dropped
     t->send_head();
@@ -131,6 +139,7 @@ Status http_perform(const HttpRequest& request, const HttpCallbacks& cb) {
         if (!easy) return Err{"could not start an HTTP request"};
         CURL* c = easy.get();
         Transfer t{&cb, c, {}};
+        t.follow = request.max_redirects > 0;
 
         curl_slist* headers = nullptr;
         for (auto& [k, v] : request.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
@@ -173,7 +182,7 @@ Status http_perform(const HttpRequest& request, const HttpCallbacks& cb) {
         if (rc != CURLE_OK)
             return Err{std::string("error sending request for url (") + url + "): " + curl_easy_strerror(rc)};
         char* next = nullptr;
-        if (is_redirect(status) && curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+        if (t.follow && is_redirect(status) && curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
             if (hop >= request.max_redirects) return Err{"error following redirect for url (" + url + "): too many redirects"};
             std::string target = next;
             if (cb.check_redirect)

@@ -10,11 +10,10 @@ namespace {
 
 GdkAtom uri_list() { return gdk_atom_intern_static_string("text/uri-list"); }
 
-bool carries_files(GtkWidget* web, GdkDragContext* ctx) {
+bool carries_files(GdkDragContext* ctx) {
     if (gtk_drag_get_source_widget(ctx)) return false;  // a drag inside our own page
     for (GList* t = gdk_drag_context_list_targets(ctx); t; t = t->next)
         if (GDK_POINTER_TO_ATOM(t->data) == uri_list()) return true;
-    (void)web;
     return false;
 }
 
@@ -28,7 +27,7 @@ void ask_paths(View& v, GdkDragContext* ctx, guint time) {
 
 gboolean on_motion(GtkWidget* web, GdkDragContext* ctx, gint x, gint y, guint time, gpointer p) {
     auto* v = static_cast<View*>(p);
-    if (!carries_files(web, ctx)) return FALSE;
+    if (!carries_files(ctx)) return FALSE;
     int s = gtk_widget_get_scale_factor(web);
     auto step = v->dnd.motion(x * s, y * s);
     if (step.need_paths) ask_paths(*v, ctx, time);
@@ -56,7 +55,7 @@ void on_leave(GtkWidget* web, GdkDragContext*, guint, gpointer p) {
 
 gboolean on_drop(GtkWidget* web, GdkDragContext* ctx, gint x, gint y, guint time, gpointer p) {
     auto* v = static_cast<View*>(p);
-    if (!carries_files(web, ctx)) return FALSE;
+    if (!carries_files(ctx)) return FALSE;
     int s = gtk_widget_get_scale_factor(web);
     auto step = v->dnd.drop(x * s, y * s);
     deliver(*v, step);
@@ -71,7 +70,7 @@ gboolean on_drop(GtkWidget* web, GdkDragContext* ctx, gint x, gint y, guint time
 
 void on_data(GtkWidget* web, GdkDragContext* ctx, gint, gint, GtkSelectionData* data, guint, guint time, gpointer p) {
     auto* v = static_cast<View*>(p);
-    if (!carries_files(web, ctx)) return;
+    if (!carries_files(ctx)) return;
     g_signal_stop_emission_by_name(web, "drag-data-received");
     std::string text;
     if (data && gtk_selection_data_get_length(data) > 0) {

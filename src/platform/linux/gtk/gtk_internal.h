@@ -24,7 +24,6 @@ struct View {
     bool resizable = true;
     bool maximized = false;
     bool minimized = false;
-    bool focused = false;
     uint64_t pending_close = 0;  // id of the close request the page was asked about
 
     // The last button press on the page, which start_dragging hands to the window manager.

@@ -89,10 +89,17 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer p) {
     auto* v = static_cast<View*>(p);
     GtkBackend* b = v->backend;
     std::string label = v->label;
-    // Decided after this handler has returned: the window may be destroyed.
-    b->post([b, label] {
+    // Decided after this handler has returned, since the window may be destroyed.
+    auto* task = new std::function<void()>([b, label] {
         if (View* view = b->find(label)) b->request_close(*view);
     });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+            (*static_cast<std::function<void()>*>(p))();
+            return G_SOURCE_REMOVE;
+        },
+        task, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
     return TRUE;
 }
 
@@ -138,7 +145,6 @@ void connect_window_state(View& v) {
         auto* view = static_cast<View*>(p);
         view->maximized = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
         view->minimized = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-        view->focused = e->new_window_state & GDK_WINDOW_STATE_FOCUSED;
         // A maximized window has no edges to resize from.
         for (GtkWidget* edge : view->edges) gtk_widget_set_visible(edge, !view->maximized);
         return FALSE;

@@ -1,0 +1,86 @@
+// Folder watching, scanning and hashing through the real core and the pages' channel.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openWindow, pageInvoke, startHost, until, type Host } from "./harness";
+
+let browser: Browser;
+let host: Host;
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+  host = await startHost();
+});
+afterAll(async () => {
+  await host?.stop();
+  await browser?.close();
+});
+
+// Collects the batch events that reach this page.
+async function collectBatches(page: Page): Promise<void> {
+  await page.evaluate(async () => {
+    const w = new URLSearchParams(location.search).get("vantry-window") ?? sessionStorage.getItem("vantry-window");
+    const batches: unknown[] = [];
+    (window as unknown as { __batches: unknown[] }).__batches = batches;
+    const source = new EventSource(`/__vantry/events?w=${encodeURIComponent(w ?? "")}`);
+    source.onmessage = (m) => {
+      const e = JSON.parse(m.data) as { event: string; payload: unknown };
+      if (e.event === "auto-sort:new-files") batches.push(e.payload);
+    };
+    await new Promise((resolve) => (source.onopen = resolve));
+  });
+  expect((await pageInvoke(page, "plugin:event|listen", { event: "auto-sort:new-files" })).err).toBeUndefined();
+}
+
+describe("auto-sort watcher", () => {
+  it("reports a file written into a watched folder as one batch", async () => {
+    const zone = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-zone-"));
+    fs.writeFileSync(path.join(zone, "already.txt"), "here before");
+    const context = await browser.newContext();
+    const { page } = await openWindow(host, context);
+    await collectBatches(page);
+
+    expect(await pageInvoke(page, "auto_watch_set", { zones: [zone, path.join(zone, "missing")] })).toEqual({ ok: [zone] });
+    expect(await pageInvoke(page, "auto_watch_status")).toEqual({ ok: { zones: [zone], paused: false } });
+    fs.writeFileSync(path.join(zone, "invoice.pdf"), "%PDF-1.7 content");
+
+    const batches = await until(
+      () => page.evaluate(() => (window as unknown as { __batches: unknown[] }).__batches.slice()),
+      (b) => b.length > 0,
+      10_000,
+    );
+    expect(batches).toEqual([{ zone, files: [{ path: path.join(zone, "invoice.pdf"), name: "invoice.pdf", size: 16 }] }]);
+    expect(await pageInvoke(page, "auto_watch_set", { zones: [] })).toEqual({ ok: [] });
+    await context.close();
+    fs.rmSync(zone, { recursive: true, force: true });
+  });
+});
+
+describe("scans and hashes", () => {
+  it("answers the four asynchronous commands", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-scan-"));
+    fs.writeFileSync(path.join(dir, "a.txt"), "abc");
+    fs.mkdirSync(path.join(dir, "node_modules"));
+    fs.writeFileSync(path.join(dir, "node_modules", "x.js"), "");
+    fs.writeFileSync(path.join(dir, "Thumbs.db"), "");
+    fs.writeFileSync(path.join(dir, ".hidden"), "Thumbs.db\n");
+    const context = await browser.newContext();
+    const { page } = await openWindow(host, context);
+
+    const inv = await pageInvoke(page, "scan_directory_inventory", { path: dir });
+    const entries = (inv.ok as { entries: { name: string }[]; total_elements: number }).entries;
+    expect(entries.map((e) => e.name).sort()).toEqual(["a.txt", "node_modules"]);
+    expect(await pageInvoke(page, "scan_directory_inventory", { path: path.join(dir, "nope") })).toEqual({
+      err: `Le chemin n'existe pas: ${path.join(dir, "nope")}`,
+    });
+    expect(await pageInvoke(page, "hidden_names", { path: dir })).toEqual({ ok: ["thumbs.db"] });
+    expect(await pageInvoke(page, "folder_format_counts", { paths: [dir] })).toEqual({ ok: [{ txt: 1 }] });
+    expect(await pageInvoke(page, "hash_files", { paths: [path.join(dir, "a.txt"), dir] })).toEqual({
+      ok: ["ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", null],
+    });
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+});
