@@ -36,6 +36,16 @@ describe("start", () => {
     expect(errors).toEqual([]);
     await context.close();
   });
+
+  it("starts in French with the dark look on a French system that prefers dark", async () => {
+    const context = await browser.newContext({ locale: "fr-FR", colorScheme: "dark" });
+    const { page } = await openWindow(host, context);
+    await page.waitForSelector("header img[alt='Vantry']");
+    expect(await modeButtons(page).allTextContents()).toEqual(["Créer", "Ranger"]);
+    expect(await until(() => page.evaluate(() => document.documentElement.classList.contains("dark")), (d) => d)).toBe(true);
+    await page.screenshot({ path: artifact("root-start-fr-dark.png") });
+    await context.close();
+  });
 });
 
 describe("modes", () => {
@@ -90,7 +100,7 @@ describe("local-storage quota", () => {
         /* full */
       }
       try {
-        for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`qly_fill_small_${i}`, "x".repeat(1024));
+        for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`qly_fill_k${i}`, "x".repeat(1024));
       } catch {
         /* full to about a kilobyte */
       }
@@ -104,8 +114,26 @@ describe("local-storage quota", () => {
     fs.writeFileSync(artifact("local-storage-quota.txt"), `test host (Chromium): ${quota} characters of one-byte text\n`);
     expect(quota).toBeGreaterThanOrEqual(5 * 1024 * 1024 - 64 * 1024);
 
-    // The next store write of the root fails: the storage-full notice opens.
+    // Leave not even a character free, then let the root remember a longer mode name.
     await modeButtons(page).nth(1).click();
+    await until(() => hash(page), (h) => h === "#/ranger");
+    await page.evaluate(() => {
+      for (const size of [256, 16, 1]) {
+        try {
+          for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`qly_fill_${size}_${i}`, "x".repeat(size));
+        } catch {
+          /* full at this size */
+        }
+      }
+      for (let code = 0x21; code < 0x7f; code++) {
+        try {
+          localStorage.setItem(String.fromCharCode(code), "");
+        } catch {
+          /* not even this one */
+        }
+      }
+    });
+    await modeButtons(page).nth(0).click();
     await page.waitForSelector("text=Unable to save");
     expect(await page.locator("[role='dialog'] p").textContent()).toContain("the application's storage is full");
     await context.close();

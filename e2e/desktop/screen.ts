@@ -21,19 +21,20 @@ function shiftOf(mask: number): number {
   return shift;
 }
 
-// Only what Xvfb gives at depth 24: a Z pixmap with 32 bits per pixel.
+// Only what Xvfb gives at depth 24: a Z pixmap with 24 or 32 bits per pixel.
 function parseXwd(data: Buffer): Xwd {
   const h = (i: number) => data.readUInt32BE(i * 4);
   const [headerSize, format, width, height, byteOrder, bitsPerPixel, bytesPerLine] = [h(0), h(2), h(4), h(5), h(7), h(11), h(12)];
   const [redMask, greenMask, blueMask, ncolors] = [h(14), h(15), h(16), h(19)];
-  if (format !== 2 || bitsPerPixel !== 32) throw new Error(`unsupported xwd: format ${format}, ${bitsPerPixel} bpp`);
+  if (format !== 2 || (bitsPerPixel !== 32 && bitsPerPixel !== 24)) throw new Error(`unsupported xwd: format ${format}, ${bitsPerPixel} bpp`);
   const start = headerSize + ncolors * 12;
   const rgba = Buffer.alloc(width * height * 4);
   const shifts = [redMask, greenMask, blueMask].map(shiftOf);
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
-      const at = start + y * bytesPerLine + x * 4;
-      const pixel = byteOrder === 0 ? data.readUInt32LE(at) : data.readUInt32BE(at);
+      const width8 = bitsPerPixel / 8;
+      const at = start + y * bytesPerLine + x * width8;
+      const pixel = byteOrder === 0 ? data.readUIntLE(at, width8) : data.readUIntBE(at, width8);
       const out = (y * width + x) * 4;
       rgba[out] = (pixel & redMask) >>> shifts[0]!;
       rgba[out + 1] = (pixel & greenMask) >>> shifts[1]!;

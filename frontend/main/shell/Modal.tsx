@@ -47,7 +47,7 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
       >
         <div className="flex items-start justify-between gap-3 px-5 pt-4 pb-3">
           <div className="min-w-0">
-            <h2 id={titleId} className="text-sm font-semibold text-foreground">
+            <h2 id={titleId} className="text-[14px] leading-5 font-semibold text-foreground">
               {title}
             </h2>
             {subtitle ? <p className="mt-0.5 text-xs text-muted-foreground">{subtitle}</p> : null}

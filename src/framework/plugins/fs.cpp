@@ -31,12 +31,6 @@ Result<std::string> scoped(const Invocation& inv, std::string_view key, const co
     return scope.check(path.value());
 }
 
-template <class T>
-Result<json> as_json(Result<T> r) {
-    if (!r) return Err{r.error()};
-    return json(std::move(r).value());
-}
-
 Result<json> done(const Status& st) {
     if (!st) return Err{st.error()};
     return json(nullptr);

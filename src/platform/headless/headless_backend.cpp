@@ -8,7 +8,10 @@
 #include <mutex>
 #include <random>
 
+#include <algorithm>
+
 #include "framework/protocol.h"
+#include "framework/window_events.h"
 #include "platform/headless/http_server.h"
 
 namespace vantry::platform {
@@ -29,7 +32,15 @@ struct WindowState {
     bool visible = false, focused = false, minimized = false, maximized = false;
     double width = 800, height = 600, x = 0, y = 0;
     std::optional<double> min_width, min_height;
+    uint64_t pending_close = 0;
     std::vector<std::shared_ptr<http::EventStream>> streams;
+};
+
+struct PendingDialog {
+    uint64_t id;
+    std::string parent;
+    fw::DialogRequest request;
+    std::function<void(Result<json>)> done;
 };
 
 constexpr double kScreenW = 1920, kScreenH = 1080, kWorkH = 1040;
@@ -42,6 +53,24 @@ public:
     std::string token() const override { return token_; }
     void attach(const fw::Context& ctx) override { ctx_ = &ctx; }
     void set_message_handler(fw::PageMessageHandler h) override { handler_ = std::move(h); }
+    void set_window_events(fw::WindowEvents e) override { events_ = std::move(e); }
+
+    // Dialogs wait until a test answers them through the control endpoint.
+    void show_dialog(const std::string& parent, const fw::DialogRequest& request,
+                     std::function<void(Result<json>)> done) override {
+        std::lock_guard lock(win_mu_);
+        dialogs_.push_back({next_dialog_++, parent, request, std::move(done)});
+    }
+    Status set_tray(const fw::TraySpec& spec) override {
+        std::lock_guard lock(win_mu_);
+        trays_[spec.id] = spec;
+        return ok_status();
+    }
+    Status remove_tray(const std::string& id) override {
+        std::lock_guard lock(win_mu_);
+        trays_.erase(id);
+        return ok_status();
+    }
 
     void run(const std::function<void()>& on_ready) override {
         server_ = std::make_unique<http::Server>([this](auto& req, auto respond, auto upgrade) {
@@ -153,8 +182,18 @@ private:
                 {"resizable", w.config.resizable}};
     }
 
+    // Loop thread: closes a window whose page let it go, or that nobody asked.
+    void destroy_window(const std::string& label);
+    void request_close(const std::string& label);
+    Result<json> answer_control(const http::Request& req);
+
     const fw::Context* ctx_ = nullptr;
     fw::PageMessageHandler handler_;
+    fw::WindowEvents events_;
+    std::vector<PendingDialog> dialogs_;
+    uint64_t next_dialog_ = 1;
+    uint64_t next_close_ = 1;
+    std::map<std::string, fw::TraySpec> trays_;
     std::string token_;
     std::unique_ptr<http::Server> server_;
     std::thread::id loop_thread_;
@@ -168,7 +207,48 @@ private:
     std::map<std::string, WindowState> windows_;
 };
 
+void Headless::destroy_window(const std::string& label) {
+    bool none_left = false;
+    {
+        std::lock_guard lock(win_mu_);
+        auto it = windows_.find(label);
+        if (it == windows_.end()) return;
+        for (auto& s : it->second.streams) s->close();
+        windows_.erase(it);
+        none_left = windows_.empty() && trays_.empty();
+    }
+    if (events_.page_reset) events_.page_reset(label);
+    // As on the desktop: with no window and no tray icon nothing could bring the program back.
+    if (none_left) quit();
+}
+
+void Headless::request_close(const std::string& label) {
+    uint64_t id;
+    {
+        std::lock_guard lock(win_mu_);
+        auto it = windows_.find(label);
+        if (it == windows_.end()) return;
+        id = it->second.pending_close = next_close_++;
+    }
+    bool heard = events_.emit_to && events_.emit_to(label, fw::events::kCloseRequested, {{"requestId", id}});
+    if (!heard) destroy_window(label);
+}
+
 Result<json> Headless::window_op(const std::string& label, fw::WindowOp op, const json& arg) {
+    if (op == fw::WindowOp::close || op == fw::WindowOp::destroy) {
+        bool confirmed = false;
+        {
+            std::lock_guard lock(win_mu_);
+            auto it = windows_.find(label);
+            if (it == windows_.end()) return Err{"window not found"};
+            confirmed = op == fw::WindowOp::destroy ||
+                        (arg.is_object() && it->second.pending_close != 0 &&
+                         arg.value("requestId", uint64_t{0}) == it->second.pending_close);
+        }
+        if (confirmed) destroy_window(label);
+        else request_close(label);
+        return json(nullptr);
+    }
     std::lock_guard lock(win_mu_);
     auto it = windows_.find(label);
     if (it == windows_.end()) return Err{"window not found"};
@@ -181,12 +261,10 @@ Result<json> Headless::window_op(const std::string& label, fw::WindowOp op, cons
         case WindowOp::set_focus: w.focused = w.visible; return json(nullptr);
         case WindowOp::minimize: w.minimized = true; return json(nullptr);
         case WindowOp::toggle_maximize: w.maximized = !w.maximized; return json(nullptr);
-        case WindowOp::close:
-        case WindowOp::destroy:
-            for (auto& s : w.streams) s->close();
-            windows_.erase(it);
-            return json(nullptr);
         case WindowOp::is_visible: return json(w.visible);
+        case WindowOp::is_minimized: return json(w.minimized);
+        case WindowOp::is_focused: return json(w.focused);
+        case WindowOp::inner_position: return json{{"x", w.x}, {"y", w.y}};
         case WindowOp::is_maximized: return json(w.maximized);
         case WindowOp::start_dragging: return json(nullptr);
         case WindowOp::set_size:
@@ -252,6 +330,16 @@ void Headless::handle(const http::Request& req, std::function<void(http::Respons
         if (auto it = windows_.find(label); it != windows_.end()) it->second.streams.push_back(stream);
         return;
     }
+    if (req.path.rfind("/__vantry/control/", 0) == 0 && req.path != "/__vantry/control/windows") {
+        if (!control) return respond({403, "text/plain", {}, "forbidden"});
+        // Control requests touch window state: run them on the loop like every window request.
+        post([this, req, respond] {
+            auto r = answer_control(req);
+            if (r) respond({200, "application/json", {}, r.value().dump()});
+            else respond({400, "text/plain", {}, r.error()});
+        });
+        return;
+    }
     if (req.path == "/__vantry/control/windows") {
         if (!control) return respond({403, "text/plain", {}, "forbidden"});
         json out = json::array();
@@ -268,8 +356,63 @@ void Headless::handle(const http::Request& req, std::function<void(http::Respons
     r.content_type = page.value().content_type;
     r.body.assign(page.value().body.begin(), page.value().body.end());
     if (!page.value().csp.empty()) r.headers.push_back({"Content-Security-Policy", page.value().csp});
-    if (!label.empty()) r.headers.push_back({"Set-Cookie", "vantry_run=" + token_ + "; Path=/; HttpOnly; SameSite=Strict"});
+    if (!label.empty()) {
+        r.headers.push_back({"Set-Cookie", "vantry_run=" + token_ + "; Path=/; HttpOnly; SameSite=Strict"});
+        // A new document in this window: the listeners of the previous one are void.
+        if (r.content_type == "text/html" && events_.page_reset) post([this, label] { events_.page_reset(label); });
+    }
     respond(std::move(r));
+}
+
+Result<json> Headless::answer_control(const http::Request& req) {
+    json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
+    if (body.is_discarded()) return Err{"invalid body"};
+    if (req.path == "/__vantry/control/trays") {
+        std::lock_guard lock(win_mu_);
+        json out = json::array();
+        for (auto& [id, t] : trays_)
+            out.push_back({{"id", t.id}, {"title", t.title}, {"tooltip", t.tooltip}, {"owner", t.owner},
+                           {"visible", t.visible}, {"menu", fw::menu_items_to_json(t.menu)}});
+        return out;
+    }
+    if (req.path == "/__vantry/control/tray-click") {  // {tray, item}: a click on a menu entry
+        fw::TraySpec spec;
+        {
+            std::lock_guard lock(win_mu_);
+            auto it = trays_.find(body.value("tray", ""));
+            if (it == trays_.end()) return Err{"no such tray"};
+            spec = it->second;
+        }
+        if (events_.emit_to)
+            events_.emit_to(spec.owner, fw::events::kMenuEvent, {{"menu", spec.menu_rid}, {"id", body.value("item", "")}});
+        return json(nullptr);
+    }
+    if (req.path == "/__vantry/control/close") {  // {label}: the user closes a window
+        request_close(body.value("label", ""));
+        return json(nullptr);
+    }
+    if (req.path == "/__vantry/control/dialogs") {
+        std::lock_guard lock(win_mu_);
+        json out = json::array();
+        for (auto& d : dialogs_)
+            out.push_back({{"id", d.id}, {"parent", d.parent}, {"title", d.request.title},
+                           {"directory", d.request.directory}, {"multiple", d.request.multiple}});
+        return out;
+    }
+    if (req.path == "/__vantry/control/dialog-answer") {  // {id, answer}: what the user picked
+        PendingDialog d;
+        {
+            std::lock_guard lock(win_mu_);
+            auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
+                                   [&](auto& x) { return x.id == body.value("id", uint64_t{0}); });
+            if (it == dialogs_.end()) return Err{"no such dialog"};
+            d = std::move(*it);
+            dialogs_.erase(it);
+        }
+        d.done(body.contains("answer") ? body["answer"] : json(nullptr));
+        return json(nullptr);
+    }
+    return Err{"unknown control request"};
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The real program starts into the root: the page itself reveals the window well before the
+// native 4 s fallback, migrates the fresh storage, and a screenshot is kept.
+import { execFileSync, spawn } from "node:child_process";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { artifact, until } from "../harness";
+import { geometry, launch, newHome, startDisplay, waitVisible, type Display } from "../desktop";
+import { pixel, screenshot } from "./screen";
+
+function stored(home: string, key: string): string | null {
+  const file = path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
+  const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])
+    .toString()
+    .trim();
+  return hex ? Buffer.from(hex, "hex").toString("utf16le") : null;
+}
+
+let display: Display;
+
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+describe("desktop root", () => {
+  it("shows the root within 2 s of start and keeps a screenshot", async () => {
+    const home = newHome();
+    const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
+    try {
+      const ids = await waitVisible(display, 2000);
+      expect(ids.length).toBe(1);
+      await new Promise((r) => setTimeout(r, 1000)); // let the first frame paint
+      await screenshot(display.name, artifact("desktop-root-en.png"));
+      // The window (1280 × 800, centred on 1920 × 1080) shows the light page background, not black.
+      expect(await pixel(display.name, 960, 600)).not.toEqual([0, 0, 0]);
+      p.child.kill("SIGTERM");
+      expect(await p.exited).toBe(0);
+      expect(stored(home, "qly_schema_version")).toBe("2");
+      expect(stored(home, "qly_backup_before_v1")).toBe('{"qly_language":"en"}');
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+});
+
+// A display of another size than the shared one.
+async function smallDisplay(width: number, height: number): Promise<Display> {
+  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const name = await new Promise<string>((resolve, reject) => {
+    let text = "";
+    child.stdio[3]!.on("data", (d: Buffer) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(`:${text.trim()}`);
+    });
+    child.once("exit", (c) => reject(new Error(`Xvfb exited with ${c}`)));
+  });
+  return { name, stop: async () => void child.kill("SIGTERM") };
+}
+
+describe("desktop window sizing", () => {
+  it("fits the window into a screen smaller than its size and centres it", async () => {
+    const small = await smallDisplay(1366, 768);
+    const p = launch(small, newHome());
+    try {
+      const [id] = await waitVisible(small, 5000);
+      const fitted = await until(() => geometry(small, id!), (g) => g.height === 752, 3000);
+      expect(fitted).toMatchObject({ width: 1280, height: 752, x: 43, y: 8 });
+    } finally {
+      p.child.kill("SIGKILL");
+      await p.exited;
+      await small.stop();
+    }
+  });
+});
