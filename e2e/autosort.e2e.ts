@@ -1,21 +1,16 @@
 // Folder watching, scanning and hashing through the real core and the pages' channel.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openWindow, pageInvoke, startHost, until, type Host } from "./harness";
+import { openWindow, pageInvoke, useHost, until, type Host } from "./harness";
 
 let browser: Browser;
 let host: Host;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-  host = await startHost();
-});
-afterAll(async () => {
-  await host?.stop();
-  await browser?.close();
+useHost((b, h) => {
+  browser = b;
+  host = h;
 });
 
 // Collects the batch events that reach this page.

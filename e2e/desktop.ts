@@ -1,9 +1,10 @@
 // Runs the real desktop program under a virtual display (Xvfb) for smoke tests.
-import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { execFile, execFileSync, spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
+import { afterAll, beforeAll } from "vitest";
 import { BUILD_DIR, until } from "./harness";
 
 const run = promisify(execFile);
@@ -13,9 +14,9 @@ export interface Display {
   stop(): Promise<void>;
 }
 
-export async function startDisplay(): Promise<Display> {
+export async function startDisplay(width = 1920, height = 1080): Promise<Display> {
   const fdRead = await new Promise<{ child: ChildProcess; name: string }>((resolve, reject) => {
-    const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+    const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
       stdio: ["ignore", "ignore", "ignore", "pipe"],
     });
     let text = "";
@@ -84,4 +85,25 @@ export async function geometry(display: Display, id: string): Promise<{ width: n
 
 export async function waitVisible(display: Display, ms: number): Promise<string[]> {
   return until(() => visibleWindows(display), (w) => w.length > 0, ms);
+}
+
+// One virtual display for a test file's tests.
+export function useDisplay(ready: (display: Display) => void): void {
+  let display: Display | undefined;
+  beforeAll(async () => {
+    display = await startDisplay();
+    ready(display);
+  });
+  afterAll(async () => {
+    await display?.stop();
+  });
+}
+
+// A value of the page's local storage, read from the web view's own file (null when absent).
+export function storedLocal(home: string, key: string): string | null {
+  const file = path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
+  const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])
+    .toString()
+    .trim();
+  return hex ? Buffer.from(hex, "hex").toString("utf16le") : null;
 }

@@ -1,18 +1,13 @@
 // The pages, their policy and the command channel through the real core.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
-import { launchBrowser, openWindow, pageInvoke, startHost, until, type Host } from "./harness";
+import { openWindow, pageInvoke, startHost, useHost, until, type Host } from "./harness";
 
 let browser: Browser;
 let host: Host;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-  host = await startHost();
-});
-afterAll(async () => {
-  await host?.stop();
-  await browser?.close();
+useHost((b, h) => {
+  browser = b;
+  host = h;
 });
 
 describe("main page", () => {

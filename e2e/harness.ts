@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { afterAll, beforeAll } from "vitest";
 
 export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 export const BUILD_DIR = process.env.VANTRY_BUILD_DIR ?? path.join(ROOT, "build");
@@ -143,4 +144,19 @@ export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, m
 export function artifact(name: string): string {
   fs.mkdirSync(ARTIFACTS, { recursive: true });
   return path.join(ARTIFACTS, name);
+}
+
+// One browser and one host for a test file's tests, stopped after them.
+export function useHost(ready: (browser: Browser, host: Host) => void, opts: Parameters<typeof startHost>[0] = {}): void {
+  let browser: Browser | undefined;
+  let host: Host | undefined;
+  beforeAll(async () => {
+    browser = await launchBrowser();
+    host = await startHost(opts);
+    ready(browser, host);
+  });
+  afterAll(async () => {
+    await host?.stop();
+    await browser?.close();
+  });
 }

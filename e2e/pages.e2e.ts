@@ -1,19 +1,14 @@
 // Both pages under the real page protocol: font, theme tokens, dark switch, reduced motion,
 // and a screenshot of each page in each language kept as an artifact.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, startHost, type Host } from "./harness";
+import { artifact, openWindow, useHost, type Host } from "./harness";
 
 let browser: Browser;
 let host: Host;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-  host = await startHost();
-});
-afterAll(async () => {
-  await host?.stop();
-  await browser?.close();
+useHost((b, h) => {
+  browser = b;
+  host = h;
 });
 
 // The notifier page is served like the main one; only its path differs.

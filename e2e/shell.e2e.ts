@@ -69,8 +69,9 @@ describe("title bar", () => {
   it("asks the window to close with its close button", async () => {
     await withMainPage(async (host, page) => {
       await page.getByRole("button", { name: "Fermer" }).first().click();
-      const main = await until(() => host.window("main"), (w) => !w || !w.visible);
-      expect(!main || !main.visible).toBe(true);
+      // Nothing listens to close requests yet and there is no tray icon: the window goes,
+      // and with it the program, as on the desktop.
+      expect(await host.exited).toBe(0);
     }, FRENCH);
   });
 });

@@ -1,28 +1,12 @@
 // The real program starts into the root: the page itself reveals the window well before the
 // native 4 s fallback, migrates the fresh storage, and a screenshot is kept.
-import { execFileSync, spawn } from "node:child_process";
-import path from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { geometry, launch, newHome, startDisplay, waitVisible, type Display } from "../desktop";
+import { geometry, launch, newHome, startDisplay, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
 import { pixel, screenshot } from "./screen";
 
-function stored(home: string, key: string): string | null {
-  const file = path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
-  const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])
-    .toString()
-    .trim();
-  return hex ? Buffer.from(hex, "hex").toString("utf16le") : null;
-}
-
 let display: Display;
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(async () => {
-  await display?.stop();
-});
+useDisplay((d) => (display = d));
 
 describe("desktop root", () => {
   it("shows the root within 2 s of start and keeps a screenshot", async () => {
@@ -45,25 +29,9 @@ describe("desktop root", () => {
   });
 });
 
-// A display of another size than the shared one.
-async function smallDisplay(width: number, height: number): Promise<Display> {
-  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
-  const name = await new Promise<string>((resolve, reject) => {
-    let text = "";
-    child.stdio[3]!.on("data", (d: Buffer) => {
-      text += d.toString();
-      if (text.includes("\n")) resolve(`:${text.trim()}`);
-    });
-    child.once("exit", (c) => reject(new Error(`Xvfb exited with ${c}`)));
-  });
-  return { name, stop: async () => void child.kill("SIGTERM") };
-}
-
 describe("desktop window sizing", () => {
   it("fits the window into a screen smaller than its size and centres it", async () => {
-    const small = await smallDisplay(1366, 768);
+    const small = await startDisplay(1366, 768);
     const p = launch(small, newHome());
     try {
       const [id] = await waitVisible(small, 5000);

@@ -1,24 +1,9 @@
 // The real desktop program under a virtual display.
-import { execFileSync } from "node:child_process";
-import path from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { geometry, launch, newHome, startDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
-
-// The web view's local storage of our origin, read from its file.
-function storedLanguage(home: string): string {
-  const file = path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
-  const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, "select hex(value) from ItemTable where key = 'qly_language'"]).toString().trim();
-  return Buffer.from(hex, "hex").toString("utf16le");
-}
+import { describe, expect, it } from "vitest";
+import { geometry, launch, newHome, storedLocal, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 
 let display: Display;
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(async () => {
-  await display?.stop();
-});
+useDisplay((d) => (display = d));
 
 describe("desktop program", () => {
   it("shows its 1280 × 800 window, centred, within 5 s", async () => {
@@ -68,13 +53,13 @@ describe("desktop program", () => {
     await waitVisible(display, 5000);
     first.child.kill("SIGTERM");
     expect(await first.exited).toBe(0);
-    expect(storedLanguage(home)).toBe("en");
+    expect(storedLocal(home, "qly_language")).toBe("en");
 
     // A second start with a French system keeps the stored choice: it read the store back.
     const second = launch(display, home, [], { LANGUAGE: "fr", LANG: "fr_FR.UTF-8" });
     await waitVisible(display, 5000);
     second.child.kill("SIGTERM");
     expect(await second.exited).toBe(0);
-    expect(storedLanguage(home)).toBe("en");
+    expect(storedLocal(home, "qly_language")).toBe("en");
   });
 });

@@ -59,7 +59,8 @@ const CLOSED_CONFIRM: ConfirmRequest = { isOpen: false, title: "", message: "", 
 const CLOSED_ERROR: ErrorRequest = { isOpen: false, title: "", message: "" };
 const HIDDEN_TOAST: ToastRequest = { isVisible: false, message: "" };
 
-export type SettingsSection = string;
+/** A section of the settings dialog ("general", "help", ...). */
+type SettingsDialogSection = string;
 
 function navigateTo(route: string): void {
   window.location.hash = route;
@@ -77,7 +78,7 @@ export function App() {
   const [sidebarOrder, setSidebarOrder] = useState<string[]>([]);
   // Read by the pages and dialogs that plug in below (Tidy page, Create page, settings, welcome).
   const [, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
-  const [settingsSection, setSettingsSection] = useState<SettingsSection | null>(null);
+  const [settingsSection, setSettingsSection] = useState<SettingsDialogSection | null>(null);
   const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest>(CLOSED_CONFIRM);
   const [errorRequest, setErrorRequest] = useState<ErrorRequest>(CLOSED_ERROR);
   const [toastRequest, setToastRequest] = useState<ToastRequest>(HIDDEN_TOAST);
@@ -94,9 +95,11 @@ export function App() {
   }, []);
   const closeConfirm = useCallback(() => setConfirmRequest((r) => ({ ...r, isOpen: false })), []);
 
+  // Shown after the first display, unless the program was started at log-on.
+  useEffect(() => void revealMainWindowAtStart(), []);
+
   // Start-up load: the settings, then the Create categories and their sidebar order.
   useEffect(() => {
-    void revealMainWindowAtStart();
     try {
       setSettings(loadSettings());
       const list = loadShippedCreateCategories();
@@ -108,7 +111,7 @@ export function App() {
     }
   }, []);
 
-  // A failed write of any store: the change stays in memory and the user is told once.
+  // A failed write of any store (reported at most every 10 s): the change stays in memory.
   useEffect(
     () =>
       onStorageError(() => {
@@ -227,9 +230,6 @@ export function App() {
     [categories],
   );
 
-  // Slots of the screens that plug in later: the Tidy page, the Create and AI Create pages, the
-  // settings dialog, the first start, welcome and tour, the local AI install and review dialogs.
-
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
       <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} />
@@ -244,6 +244,7 @@ export function App() {
               activePage={settingsSection ? "settings" : null}
               t={t}
               onSelectCategory={selectCategory}
+              // The Create store's category operations plug in here.
               onEditCategory={() => undefined}
               onDeleteCategory={() => undefined}
               onCreateCategory={() => undefined}
@@ -251,10 +252,13 @@ export function App() {
               onStartAIMode={() => navigateTo("#/ai")}
               onOpenSettings={() => setSettingsSection("general")}
             />
+            {/* The Create page, or the AI Create page while pageMode is not "normal". */}
             <PageFrame />
           </>
-        ) : null}
+        ) : null /* the Tidy page */}
       </div>
+      {/* The settings dialog (while settingsSection is set), the category and template-name
+          dialogs, the local AI install and files-to-check dialogs join the dialogs below. */}
       <ConfirmDialog
         isOpen={confirmRequest.isOpen}
         title={confirmRequest.title}
@@ -275,6 +279,8 @@ export function App() {
         actions={toastRequest.actions}
         onClose={() => setToastRequest(HIDDEN_TOAST)}
       />
+      {/* The welcome dialog, spotlight and guided tour; the first-start questionnaire replaces
+          everything but the title bar. */}
       <UpdatePrompt />
     </div>
   );
