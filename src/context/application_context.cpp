@@ -14,11 +14,7 @@ fw::Context ApplicationContext(const EmbeddedFileTable& files) {
     c.version = std::string(kVersion);
     c.identifier = std::string(kIdentifier);
     c.windows = {main_window_config()};
-#ifdef VANTRY_DEV_SERVER
-    c.csp = std::string(kDevCsp);
-#else
     c.csp = std::string(kCsp);
-#endif
     c.csp_untouched_directives = {"style-src"};
     c.plugin_config = json{{"updater", updater_config()}};
     auto assets = std::make_shared<EmbeddedAssets>(files);
