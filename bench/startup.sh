@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the desktop program under Xvfb.
 # Start-up: from launch until the main window is mapped and visible (the page shows it once it
-# has rendered; before that the start-up fallback shows it after 4 s). Memory: resident set of
-# the program and its web-view processes after 5 s idle. Goals: 1.5 s and 200 MB.
+# has rendered; before that the start-up fallback shows it after 4 s). Memory: proportional set
+# size (shared libraries split between the processes that map them, so nothing is counted twice)
+# and private anonymous memory of the program and its web-view processes after 5 s idle.
+# Goals: 1.5 s and 200 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=${VANTRY_BUILD_DIR:-build}/vantry
@@ -24,12 +26,12 @@ for i in $(seq "$RUNS"); do
   if [ "$i" -eq "$RUNS" ]; then
     sleep 5
     kids=$(pgrep -P "$pid" | tr '\n' ' ')
-    rss=0
+    pss=0 anon=0
     for p in $pid $kids; do
-      r=$(awk '/VmRSS/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
-      rss=$((rss + r))
+      pss=$((pss + $(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0)))
+      anon=$((anon + $(awk '/^Anonymous:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0)))
     done
-    echo "idle resident memory (program + web-view processes): $((rss / 1024)) MB (goal 200 MB)"
+    echo "idle memory (program + web-view processes): $((pss / 1024)) MB proportional, $((anon / 1024)) MB private anonymous (goal 200 MB)"
   fi
   kill "$pid"; wait "$pid" 2>/dev/null || true
   rm -rf "$home"

@@ -98,6 +98,8 @@ void GtkBackend::make_web_context() {
     WebKitWebsiteDataManager* dm = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                    "base-cache-directory", cache.c_str(), nullptr);
     web_context_ = webkit_web_context_new_with_website_data_manager(dm);
+    // Our pages come from memory and never navigate: no page or resource caches to keep.
+    webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     g_object_unref(dm);
     webkit_web_context_register_uri_scheme(web_context_, fw::kScheme, on_scheme_request, this, nullptr);
     auto* sm = webkit_web_context_get_security_manager(web_context_);

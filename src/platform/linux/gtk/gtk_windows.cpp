@@ -194,6 +194,9 @@ Status GtkBackend::create_window(const fw::WindowConfig& c) {
     webkit_settings_set_enable_developer_extras(s, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+    // Flat pages gain nothing from GPU compositing, which costs about 100 MB per window and
+    // leaves some drivers with a blank view.
+    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     GdkRGBA bg{1, 1, 1, 1};
     if (c.transparent) bg = {0, 0, 0, 0};
