@@ -11,6 +11,7 @@
 
 #include "context/http_scope.h"
 #include "framework/app.h"
+#include "framework/plugins/resource_table.h"
 #include "platform/http_client.h"
 #include "util/base64.h"
 
@@ -33,25 +34,7 @@ struct Fetch {
     std::optional<Invocation> pending_send, pending_read;
 };
 
-struct Registry {
-    std::mutex mu;
-    std::map<uint64_t, std::shared_ptr<Fetch>> fetches;
-    uint64_t next = 1;
-
-    std::shared_ptr<Fetch> find(const Invocation& inv) {
-        auto it = inv.args.find("rid");
-        if (it == inv.args.end() || !it->is_number_unsigned()) return nullptr;
-        std::lock_guard lock(mu);
-        auto f = fetches.find(it->get<uint64_t>());
-        return f == fetches.end() ? nullptr : f->second;
-    }
-    void drop(const Invocation& inv) {
-        auto it = inv.args.find("rid");
-        if (it == inv.args.end() || !it->is_number_unsigned()) return;
-        std::lock_guard lock(mu);
-        fetches.erase(it->get<uint64_t>());
-    }
-};
+using Registry = ResourceTable<Fetch>;
 
 std::string take_chunk(Fetch& f) {
     std::string out;
@@ -162,10 +145,7 @@ Plugin http_plugin() {
         if (auto st = context::check_http_url(req.value().url); !st) return inv.reject(st.error());
         auto f = std::make_shared<Fetch>();
         f->request = std::move(req).value();
-        std::lock_guard lock(reg->mu);
-        uint64_t rid = reg->next++;
-        reg->fetches.emplace(rid, f);
-        inv.resolve(rid);
+        inv.resolve(reg->add(f));
     };
     p.commands["fetch_send"] = [reg](App& app, const Invocation& inv) {
         auto f = reg->find(inv);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "framework/app.h"
+#include "framework/plugins/resource_table.h"
 #include "framework/updater/update.h"
 #include "main/args.h"
 
@@ -17,19 +18,7 @@ struct Pending {
     std::optional<std::string> package;  // verified download
 };
 
-struct Registry {
-    std::mutex mu;
-    std::map<uint64_t, std::shared_ptr<Pending>> offers;
-    uint64_t next = 1;
-
-    std::shared_ptr<Pending> find(const Invocation& inv) {
-        auto it = inv.args.find("rid");
-        if (it == inv.args.end() || !it->is_number_unsigned()) return nullptr;
-        std::lock_guard lock(mu);
-        auto f = offers.find(it->get<uint64_t>());
-        return f == offers.end() ? nullptr : f->second;
-    }
-};
+using Registry = ResourceTable<Pending>;
 
 updater::UpdaterConfig config_of(App& app) {
     return updater::updater_config_from(app.context().plugin_config, app.context().product_name, app.context().version);
@@ -78,12 +67,7 @@ Plugin updater_plugin() {
             if (!r.value()) return inv.resolve(nullptr);
             auto& o = *r.value();
             auto pending = std::make_shared<Pending>(Pending{o, std::nullopt});
-            uint64_t rid;
-            {
-                std::lock_guard lock(reg->mu);
-                rid = reg->next++;
-                reg->offers.emplace(rid, pending);
-            }
+            uint64_t rid = reg->add(pending);
             inv.resolve({{"rid", rid},
                          {"currentVersion", app.context().version},
                          {"version", o.version},
