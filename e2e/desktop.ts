@@ -100,10 +100,16 @@ export function useDisplay(ready: (display: Display) => void): void {
 }
 
 // A value of the page's local storage, read from the web view's own file (null when absent).
-export function storedLocal(home: string, key: string): string | null {
+// The web view's storage process may still be committing for a moment after the program has
+// ended, so an absent value is read again for up to 5 s.
+export async function storedLocal(home: string, key: string): Promise<string | null> {
   const file = path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
-  const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])
-    .toString()
-    .trim();
-  return hex ? Buffer.from(hex, "hex").toString("utf16le") : null;
+  const read = async (): Promise<string | null> => {
+    if (!fs.existsSync(file)) return null;
+    const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])
+      .toString()
+      .trim();
+    return hex ? Buffer.from(hex, "hex").toString("utf16le") : null;
+  };
+  return until(read, (v) => v !== null, 5000);
 }

@@ -34,6 +34,9 @@ std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& ident
 // SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.
 void on_termination_request(std::function<void()> fn);
 
+// True while any process started by this one is still running.
+bool has_child_processes();
+
 // Replaces this process with a fresh start of the program, same arguments.
 void restart_process();
 

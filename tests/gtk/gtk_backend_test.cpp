@@ -281,13 +281,14 @@ TEST(GtkWindows, WithoutWindowsOrTrayTheLoopEnds) {
     backend.run([&] {
         ASSERT_TRUE(backend.create_window(notifier_config("alone")).ok());
         (void)backend.window_op("alone", WindowOp::close, nullptr);
-        // Reached only if the loop kept running; a timer ends the test either way.
-        probe = g_idle_add([](gpointer p) -> gboolean { *static_cast<bool*>(p) = true; return G_SOURCE_REMOVE; }, &ran_after);
+        // True only if the loop kept running (the clean-up after the loop may still dispatch it);
+        // a timer ends the test either way.
+        probe = g_idle_add([](gpointer p) -> gboolean { *static_cast<bool*>(p) = gtk_main_level() > 0; return G_SOURCE_REMOVE; }, &ran_after);
         timer = g_timeout_add(2000, [](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
     });
     // Neither may fire in a later test's loop.
-    if (!ran_after) g_source_remove(probe);
-    g_source_remove(timer);
+    if (g_main_context_find_source_by_id(nullptr, probe)) g_source_remove(probe);
+    if (g_main_context_find_source_by_id(nullptr, timer)) g_source_remove(timer);
     EXPECT_FALSE(ran_after);
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -181,6 +182,23 @@ void on_termination_request(std::function<void()> fn) {
         char c;
         while (read(g_term_pipe[0], &c, 1) == 1) fn();
     }).detach();
+}
+
+bool has_child_processes() {
+    std::error_code ec;
+    for (auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        std::string pid;
+        while (in >> pid) {
+            // A child that has ended but not been reaped yet no longer counts.
+            std::ifstream stat(std::filesystem::path("/proc") / pid / "stat");
+            std::string line;
+            std::getline(stat, line);
+            auto close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z') return true;
+        }
+    }
+    return false;
 }
 
 void restart_process() {

@@ -6,6 +6,7 @@
 #include "platform/linux/gtk/gtk_internal.h"
 #include "platform/linux/gtk/gtk_tray.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace vantry::platform {
 
@@ -47,6 +48,23 @@ void GtkBackend::run(const std::function<void()>& on_ready) {
     for (auto& [label, v] : views_)
         if (v->window) gtk_widget_destroy(GTK_WIDGET(v->window));
     views_.clear();
+    finish_web_processes();
+}
+
+// The web view's helper processes commit local storage a moment after the pages wrote it.
+// Releasing the context lets them finish and end; the program waits for that (at most 3 s)
+// so that an ended program has its storage on disk.
+void GtkBackend::finish_web_processes() {
+    if (!web_context_) return;
+    g_object_unref(web_context_);
+    web_context_ = nullptr;
+    gint64 deadline = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
+    while (has_child_processes() && g_get_monotonic_time() < deadline) {
+        // The helpers hear of the release through this thread's main context.
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        g_usleep(10 * 1000);
+    }
 }
 
 void GtkBackend::post(std::function<void()> task) {

@@ -46,6 +46,7 @@ public:
 
     void attach(const fw::Context& ctx) override { ctx_ = &ctx; }
     void run(const std::function<void()>& on_ready) override;
+    void finish_web_processes();
     void post(std::function<void()> task) override;
     void quit() override { gtk_main_quit(); }
     void set_message_handler(fw::PageMessageHandler handler) override { handler_ = std::move(handler); }
