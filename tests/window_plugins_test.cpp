@@ -34,7 +34,7 @@ public:
         dialogs.push_back({parent, r});
         done(json("/picked"));
     }
-    Status set_tray(const fw::TraySpec& spec) override {
+    Status set_tray(const fw::TrayOptions& spec) override {
         trays.push_back(spec);
         return ok_status();
     }
@@ -52,7 +52,7 @@ public:
     std::vector<fw::WindowConfig> created;
     std::vector<Op> ops;
     std::vector<std::pair<std::string, fw::DialogRequest>> dialogs;
-    std::vector<fw::TraySpec> trays;
+    std::vector<fw::TrayOptions> trays;
     std::vector<std::string> removed;
 };
 

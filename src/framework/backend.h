@@ -7,7 +7,7 @@
 
 #include "framework/context.h"
 #include "framework/dialog_request.h"
-#include "framework/tray_spec.h"
+#include "framework/tray_options.h"
 #include "framework/window_config.h"
 #include "util/json.h"
 #include "util/result.h"
@@ -84,7 +84,7 @@ public:
         done(Err{"dialogs are not available"});
     }
     // Creates the tray icon or replaces its texts and menu; loop thread only.
-    virtual Status set_tray(const TraySpec&) { return Err{"tray icons are not available"}; }
+    virtual Status set_tray(const TrayOptions&) { return Err{"tray icons are not available"}; }
     virtual Status remove_tray(const std::string&) { return Err{"tray icons are not available"}; }
 };
 

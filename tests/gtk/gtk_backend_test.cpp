@@ -251,7 +251,7 @@ TEST(GtkWindows, LastWindowGoneTheTrayKeepsTheProgramRunning) {
     backend.attach(ctx);
     bool ran_after = false;
     backend.run([&] {
-        fw::TraySpec tray;
+        fw::TrayOptions tray;
         tray.id = "keeper";
         tray.menu = {{"open", "Open", false, true}};
         ASSERT_TRUE(backend.set_tray(tray).ok());
@@ -294,7 +294,7 @@ TEST(GtkWindows, WithoutWindowsOrTrayTheLoopEnds) {
 
 TEST(GtkTray, MenuEntriesAndSeparatorReachTheOwningPage) {
     setenv("XDG_CACHE_HOME", (std::filesystem::temp_directory_path() / "vantry-gtk-test-cache").c_str(), 1);
-    fw::TraySpec spec;
+    fw::TrayOptions spec;
     spec.id = "qly-tray";
     spec.app_icon = true;
     spec.tooltip = "Vantry";

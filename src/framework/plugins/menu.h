@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/plugin.h"
-#include "framework/tray_spec.h"
+#include "framework/tray_options.h"
 
 namespace vantry::fw::plugins {
 

@@ -47,7 +47,7 @@ Result<TrayChange> tray_change_from_json(const json& o) {
     return c;
 }
 
-Status apply_tray_change(TraySpec& spec, const TrayChange& c, const MenuStore& menus) {
+Status apply_tray_change(TrayOptions& spec, const TrayChange& c, const MenuStore& menus) {
     if (c.menu) {
         if (*c.menu == 0) {
             spec.menu.clear();
@@ -80,7 +80,7 @@ public:
         auto change = tray_change_from_json(options);
         if (!change) return inv.reject(cmd::invalid_args("options", "new", change.error()));
         std::lock_guard lock(mu_);
-        TraySpec spec;
+        TrayOptions spec;
         if (auto id = options.find("id"); id != options.end() && id->is_string() && !id->get<std::string>().empty())
             spec.id = id->get<std::string>();
         else
@@ -104,7 +104,7 @@ public:
         std::lock_guard lock(mu_);
         auto t = trays_.find(id.value());
         if (t == trays_.end()) return inv.reject("tray icon not found");
-        TraySpec spec = t->second;
+        TrayOptions spec = t->second;
         if (auto st = apply_tray_change(spec, change.value(), *menus_); !st) return inv.reject(st.error());
         if (auto st = push(app, spec); !st) return inv.reject(st.error());
         t->second = std::move(spec);
@@ -143,7 +143,7 @@ public:
     }
 
 private:
-    static Status push(App& app, const TraySpec& spec) {
+    static Status push(App& app, const TrayOptions& spec) {
         auto r = on_loop<json>(app, [&app, spec]() -> Result<json> {
             auto st = app.backend().set_tray(spec);
             if (!st) return Err{st.error()};
@@ -155,7 +155,7 @@ private:
 
     std::shared_ptr<MenuStore> menus_;
     std::mutex mu_;
-    std::map<std::string, TraySpec> trays_;
+    std::map<std::string, TrayOptions> trays_;
     uint64_t next_ = 1;
 };
 

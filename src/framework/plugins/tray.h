@@ -6,7 +6,7 @@
 
 #include "framework/plugin.h"
 #include "framework/plugins/menu.h"
-#include "framework/tray_spec.h"
+#include "framework/tray_options.h"
 #include "util/result.h"
 
 namespace vantry::fw::plugins {
@@ -22,7 +22,7 @@ struct TrayChange {
 // Reads the fields of a change from a command's arguments or the options of `new`.
 Result<TrayChange> tray_change_from_json(const json& args);
 // Applies a change; a menu must exist.
-Status apply_tray_change(TraySpec& spec, const TrayChange& change, const MenuStore& menus);
+Status apply_tray_change(TrayOptions& spec, const TrayChange& change, const MenuStore& menus);
 
 Plugin tray_plugin(std::shared_ptr<MenuStore> menus);
 

@@ -56,7 +56,7 @@ public:
     // Dialogs wait until a test answers them through the control endpoint.
     void show_dialog(const std::string& parent, const fw::DialogRequest& request,
                      std::function<void(Result<json>)> done) override;
-    Status set_tray(const fw::TraySpec& spec) override;
+    Status set_tray(const fw::TrayOptions& spec) override;
     Status remove_tray(const std::string& id) override;
 
     void run(const std::function<void()>& on_ready) override;
@@ -86,7 +86,7 @@ private:
     std::vector<PendingDialog> dialogs_;
     uint64_t next_dialog_ = 1;
     uint64_t next_close_ = 1;
-    std::map<std::string, fw::TraySpec> trays_;
+    std::map<std::string, fw::TrayOptions> trays_;
     std::string token_;
     std::unique_ptr<http::Server> server_;
     std::thread::id loop_thread_;

@@ -10,7 +10,7 @@ void Headless::show_dialog(const std::string& parent, const fw::DialogRequest& r
     dialogs_.push_back({next_dialog_++, parent, request, std::move(done)});
 }
 
-Status Headless::set_tray(const fw::TraySpec& spec) {
+Status Headless::set_tray(const fw::TrayOptions& spec) {
     std::lock_guard lock(win_mu_);
     trays_[spec.id] = spec;
     return ok_status();
@@ -136,7 +136,7 @@ Result<json> Headless::answer_control(const http::Request& req) {
         return out;
     }
     if (req.path == "/__vantry/control/tray-click") {  // {tray, item}: a click on a menu entry
-        fw::TraySpec spec;
+        fw::TrayOptions spec;
         {
             std::lock_guard lock(win_mu_);
             auto it = trays_.find(body.value("tray", ""));

@@ -59,7 +59,7 @@ public:
 
     void show_dialog(const std::string& parent_label, const fw::DialogRequest& request,
                      std::function<void(Result<json>)> done) override;
-    Status set_tray(const fw::TraySpec& spec) override;
+    Status set_tray(const fw::TrayOptions& spec) override;
     Status remove_tray(const std::string& id) override;
 
     // Sets up GTK and the web context without running the loop (tests drive the loop).

@@ -32,7 +32,7 @@ GtkTray::~GtkTray() {
     if (menu_) g_object_unref(menu_);
 }
 
-void GtkTray::apply(const fw::TraySpec& spec) {
+void GtkTray::apply(const fw::TrayOptions& spec) {
     if (spec.app_icon && !icon_name_.empty()) {
         app_indicator_set_icon_theme_path(indicator_, icon_dir_.c_str());
         app_indicator_set_icon_full(indicator_, icon_name_.c_str(), spec.tooltip.c_str());
@@ -46,7 +46,7 @@ void GtkTray::apply(const fw::TraySpec& spec) {
     app_indicator_set_status(indicator_, spec.visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
 }
 
-void GtkTray::build_menu(const fw::TraySpec& spec) {
+void GtkTray::build_menu(const fw::TrayOptions& spec) {
     // One menu for the indicator's life; its entries are replaced.
     bool first = menu_ == nullptr;
     if (first) {
@@ -101,7 +101,7 @@ GtkTray* GtkBackend::tray(const std::string& id) {
     return it == trays_.end() ? nullptr : it->second.get();
 }
 
-Status GtkBackend::set_tray(const fw::TraySpec& spec) {
+Status GtkBackend::set_tray(const fw::TrayOptions& spec) {
     auto it = trays_.find(spec.id);
     if (it == trays_.end()) {
         // The indicator takes icons by file name, so the embedded icon goes to the cache folder.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/tray_spec.h"
+#include "framework/tray_options.h"
 
 typedef struct _AppIndicator AppIndicator;
 
@@ -24,13 +24,13 @@ public:
     GtkTray(const GtkTray&) = delete;
     GtkTray& operator=(const GtkTray&) = delete;
 
-    void apply(const fw::TraySpec& spec);
+    void apply(const fw::TrayOptions& spec);
 
     GtkMenu* menu() const { return menu_; }
     AppIndicator* indicator() const { return indicator_; }
 
 private:
-    void build_menu(const fw::TraySpec& spec);
+    void build_menu(const fw::TrayOptions& spec);
 
     AppIndicator* indicator_ = nullptr;
     GtkMenu* menu_ = nullptr;

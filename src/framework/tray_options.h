@@ -16,7 +16,7 @@ struct MenuItemSpec {
     bool enabled = true;
 };
 
-struct TraySpec {
+struct TrayOptions {
     std::string id;
     bool app_icon = false;  // the program's default icon
     std::string tooltip;

@@ -1,4 +1,4 @@
-#include "framework/tray_spec.h"
+#include "framework/tray_options.h"
 
 namespace vantry::fw {
 
