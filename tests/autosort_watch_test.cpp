@@ -18,6 +18,7 @@
 #include "main/dispatch.h"
 #include "platform/file_probe.h"
 #include "scan_fixture.h"
+#include "service_harness.h"
 
 using namespace vantry;
 using namespace std::chrono_literals;
@@ -142,18 +143,7 @@ public:
     std::vector<std::pair<std::string, json>> delivered;
 };
 
-Result<json> call(fw::App& app, const std::string& name, json args) {
-    auto promise = std::make_shared<std::promise<Result<json>>>();
-    auto fut = promise->get_future();
-    fw::Invocation inv;
-    inv.name = name;
-    inv.args = std::move(args);
-    inv.window = "main";
-    inv.reply = std::make_shared<fw::Responder>([promise](Result<json> r) { promise->set_value(std::move(r)); });
-    app.invoke(std::move(inv), true);
-    if (fut.wait_for(10s) != std::future_status::ready) return Err{"no answer"};
-    return fut.get();
-}
+using testkit::call;
 
 class WatchScanCommands : public ::testing::Test {
 protected:

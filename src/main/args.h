@@ -73,5 +73,14 @@ inline void answer(const fw::Invocation& inv, Status r) {
     if (r) inv.resolve(nullptr);
     else inv.reject(r.error());
 }
+inline void answer(const fw::Invocation& inv, bool value) { inv.resolve(value); }
+
+// The common arm: one required argument, then the command's answer.
+template <class T, class F>
+void with_arg(const fw::Invocation& inv, std::string_view key, F&& run) {
+    auto v = arg<T>(inv, key);
+    if (!v) return inv.reject(v.error());
+    answer(inv, run(std::move(v).value()));
+}
 
 }  // namespace vantry::cmd

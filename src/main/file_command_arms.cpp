@@ -16,9 +16,7 @@ void arm_create_folder_structure(fw::App&, const fw::Invocation& inv) {
 }
 
 void arm_move_to_trash(fw::App&, const fw::Invocation& inv) {
-    auto path = cmd::arg<std::string>(inv, "path");
-    if (!path) return inv.reject(path.error());
-    cmd::answer(inv, move_to_trash(path.value()));
+    cmd::with_arg<std::string>(inv, "path", [](const std::string& v) { return move_to_trash(v); });
 }
 
 void arm_move_file_safe(fw::App&, const fw::Invocation& inv) {
@@ -32,33 +30,23 @@ void arm_move_file_safe(fw::App&, const fw::Invocation& inv) {
 }
 
 void arm_remove_dir_if_empty(fw::App&, const fw::Invocation& inv) {
-    auto path = cmd::arg<std::string>(inv, "path");
-    if (!path) return inv.reject(path.error());
-    inv.resolve(remove_dir_if_empty(path.value()));
+    cmd::with_arg<std::string>(inv, "path", [](const std::string& v) { return remove_dir_if_empty(v); });
 }
 
 void arm_read_directory(fw::App&, const fw::Invocation& inv) {
-    auto path = cmd::arg<std::string>(inv, "path");
-    if (!path) return inv.reject(path.error());
-    cmd::answer(inv, read_directory(path.value()));
+    cmd::with_arg<std::string>(inv, "path", [](const std::string& v) { return read_directory(v); });
 }
 
 void arm_open_in_explorer(fw::App&, const fw::Invocation& inv) {
-    auto path = cmd::arg<std::string>(inv, "path");
-    if (!path) return inv.reject(path.error());
-    cmd::answer(inv, open_in_explorer(path.value()));
+    cmd::with_arg<std::string>(inv, "path", [](const std::string& v) { return open_in_explorer(v); });
 }
 
 void arm_open_document(fw::App&, const fw::Invocation& inv) {
-    auto path = cmd::arg<std::string>(inv, "path");
-    if (!path) return inv.reject(path.error());
-    cmd::answer(inv, open_document(path.value()));
+    cmd::with_arg<std::string>(inv, "path", [](const std::string& v) { return open_document(v); });
 }
 
 void arm_open_url(fw::App&, const fw::Invocation& inv) {
-    auto url = cmd::arg<std::string>(inv, "url");
-    if (!url) return inv.reject(url.error());
-    cmd::answer(inv, open_url(url.value()));
+    cmd::with_arg<std::string>(inv, "url", [](const std::string& v) { return open_url(v); });
 }
 
 }  // namespace vantry

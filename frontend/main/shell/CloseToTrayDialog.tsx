@@ -1,8 +1,9 @@
 // Explains, the first times the window is closed, that the program keeps running in the
 // notification area. Opens on `qly:close-to-tray-intro`.
-import { useEffect, useId, useState } from "react";
+import { useEffect, useState } from "react";
 import { Button, useLocale } from "../../appShell";
 import { closeToTray, CLOSE_TO_TRAY_INTRO_EVENT } from "./closeToTray";
+import { DontAskAgain } from "./DontAskAgain";
 import { Modal } from "./Modal";
 import { quitApp } from "./quit";
 
@@ -11,7 +12,6 @@ export function CloseToTrayDialog() {
   const [open, setOpen] = useState(false);
   // Ticked when the dialog is created; kept between openings while the page lives.
   const [dontShowAgain, setDontShowAgain] = useState(true);
-  const boxId = useId();
 
   useEffect(() => {
     const onIntro = () => setOpen(true);
@@ -27,16 +27,12 @@ export function CloseToTrayDialog() {
       onClose={() => setOpen(false)}
       footer={
         <div className="flex w-full items-center gap-2">
-          <label htmlFor={boxId} className="mr-auto flex cursor-pointer items-center gap-2 text-xs text-muted-foreground">
-            <input
-              id={boxId}
-              type="checkbox"
-              checked={dontShowAgain}
-              onChange={(event) => setDontShowAgain(event.target.checked)}
-              className="h-3.5 w-3.5 accent-primary"
-            />
-            {t("asCloseDontShow")}
-          </label>
+          <DontAskAgain
+            className="mr-auto"
+            checked={dontShowAgain}
+            onChange={setDontShowAgain}
+            label={t("asCloseDontShow")}
+          />
           <Button
             variant="outline"
             size="sm"

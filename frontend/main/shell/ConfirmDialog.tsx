@@ -1,7 +1,8 @@
 // A confirmation with an optional "don't ask again" box; the caller stores the answer.
-import { useEffect, useId, useState } from "react";
+import { useEffect, useState } from "react";
 import { TriangleAlert } from "lucide-react";
 import { Button, type TranslateFn } from "../../appShell";
+import { DontAskAgain } from "./DontAskAgain";
 import { Modal } from "./Modal";
 
 export interface ConfirmDialogProps {
@@ -37,7 +38,6 @@ export function ConfirmDialog({
   onCancel,
 }: ConfirmDialogProps) {
   const [dontAskAgain, setDontAskAgain] = useState(false);
-  const boxId = useId();
 
   useEffect(() => {
     if (isOpen) setDontAskAgain(false);
@@ -81,16 +81,7 @@ export function ConfirmDialog({
             </ul>
           ) : null}
           {showDontAskAgain ? (
-            <label htmlFor={boxId} className="mt-4 flex cursor-pointer items-center gap-2 text-xs text-muted-foreground">
-              <input
-                id={boxId}
-                type="checkbox"
-                checked={dontAskAgain}
-                onChange={(e) => setDontAskAgain(e.target.checked)}
-                className="h-3.5 w-3.5 accent-primary"
-              />
-              {t("dontShowAgain")}
-            </label>
+            <DontAskAgain className="mt-4" checked={dontAskAgain} onChange={setDontAskAgain} label={t("dontShowAgain")} />
           ) : null}
         </div>
       </div>
