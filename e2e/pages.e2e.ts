@@ -68,7 +68,7 @@ describe.each(["index", "notifier"] as const)("%s page", (name) => {
   it.each(["fr", "en"] as const)("keeps a screenshot in %s", async (language) => {
     const context = await browser.newContext({ viewport: name === "index" ? { width: 1200, height: 800 } : { width: 380, height: 220 } });
     const { page } = await openPage(context, name);
-    await page.evaluate((l) => localStorage.setItem("qly_language", l), language);
+    await page.evaluate((l) => localStorage.setItem("vantry_language", l), language);
     await page.reload();
     await page.evaluate(() => document.fonts.ready);
     await page.screenshot({ path: artifact(`page-${name}-${language}.png`) });

@@ -30,8 +30,8 @@ describe("start", () => {
     expect(await modeButtons(page).nth(0).getAttribute("aria-pressed")).toBe("true");
     expect(await page.locator("[data-sidebar-item] [aria-current='true']").textContent()).toBe("Personal");
     // The start-up migrated the fresh storage and kept its backup.
-    expect(await page.evaluate(() => localStorage.getItem("qly_schema_version"))).toBe("2");
-    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("qly_backup_before_v1") ?? "null"))).toEqual({ qly_language: "en" });
+    expect(await page.evaluate(() => localStorage.getItem("vantry_schema_version"))).toBe("2");
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_backup_before_v1") ?? "null"))).toEqual({ vantry_language: "en" });
     await page.screenshot({ path: artifact("root-start-en.png") });
     expect(errors).toEqual([]);
     await context.close();
@@ -95,12 +95,12 @@ describe("local-storage quota", () => {
       const chunk = "x".repeat(64 * 1024);
       let n = 0;
       try {
-        for (; n < 4096; n++) localStorage.setItem(`qly_fill_${n}`, chunk);
+        for (; n < 4096; n++) localStorage.setItem(`vantry_fill_${n}`, chunk);
       } catch {
         /* full */
       }
       try {
-        for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`qly_fill_k${i}`, "x".repeat(1024));
+        for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`vantry_fill_k${i}`, "x".repeat(1024));
       } catch {
         /* full to about a kilobyte */
       }
@@ -120,7 +120,7 @@ describe("local-storage quota", () => {
     await page.evaluate(() => {
       for (const size of [256, 16, 1]) {
         try {
-          for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`qly_fill_${size}_${i}`, "x".repeat(size));
+          for (let i = 0; i < 64 * 1024; i++) localStorage.setItem(`vantry_fill_${size}_${i}`, "x".repeat(size));
         } catch {
           /* full at this size */
         }

@@ -111,14 +111,14 @@ describe("events", () => {
   const received = (p: Page) => p.evaluate(() => (window as unknown as { __got: unknown[] }).__got);
 
   it("emit_to reaches only the window it names", async () => {
-    await ok("plugin:webview|create_webview_window", { options: { label: "qly-notifier", url: "notifier.html", visible: false } });
-    const notifier = (await openWindow(host, await browser.newContext(), "qly-notifier")).page;
+    await ok("plugin:webview|create_webview_window", { options: { label: "vantry-notifier", url: "notifier.html", visible: false } });
+    const notifier = (await openWindow(host, await browser.newContext(), "vantry-notifier")).page;
     await record(page);
     await record(notifier);
     await ok("plugin:event|listen", { event: "probe" });
     expect((await pageInvoke(notifier, "plugin:event|listen", { event: "probe" })).err).toBeUndefined();
 
-    await ok("plugin:event|emit_to", { target: "qly-notifier", event: "probe", payload: { n: 1 } });
+    await ok("plugin:event|emit_to", { target: "vantry-notifier", event: "probe", payload: { n: 1 } });
     const got = await until(() => received(notifier), (g) => g.length > 0);
     expect(got).toEqual([{ event: "probe", payload: { n: 1 } }]);
     await new Promise((r) => setTimeout(r, 200));

@@ -34,7 +34,7 @@ async function withMainPage(run: (host: Host, page: Page) => Promise<void>, stor
   }
 }
 
-const FRENCH = { qly_language: "fr" };
+const FRENCH = { vantry_language: "fr" };
 
 describe("title bar", () => {
   it("minimises, maximises and restores the window through its buttons and the drag strip", async () => {
@@ -113,6 +113,6 @@ describe("look", () => {
       await page.evaluate(() => document.fonts.ready);
       expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(theme === "dark");
       await page.screenshot({ path: artifact(`shell-titlebar-sidebar-${theme}.png`), clip: { x: 0, y: 0, width: 1200, height: 800 } });
-    }, { ...FRENCH, qly_theme: theme });
+    }, { ...FRENCH, vantry_theme: theme });
   });
 });

@@ -1,7 +1,7 @@
 // The command layer's error texts and argument decoding.
 #include <gtest/gtest.h>
 
-#include "main/args.h"
+#include "framework/args.h"
 
 using namespace vantry;
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "fs_test_support.h"
-#include "main/args.h"
+#include "framework/args.h"
 #include "main/folder_commands.h"
 
 using namespace vantry;

@@ -29,12 +29,12 @@ TEST(Authority, EachServiceByWindowAndOrigin) {
     };
     const Caller callers[] = {
         {"main", true, true},
-        {"qly-notifier", true, true},
+        {"vantry-notifier", true, true},
         {"third", true, false},
         {"Main", true, false},           // labels are exact
-        {"qly-notifier-2", true, false},
+        {"vantry-notifier-2", true, false},
         {"main", false, false},          // a page of another origin in our own window
-        {"qly-notifier", false, false},
+        {"vantry-notifier", false, false},
     };
     for (auto* cmd : services)
         for (auto& c : callers) {
@@ -86,7 +86,7 @@ TEST(Authority, ChannelRefusesBeforeTheServiceRuns) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), denied("plugin:fs|remove"));
 
-    r = testkit::call(*app, "plugin:fs|exists", {{"path", "/tmp"}}, "qly-notifier");
+    r = testkit::call(*app, "plugin:fs|exists", {{"path", "/tmp"}}, "vantry-notifier");
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r.value(), true);
 

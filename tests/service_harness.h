@@ -27,7 +27,7 @@ public:
     void set_message_handler(fw::PageMessageHandler) override {}
     Status create_window(const fw::WindowConfig&) override { return ok_status(); }
     Result<json> window_op(const std::string&, fw::WindowOp, const json&) override { return Err{"no windows"}; }
-    std::vector<std::string> window_labels() override { return {"main", "qly-notifier"}; }
+    std::vector<std::string> window_labels() override { return {"main", "vantry-notifier"}; }
     void deliver(const std::string& label, const json& message) override { delivered.push_back({label, message}); }
 
     std::vector<std::pair<std::string, json>> delivered;

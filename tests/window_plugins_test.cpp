@@ -48,7 +48,7 @@ public:
         WindowOp op;
         json arg;
     };
-    std::vector<std::string> labels{"main", "qly-notifier"};
+    std::vector<std::string> labels{"main", "vantry-notifier"};
     std::vector<fw::WindowConfig> created;
     std::vector<Op> ops;
     std::vector<std::pair<std::string, fw::DialogRequest>> dialogs;
@@ -100,7 +100,7 @@ TEST(WindowCommands, DecodeLabelOpAndUnits) {
     using fw::plugins::Units;
     const Case cases[] = {
         {"show", json::object(), "main", WindowOp::show, nullptr, Units::none},
-        {"hide", {{"label", "qly-notifier"}}, "qly-notifier", WindowOp::hide, nullptr, Units::none},
+        {"hide", {{"label", "vantry-notifier"}}, "vantry-notifier", WindowOp::hide, nullptr, Units::none},
         {"internal_toggle_maximize", json::object(), "main", WindowOp::toggle_maximize, nullptr, Units::none},
         {"close", {{"requestId", 4}}, "main", WindowOp::close, {{"requestId", 4}}, Units::none},
         {"set_size", {{"value", {{"type", "Logical"}, {"width", 408}, {"height", 120.5}}}}, "main", WindowOp::set_size,
@@ -149,7 +149,7 @@ TEST(WindowCommands, SizesReachTheWindowLogicalAndPositionsPhysical) {
     Services s;
     // Scale 2: a physical size is halved, a logical position doubled.
     ASSERT_TRUE(s.call("plugin:window|set_size", {{"value", {{"type", "Physical"}, {"width", 816}, {"height", 240}}}}).ok());
-    ASSERT_TRUE(s.call("plugin:window|set_position", {{"label", "qly-notifier"}, {"value", {{"type", "Logical"}, {"x", 10}, {"y", 5}}}}).ok());
+    ASSERT_TRUE(s.call("plugin:window|set_position", {{"label", "vantry-notifier"}, {"value", {{"type", "Logical"}, {"x", 10}, {"y", 5}}}}).ok());
     ASSERT_TRUE(s.call("plugin:window|set_size", {{"value", {{"type", "Logical"}, {"width", 408}, {"height", 120}}}}).ok());
     std::vector<std::pair<WindowOp, json>> changes;
     for (auto& op : s.backend->ops)
@@ -162,11 +162,11 @@ TEST(WindowCommands, SizesReachTheWindowLogicalAndPositionsPhysical) {
 
     auto all = s.call("plugin:window|get_all_windows");
     ASSERT_TRUE(all.ok());
-    EXPECT_EQ(all.value(), (json{"main", "qly-notifier"}));
+    EXPECT_EQ(all.value(), (json{"main", "vantry-notifier"}));
 }
 
 TEST(WebviewWindows, NotifierOptionsMapOntoTheWindowSettings) {
-    json options = {{"label", "qly-notifier"}, {"url", "notifier.html"}, {"title", "Vantry"},
+    json options = {{"label", "vantry-notifier"}, {"url", "notifier.html"}, {"title", "Vantry"},
                     {"width", 408},            {"height", 120},          {"decorations", false},
                     {"transparent", true},     {"shadow", false},        {"alwaysOnTop", true},
                     {"skipTaskbar", true},     {"resizable", false},     {"focus", false},
@@ -174,7 +174,7 @@ TEST(WebviewWindows, NotifierOptionsMapOntoTheWindowSettings) {
     auto c = fw::plugins::webview_config_from_options(options);
     ASSERT_TRUE(c.ok()) << c.error();
     const auto& w = c.value();
-    EXPECT_EQ(w.label, "qly-notifier");
+    EXPECT_EQ(w.label, "vantry-notifier");
     EXPECT_EQ(w.url, "notifier.html");
     EXPECT_EQ(w.width, 408);
     EXPECT_EQ(w.height, 120);
@@ -229,7 +229,7 @@ TEST(PageListeners, AGonePageNoLongerHoldsOffAClose) {
     Services s;
     ASSERT_TRUE(s.call("plugin:event|listen", {{"event", fw::events::kCloseRequested}}).ok());
     EXPECT_TRUE(s.app->emit_to("main", fw::events::kCloseRequested, {{"requestId", 1}}));
-    EXPECT_FALSE(s.app->emit_to("qly-notifier", fw::events::kCloseRequested, {{"requestId", 1}}));
+    EXPECT_FALSE(s.app->emit_to("vantry-notifier", fw::events::kCloseRequested, {{"requestId", 1}}));
     // The page reloaded: the old listener must not make the window wait for an answer.
     s.app->forget_listeners("main");
     EXPECT_FALSE(s.app->emit_to("main", fw::events::kCloseRequested, {{"requestId", 2}}));
@@ -239,12 +239,12 @@ TEST(Dialogs, OptionsAreDecodedAndTheAnswerComesBack) {
     Services s;
     json options = {{"directory", false}, {"multiple", true}, {"title", "Pick"},
                     {"filters", {{{"name", "Documents"}, {"extensions", {"pdf", ".DOCX"}}}}}};
-    auto r = s.call("plugin:dialog|open", {{"options", options}}, "qly-notifier");
+    auto r = s.call("plugin:dialog|open", {{"options", options}}, "vantry-notifier");
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value(), "/picked");
     ASSERT_EQ(s.backend->dialogs.size(), 1u);
     const auto& [parent, req] = s.backend->dialogs[0];
-    EXPECT_EQ(parent, "qly-notifier");
+    EXPECT_EQ(parent, "vantry-notifier");
     EXPECT_TRUE(req.multiple);
     ASSERT_EQ(req.filters.size(), 1u);
     EXPECT_EQ(req.filters[0].extensions, (std::vector<std::string>{"pdf", "DOCX"}));
@@ -328,15 +328,15 @@ TEST(DragDrop, EventsFollowTheDragWhateverOrderTheSystemReports) {
 
 TEST(TrayAndMenus, TrayCarriesTheMenuOfItsOwnerPage) {
     Services s;
-    json items = {{{"id", "qly-open"}, {"text", "Ouvrir"}},
-                  {{"id", "qly-pause"}, {"text", "Pause"}},
+    json items = {{{"id", "vantry-open"}, {"text", "Ouvrir"}},
+                  {{"id", "vantry-pause"}, {"text", "Pause"}},
                   {{"separator", true}},
-                  {{"id", "qly-quit"}, {"text", "Quitter"}}};
+                  {{"id", "vantry-quit"}, {"text", "Quitter"}}};
     auto menu = s.call("plugin:menu|new", {{"items", items}});
     ASSERT_TRUE(menu.ok()) << menu.error();
-    auto tray = s.call("plugin:tray|new", {{"options", {{"id", "qly-tray"}, {"icon", "app"}, {"tooltip", "Vantry"}, {"menu", menu.value()}}}});
+    auto tray = s.call("plugin:tray|new", {{"options", {{"id", "vantry-tray"}, {"icon", "app"}, {"tooltip", "Vantry"}, {"menu", menu.value()}}}});
     ASSERT_TRUE(tray.ok()) << tray.error();
-    EXPECT_EQ(tray.value(), "qly-tray");
+    EXPECT_EQ(tray.value(), "vantry-tray");
     ASSERT_EQ(s.backend->trays.size(), 1u);
     const auto& spec = s.backend->trays[0];
     EXPECT_TRUE(spec.app_icon);
@@ -346,27 +346,27 @@ TEST(TrayAndMenus, TrayCarriesTheMenuOfItsOwnerPage) {
     EXPECT_TRUE(spec.menu[2].separator);
     EXPECT_EQ(spec.menu_rid, menu.value().get<uint64_t>());
 
-    EXPECT_EQ(s.call("plugin:tray|get_by_id", {{"id", "qly-tray"}}).value(), "qly-tray");
+    EXPECT_EQ(s.call("plugin:tray|get_by_id", {{"id", "vantry-tray"}}).value(), "vantry-tray");
     EXPECT_EQ(s.call("plugin:tray|get_by_id", {{"id", "other"}}).value(), json(nullptr));
-    auto twice = s.call("plugin:tray|new", {{"options", {{"id", "qly-tray"}}}});
+    auto twice = s.call("plugin:tray|new", {{"options", {{"id", "vantry-tray"}}}});
     ASSERT_FALSE(twice.ok());
-    EXPECT_EQ(twice.error(), "a tray icon with id `qly-tray` already exists");
+    EXPECT_EQ(twice.error(), "a tray icon with id `vantry-tray` already exists");
 
     // Refreshing: new menu and tooltip on the same icon, in call order.
-    auto menu2 = s.call("plugin:menu|new", {{"items", {{{"id", "qly-pause"}, {"text", "Reprendre"}}}}});
-    ASSERT_TRUE(s.call("plugin:tray|set_menu", {{"id", "qly-tray"}, {"menu", menu2.value()}}).ok());
-    ASSERT_TRUE(s.call("plugin:tray|set_tooltip", {{"id", "qly-tray"}, {"tooltip", "Vantry (pause)"}}).ok());
+    auto menu2 = s.call("plugin:menu|new", {{"items", {{{"id", "vantry-pause"}, {"text", "Reprendre"}}}}});
+    ASSERT_TRUE(s.call("plugin:tray|set_menu", {{"id", "vantry-tray"}, {"menu", menu2.value()}}).ok());
+    ASSERT_TRUE(s.call("plugin:tray|set_tooltip", {{"id", "vantry-tray"}, {"tooltip", "Vantry (pause)"}}).ok());
     ASSERT_EQ(s.backend->trays.size(), 3u);
     EXPECT_EQ(s.backend->trays[2].menu[0].text, "Reprendre");
     EXPECT_EQ(s.backend->trays[2].tooltip, "Vantry (pause)");
     EXPECT_TRUE(s.backend->trays[2].app_icon) << "unchanged fields stay";
 
-    auto unknown = s.call("plugin:tray|set_menu", {{"id", "qly-tray"}, {"menu", 999}});
+    auto unknown = s.call("plugin:tray|set_menu", {{"id", "vantry-tray"}, {"menu", 999}});
     ASSERT_FALSE(unknown.ok());
     EXPECT_EQ(unknown.error(), "menu not found");
-    ASSERT_TRUE(s.call("plugin:tray|remove_by_id", {{"id", "qly-tray"}}).ok());
-    EXPECT_EQ(s.backend->removed, std::vector<std::string>{"qly-tray"});
-    EXPECT_EQ(s.call("plugin:tray|get_by_id", {{"id", "qly-tray"}}).value(), json(nullptr));
+    ASSERT_TRUE(s.call("plugin:tray|remove_by_id", {{"id", "vantry-tray"}}).ok());
+    EXPECT_EQ(s.backend->removed, std::vector<std::string>{"vantry-tray"});
+    EXPECT_EQ(s.call("plugin:tray|get_by_id", {{"id", "vantry-tray"}}).value(), json(nullptr));
 }
 
 TEST(TrayAndMenus, MalformedItemsAndOptionsAreRefused) {

@@ -21,8 +21,8 @@ describe("desktop root", () => {
       expect(await pixel(display.name, 960, 600)).not.toEqual([0, 0, 0]);
       p.child.kill("SIGTERM");
       expect(await p.exited).toBe(0);
-      expect(await stored(home, "qly_schema_version")).toBe("2");
-      expect(await stored(home, "qly_backup_before_v1")).toBe('{"qly_language":"en"}');
+      expect(await stored(home, "vantry_schema_version")).toBe("2");
+      expect(await stored(home, "vantry_backup_before_v1")).toBe('{"vantry_language":"en"}');
     } finally {
       p.child.kill("SIGKILL");
     }

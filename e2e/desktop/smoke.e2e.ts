@@ -53,13 +53,13 @@ describe("desktop program", () => {
     await waitVisible(display, 5000);
     first.child.kill("SIGTERM");
     expect(await first.exited).toBe(0);
-    expect(await storedLocal(home, "qly_language")).toBe("en");
+    expect(await storedLocal(home, "vantry_language")).toBe("en");
 
     // A second start with a French system keeps the stored choice: it read the store back.
     const second = launch(display, home, [], { LANGUAGE: "fr", LANG: "fr_FR.UTF-8" });
     await waitVisible(display, 5000);
     second.child.kill("SIGTERM");
     expect(await second.exited).toBe(0);
-    expect(await storedLocal(home, "qly_language")).toBe("en");
+    expect(await storedLocal(home, "vantry_language")).toBe("en");
   });
 });

@@ -8,7 +8,7 @@ export type { Language } from "./texts";
 export type TranslateParams = Readonly<Record<string, string | number>>;
 export type TranslateFn = (key: string, params?: TranslateParams) => string;
 
-export const LANGUAGE_STORAGE_KEY = "qly_language";
+export const LANGUAGE_STORAGE_KEY = "vantry_language";
 
 function preferredLanguage(): string {
   try {
@@ -28,7 +28,7 @@ export function detectLanguage(): Language {
     const stored = localStorage.getItem(LANGUAGE_STORAGE_KEY);
     if (stored === "en" || stored === "fr") return stored;
     for (let i = 0; i < localStorage.length; i++) {
-      if (localStorage.key(i)?.startsWith("qly_")) return "fr";
+      if (localStorage.key(i)?.startsWith("vantry_")) return "fr";
     }
     const language: Language = preferredLanguage().toLowerCase().startsWith("fr") ? "fr" : "en";
     writeStorage(LANGUAGE_STORAGE_KEY, language);

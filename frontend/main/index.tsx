@@ -3,10 +3,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "../styles/app.css";
-import { App } from "./shell/App";
-import { CloseToTrayDialog } from "./shell/CloseToTrayDialog";
-import { ErrorBoundary } from "./shell/ErrorBoundary";
-import { startMainWindow } from "./shell/startup";
+import { App } from "./shell/root/App";
+import { CloseToTrayDialog } from "./shell/window/CloseToTrayDialog";
+import { ErrorBoundary } from "./shell/root/ErrorBoundary";
+import { startMainWindow } from "./shell/root/startup";
 
 startMainWindow();
 

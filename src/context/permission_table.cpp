@@ -6,7 +6,7 @@ namespace vantry::context::table {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kWindows = {"main", "qly-notifier"};
+constexpr std::array<std::string_view, 2> kWindows = {"main", "vantry-notifier"};
 
 constexpr std::string_view kCommands[] = {
     // app

@@ -1,7 +1,7 @@
 #include "main/autosort_commands.h"
 
 #include "autosort/autosort.h"
-#include "main/args.h"
+#include "framework/args.h"
 
 namespace vantry {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "framework/app.h"
-#include "main/args.h"
+#include "framework/args.h"
 
 namespace vantry::cmd {
 

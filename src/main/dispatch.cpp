@@ -1,6 +1,6 @@
 #include "main/dispatch.h"
 
-#include "main/args.h"
+#include "framework/args.h"
 #include "main/autosort_commands.h"
 #include "main/file_command_arms.h"
 #include "main/lifecycle.h"

@@ -3,7 +3,7 @@
 
 #include "context/config.h"
 #include "main/lifecycle.h"
-#include "platform/linux/gtk/gtk_backend.h"
+#include "framework/backends/gtk/gtk_backend.h"
 #include "platform/process.h"
 
 namespace vantry {

@@ -1,6 +1,6 @@
 #include "main/file_command_arms.h"
 
-#include "main/args.h"
+#include "framework/args.h"
 #include "main/folder_commands.h"
 #include "main/open_commands.h"
 #include "mv/mv.h"

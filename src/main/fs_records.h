@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/args.h"
+#include "framework/args.h"
 #include "util/json.h"
 
 namespace vantry {

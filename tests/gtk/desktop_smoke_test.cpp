@@ -8,8 +8,8 @@
 #include "context/permissions.h"
 #include "framework/app.h"
 #include "main/plugins.h"
-#include "platform/linux/gtk/gtk_internal.h"
-#include "platform/linux/gtk/gtk_tray.h"
+#include "framework/backends/gtk/gtk_internal.h"
+#include "framework/backends/gtk/gtk_tray.h"
 
 using namespace vantry;
 
@@ -27,12 +27,12 @@ window.addEventListener('vantry:event', (e) => {
 (async () => {
   try {
     await call('plugin:event|listen', {event: 'vantry://close-requested'});
-    await call('plugin:webview|create_webview_window', {options: {label: 'qly-notifier', url: 'notifier.html',
+    await call('plugin:webview|create_webview_window', {options: {label: 'vantry-notifier', url: 'notifier.html',
       title: 'Vantry', width: 408, height: 120, decorations: false, transparent: true, shadow: false,
       alwaysOnTop: true, skipTaskbar: true, resizable: false, focus: false, visible: false}});
-    const menu = await call('plugin:menu|new', {items: [{id: 'qly-open', text: 'Ouvrir'},
-      {id: 'qly-pause', text: 'Pause'}, {separator: true}, {id: 'qly-quit', text: 'Quitter'}]});
-    await call('plugin:tray|new', {options: {id: 'qly-tray', icon: 'app', tooltip: 'Vantry', menu}});
+    const menu = await call('plugin:menu|new', {items: [{id: 'vantry-open', text: 'Ouvrir'},
+      {id: 'vantry-pause', text: 'Pause'}, {separator: true}, {id: 'vantry-quit', text: 'Quitter'}]});
+    await call('plugin:tray|new', {options: {id: 'vantry-tray', icon: 'app', tooltip: 'Vantry', menu}});
     location.hash = '#/ranger';  // a route change is not a new page: the listener stays
     document.title = 'ready';
   } catch (e) { document.title = 'failed: ' + e; }
@@ -106,11 +106,11 @@ TEST(DesktopSmoke, NotifierTrayAndACloseThePageCancels) {
         poll([&] { return title_of(backend->find("main")) != "loading" && !title_of(backend->find("main")).empty(); }, 20,
              [&](bool) {
                  ready_title = title_of(backend->find("main"));
-                 if (auto* n = backend->find("qly-notifier")) {
+                 if (auto* n = backend->find("vantry-notifier")) {
                      notifier_hidden = !gtk_widget_get_visible(GTK_WIDGET(n->window));
-                     notifier_size = backend->window_op("qly-notifier", fw::WindowOp::inner_size, nullptr).value();
+                     notifier_size = backend->window_op("vantry-notifier", fw::WindowOp::inner_size, nullptr).value();
                  }
-                 if (auto* tray = backend->tray("qly-tray")) {
+                 if (auto* tray = backend->tray("vantry-tray")) {
                      GList* children = gtk_container_get_children(GTK_CONTAINER(tray->menu()));
                      for (GList* c = children; c; c = c->next)
                          tray_items.push_back(GTK_IS_SEPARATOR_MENU_ITEM(c->data)

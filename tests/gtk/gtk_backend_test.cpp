@@ -8,9 +8,9 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include "framework/window_events.h"
-#include "platform/linux/gtk/gtk_internal.h"
-#include "platform/linux/gtk/gtk_tray.h"
-#include "platform/linux/gtk/resize_edges.h"
+#include "framework/backends/gtk/gtk_internal.h"
+#include "framework/backends/gtk/gtk_tray.h"
+#include "framework/backends/gtk/resize_edges.h"
 
 using namespace vantry;
 using platform::gtk::GtkBackend;
@@ -106,30 +106,30 @@ bool exists(const std::string& label) {
 }  // namespace
 
 TEST(GtkWindows, NotifierOptionsGiveAHiddenFixedSizeTopWindow) {
-    ASSERT_TRUE(h().backend.create_window(notifier_config("qly-notifier")).ok());
-    auto* v = h().backend.find("qly-notifier");
+    ASSERT_TRUE(h().backend.create_window(notifier_config("vantry-notifier")).ok());
+    auto* v = h().backend.find("vantry-notifier");
     ASSERT_NE(v, nullptr);
-    EXPECT_FALSE(op("qly-notifier", WindowOp::is_visible).get<bool>());
+    EXPECT_FALSE(op("vantry-notifier", WindowOp::is_visible).get<bool>());
     EXPECT_FALSE(gtk_window_get_decorated(v->window));
     EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(v->window));
     EXPECT_FALSE(gtk_window_get_focus_on_map(v->window));
-    EXPECT_EQ(op("qly-notifier", WindowOp::inner_size), (json{{"width", 408}, {"height", 120}}));
+    EXPECT_EQ(op("vantry-notifier", WindowOp::inner_size), (json{{"width", 408}, {"height", 120}}));
 
-    op("qly-notifier", WindowOp::show);
+    op("vantry-notifier", WindowOp::show);
     pump();
-    EXPECT_TRUE(op("qly-notifier", WindowOp::is_visible).get<bool>());
+    EXPECT_TRUE(op("vantry-notifier", WindowOp::is_visible).get<bool>());
     // A fixed-size window still takes the size its page asks for.
-    op("qly-notifier", WindowOp::set_size, {{"width", 300}, {"height", 90}});
+    op("vantry-notifier", WindowOp::set_size, {{"width", 300}, {"height", 90}});
     pump();
-    EXPECT_EQ(op("qly-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
+    EXPECT_EQ(op("vantry-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
     // The user cannot resize it.
     gtk_window_resize(v->window, 600, 400);
     pump();
-    EXPECT_EQ(op("qly-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
+    EXPECT_EQ(op("vantry-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
 
-    EXPECT_FALSE(h().backend.create_window(notifier_config("qly-notifier")).ok()) << "labels are unique";
-    op("qly-notifier", WindowOp::destroy);
-    EXPECT_FALSE(exists("qly-notifier"));
+    EXPECT_FALSE(h().backend.create_window(notifier_config("vantry-notifier")).ok()) << "labels are unique";
+    op("vantry-notifier", WindowOp::destroy);
+    EXPECT_FALSE(exists("vantry-notifier"));
 }
 
 TEST(GtkWindows, PositionsAndMonitorsAreInPhysicalPixels) {
@@ -295,15 +295,15 @@ TEST(GtkWindows, WithoutWindowsOrTrayTheLoopEnds) {
 TEST(GtkTray, MenuEntriesAndSeparatorReachTheOwningPage) {
     setenv("XDG_CACHE_HOME", (std::filesystem::temp_directory_path() / "vantry-gtk-test-cache").c_str(), 1);
     fw::TrayOptions spec;
-    spec.id = "qly-tray";
+    spec.id = "vantry-tray";
     spec.app_icon = true;
     spec.tooltip = "Vantry";
     spec.owner = "main";
     spec.menu_rid = 7;
-    spec.menu = {{"qly-open", "Open", false, true}, {"qly-pause", "Pause", false, true}, {"", "", true, true},
-                 {"qly-quit", "Quit", false, true}};
+    spec.menu = {{"vantry-open", "Open", false, true}, {"vantry-pause", "Pause", false, true}, {"", "", true, true},
+                 {"vantry-quit", "Quit", false, true}};
     ASSERT_TRUE(h().backend.set_tray(spec).ok());
-    auto* tray = h().backend.tray("qly-tray");
+    auto* tray = h().backend.tray("vantry-tray");
     ASSERT_NE(tray, nullptr);
     AppIndicator* indicator = tray->indicator();
 
@@ -326,19 +326,19 @@ TEST(GtkTray, MenuEntriesAndSeparatorReachTheOwningPage) {
     gtk_menu_item_activate(GTK_MENU_ITEM(items[1]));
     ASSERT_EQ(h().sent.size(), 1u);
     EXPECT_EQ(h().sent[0].label, "main");
-    EXPECT_EQ(h().sent[0].payload, (json{{"menu", 7}, {"id", "qly-pause"}}));
+    EXPECT_EQ(h().sent[0].payload, (json{{"menu", 7}, {"id", "vantry-pause"}}));
 
     // A second call only replaces menu and texts: the same indicator.
     spec.menu[1].text = "Resume";
     spec.tooltip = "Vantry (paused)";
     ASSERT_TRUE(h().backend.set_tray(spec).ok());
-    EXPECT_EQ(h().backend.tray("qly-tray")->indicator(), indicator);
+    EXPECT_EQ(h().backend.tray("vantry-tray")->indicator(), indicator);
     GtkWidget* second = GTK_WIDGET(g_list_nth_data(gtk_container_get_children(GTK_CONTAINER(tray->menu())), 1));
     EXPECT_EQ(gtk_menu_item_get_label(GTK_MENU_ITEM(second)), std::string("Resume"));
     EXPECT_EQ(app_indicator_get_title(indicator), std::string("Vantry (paused)"));
 
-    ASSERT_TRUE(h().backend.remove_tray("qly-tray").ok());
-    EXPECT_EQ(h().backend.tray("qly-tray"), nullptr);
+    ASSERT_TRUE(h().backend.remove_tray("vantry-tray").ok());
+    EXPECT_EQ(h().backend.tray("vantry-tray"), nullptr);
     h().listening.clear();
 }
 

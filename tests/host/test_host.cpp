@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "main/lifecycle.h"
-#include "platform/headless/headless_backend.h"
+#include "framework/backends/headless/headless_backend.h"
 
 int main() {
     auto backend = vantry::platform::make_headless_backend();

@@ -16,11 +16,11 @@ afterEach(() => localStorage.clear());
 describe("first language of a window", () => {
   it.each([
     // stored choice, preferred languages, single language, expected, stored afterwards
-    [{ qly_language: "en" }, ["fr-FR"], "", "en", "en"],
-    [{ qly_language: "fr" }, ["en-US"], "", "fr", "fr"],
-    [{ qly_language: "EN" }, ["en-US"], "", "fr", "EN"],
-    [{ qly_language: "de" }, ["en-US"], "", "fr", "de"],
-    [{ qly_settings: "{}" }, ["en-US"], "", "fr", null],
+    [{ vantry_language: "en" }, ["fr-FR"], "", "en", "en"],
+    [{ vantry_language: "fr" }, ["en-US"], "", "fr", "fr"],
+    [{ vantry_language: "EN" }, ["en-US"], "", "fr", "EN"],
+    [{ vantry_language: "de" }, ["en-US"], "", "fr", "de"],
+    [{ vantry_settings: "{}" }, ["en-US"], "", "fr", null],
     [{}, ["fr-CA", "en"], "", "fr", "fr"],
     [{}, ["en-US"], "", "en", "en"],
     [{}, ["de-DE", "fr-FR"], "", "en", "en"],
@@ -32,7 +32,7 @@ describe("first language of a window", () => {
   ] as const)("storage %j with %j / %j gives %s", async (storage, languages, single, expected, stored) => {
     const { getLanguage } = await loadWith(storage, languages, single);
     expect(getLanguage()).toBe(expected);
-    expect(localStorage.getItem("qly_language")).toBe(stored);
+    expect(localStorage.getItem("vantry_language")).toBe(stored);
   });
 
   it("falls back to French and writes nothing when the storage cannot be read", async () => {
@@ -42,13 +42,13 @@ describe("first language of a window", () => {
     const setItem = vi.spyOn(Storage.prototype, "setItem");
     const { getLanguage } = await loadWith({}, ["en-US"]);
     expect(getLanguage()).toBe("fr");
-    expect(setItem).not.toHaveBeenCalledWith("qly_language", expect.anything());
+    expect(setItem).not.toHaveBeenCalledWith("vantry_language", expect.anything());
   });
 });
 
 describe("changing the language", () => {
   it("does nothing when the language is already current", async () => {
-    const { changeLanguage, subscribeLanguage } = await loadWith({ qly_language: "fr" }, ["fr"]);
+    const { changeLanguage, subscribeLanguage } = await loadWith({ vantry_language: "fr" }, ["fr"]);
     const listener = vi.fn();
     subscribeLanguage(listener);
     const setItem = vi.spyOn(Storage.prototype, "setItem");
@@ -58,14 +58,14 @@ describe("changing the language", () => {
   });
 
   it("refuses a language other than French and English", async () => {
-    const { changeLanguage, getLanguage } = await loadWith({ qly_language: "en" }, ["en"]);
+    const { changeLanguage, getLanguage } = await loadWith({ vantry_language: "en" }, ["en"]);
     changeLanguage("de" as never);
     expect(getLanguage()).toBe("en");
-    expect(localStorage.getItem("qly_language")).toBe("en");
+    expect(localStorage.getItem("vantry_language")).toBe("en");
   });
 
   it("stores the new language and tells the listeners in subscription order", async () => {
-    const { changeLanguage, subscribeLanguage, getLanguage } = await loadWith({ qly_language: "fr" }, ["fr"]);
+    const { changeLanguage, subscribeLanguage, getLanguage } = await loadWith({ vantry_language: "fr" }, ["fr"]);
     const calls: string[] = [];
     subscribeLanguage(() => calls.push(`first:${getLanguage()}`));
     const stop = subscribeLanguage(() => calls.push("removed"));
@@ -73,19 +73,19 @@ describe("changing the language", () => {
     stop();
     changeLanguage("en");
     expect(calls).toEqual(["first:en", "last:en"]);
-    expect(localStorage.getItem("qly_language")).toBe("en");
+    expect(localStorage.getItem("vantry_language")).toBe("en");
   });
 
   it("still switches the window when the storage is full", async () => {
-    const { changeLanguage, getLanguage } = await loadWith({ qly_language: "fr" }, ["fr"]);
+    const { changeLanguage, getLanguage } = await loadWith({ vantry_language: "fr" }, ["fr"]);
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
       throw new DOMException("full", "QuotaExceededError");
     });
     const raised = vi.fn();
-    window.addEventListener("qly:storage-error", raised);
+    window.addEventListener("vantry:storage-error", raised);
     changeLanguage("en");
-    window.removeEventListener("qly:storage-error", raised);
+    window.removeEventListener("vantry:storage-error", raised);
     expect(getLanguage()).toBe("en");
     expect(raised).toHaveBeenCalledTimes(1);
   });

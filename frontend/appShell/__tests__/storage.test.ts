@@ -22,8 +22,8 @@ afterEach(() => vi.useRealTimers());
 describe("writeStorage", () => {
   it("stores the value and answers true", async () => {
     const { writeStorage } = await freshStorage();
-    expect(writeStorage("qly_theme", "dark")).toBe(true);
-    expect(localStorage.getItem("qly_theme")).toBe("dark");
+    expect(writeStorage("vantry_theme", "dark")).toBe(true);
+    expect(localStorage.getItem("vantry_theme")).toBe("dark");
   });
 
   it("answers false, logs the key and raises at most one storage error every 10 s", async () => {
@@ -33,17 +33,17 @@ describe("writeStorage", () => {
     const keys: string[] = [];
     onStorageError((key) => keys.push(key));
 
-    expect(writeStorage("qly_a", "1")).toBe(false);
+    expect(writeStorage("vantry_a", "1")).toBe(false);
     vi.advanceTimersByTime(3000);
-    expect(writeStorage("qly_b", "2")).toBe(false);
+    expect(writeStorage("vantry_b", "2")).toBe(false);
     vi.advanceTimersByTime(7000); // exactly 10 s after the first raise: still quiet
-    expect(writeStorage("qly_c", "3")).toBe(false);
+    expect(writeStorage("vantry_c", "3")).toBe(false);
     vi.advanceTimersByTime(1000);
-    expect(writeStorage("qly_d", "4")).toBe(false);
+    expect(writeStorage("vantry_d", "4")).toBe(false);
 
-    expect(keys).toEqual(["qly_a", "qly_d"]);
+    expect(keys).toEqual(["vantry_a", "vantry_d"]);
     expect(log).toHaveBeenCalledTimes(4);
-    expect(log.mock.calls[0][0]).toBe("❌ Écriture impossible (qly_a):");
+    expect(log.mock.calls[0][0]).toBe("❌ Écriture impossible (vantry_a):");
     expect(log.mock.calls[0][1]).toBeInstanceOf(DOMException);
   });
 
@@ -54,7 +54,7 @@ describe("writeStorage", () => {
     vi.spyOn(window, "dispatchEvent").mockImplementation(() => {
       throw new Error("gone");
     });
-    expect(writeStorage("qly_a", "1")).toBe(false);
+    expect(writeStorage("vantry_a", "1")).toBe(false);
   });
 });
 
@@ -66,7 +66,7 @@ describe("onStorageError", () => {
     const callback = vi.fn();
     const stop = onStorageError(callback);
     stop();
-    writeStorage("qly_a", "1");
+    writeStorage("vantry_a", "1");
     expect(callback).not.toHaveBeenCalled();
   });
 });

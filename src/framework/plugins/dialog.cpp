@@ -1,7 +1,7 @@
 #include "framework/plugins/dialog.h"
 
 #include "framework/app.h"
-#include "main/args.h"
+#include "framework/args.h"
 
 namespace vantry::fw::plugins {
 

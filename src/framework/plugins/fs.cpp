@@ -1,7 +1,7 @@
 #include "framework/plugins/fs.h"
 
 #include "framework/app.h"
-#include "main/args.h"
+#include "framework/args.h"
 #include "platform/files.h"
 #include "util/base64.h"
 

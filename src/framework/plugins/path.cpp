@@ -2,7 +2,7 @@
 
 #include "context/config.h"
 #include "framework/app.h"
-#include "main/args.h"
+#include "framework/args.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -7,7 +7,7 @@
 #include "framework/app.h"
 #include "framework/plugins/resource_table.h"
 #include "framework/updater/update.h"
-#include "main/args.h"
+#include "framework/args.h"
 
 namespace vantry::fw::plugins {
 

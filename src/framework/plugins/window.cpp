@@ -5,7 +5,7 @@
 
 #include "framework/app.h"
 #include "framework/plugins/on_loop.h"
-#include "main/args.h"
+#include "framework/args.h"
 
 namespace vantry::fw::plugins {
 

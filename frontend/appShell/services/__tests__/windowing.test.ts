@@ -85,12 +85,12 @@ describe("close requests", () => {
 describe("window calls", () => {
   it("act on the calling window unless a label is given, with typed sizes and positions", async () => {
     await getCurrentWindow().setSize(logicalSize(408, 120));
-    await getWindowByLabel("qly-notifier").setPosition(physicalPosition(1500, 900));
+    await getWindowByLabel("vantry-notifier").setPosition(physicalPosition(1500, 900));
     expect(calls).toEqual([
       { cmd: "plugin:window|set_size", args: { value: { type: "Logical", width: 408, height: 120 } } },
       {
         cmd: "plugin:window|set_position",
-        args: { label: "qly-notifier", value: { type: "Physical", x: 1500, y: 900 } },
+        args: { label: "vantry-notifier", value: { type: "Physical", x: 1500, y: 900 } },
       },
     ]);
   });
@@ -127,18 +127,18 @@ describe("window calls", () => {
 describe("web-view windows", () => {
   it("resolves on its created event and rejects with its error event", async () => {
     answers.set("plugin:webview|create_webview_window", () => new Promise(() => undefined)); // answer never comes
-    const created = createWebviewWindow("qly-notifier", { url: "notifier.html", visible: false });
+    const created = createWebviewWindow("vantry-notifier", { url: "notifier.html", visible: false });
     await new Promise((r) => setTimeout(r, 0));
     await deliver(WEBVIEW_CREATED_EVENT, { label: "someone-else" });
-    await deliver(WEBVIEW_CREATED_EVENT, { label: "qly-notifier" });
-    expect((await created).label).toBe("qly-notifier");
-    expect(calls[0].args).toEqual({ options: { url: "notifier.html", visible: false, label: "qly-notifier" } });
+    await deliver(WEBVIEW_CREATED_EVENT, { label: "vantry-notifier" });
+    expect((await created).label).toBe("vantry-notifier");
+    expect(calls[0].args).toEqual({ options: { url: "notifier.html", visible: false, label: "vantry-notifier" } });
 
-    const failed = expect(createWebviewWindow("qly-notifier")).rejects.toBe(
-      "a window with label `qly-notifier` already exists",
+    const failed = expect(createWebviewWindow("vantry-notifier")).rejects.toBe(
+      "a window with label `vantry-notifier` already exists",
     );
     await new Promise((r) => setTimeout(r, 0));
-    await deliver(WEBVIEW_ERROR_EVENT, { label: "qly-notifier", error: "a window with label `qly-notifier` already exists" });
+    await deliver(WEBVIEW_ERROR_EVENT, { label: "vantry-notifier", error: "a window with label `vantry-notifier` already exists" });
     await failed;
     expect(listeners.get(WEBVIEW_CREATED_EVENT)?.size ?? 0).toBe(0);
   });
@@ -149,27 +149,27 @@ describe("menus and tray", () => {
     let rid = 0;
     answers.set("plugin:menu|new", () => ++rid);
     const ran: string[] = [];
-    const first = await Menu.new({ items: [{ id: "qly-pause", text: "Pause", action: () => ran.push("old pause") }] });
+    const first = await Menu.new({ items: [{ id: "vantry-pause", text: "Pause", action: () => ran.push("old pause") }] });
     const second = await Menu.new({
       items: [
-        { id: "qly-pause", text: "Reprendre", action: () => ran.push("new pause") },
+        { id: "vantry-pause", text: "Reprendre", action: () => ran.push("new pause") },
         { separator: true },
-        { id: "qly-quit", text: "Quitter", action: (id) => ran.push(id) },
+        { id: "vantry-quit", text: "Quitter", action: (id) => ran.push(id) },
       ],
     });
     expect(calls[1].args).toEqual({
-      items: [{ id: "qly-pause", text: "Reprendre", enabled: true }, { separator: true }, { id: "qly-quit", text: "Quitter", enabled: true }],
+      items: [{ id: "vantry-pause", text: "Reprendre", enabled: true }, { separator: true }, { id: "vantry-quit", text: "Quitter", enabled: true }],
     });
-    await deliver(MENU_EVENT, { menu: second.rid, id: "qly-pause" });
-    await deliver(MENU_EVENT, { menu: first.rid, id: "qly-pause" });
-    await deliver(MENU_EVENT, { menu: second.rid, id: "qly-quit" });
-    expect(ran).toEqual(["new pause", "old pause", "qly-quit"]);
+    await deliver(MENU_EVENT, { menu: second.rid, id: "vantry-pause" });
+    await deliver(MENU_EVENT, { menu: first.rid, id: "vantry-pause" });
+    await deliver(MENU_EVENT, { menu: second.rid, id: "vantry-quit" });
+    expect(ran).toEqual(["new pause", "old pause", "vantry-quit"]);
 
     answers.set("plugin:tray|new", (args) => (args.options as { id: string }).id);
-    const tray = await TrayIcon.new({ id: "qly-tray", icon: "app", tooltip: "Vantry", menu: second, showMenuOnLeftClick: false });
-    expect(tray.id).toBe("qly-tray");
+    const tray = await TrayIcon.new({ id: "vantry-tray", icon: "app", tooltip: "Vantry", menu: second, showMenuOnLeftClick: false });
+    expect(tray.id).toBe("vantry-tray");
     expect(calls.find((c) => c.cmd === "plugin:tray|new")?.args).toEqual({
-      options: { id: "qly-tray", icon: "app", tooltip: "Vantry", title: null, menu: second.rid },
+      options: { id: "vantry-tray", icon: "app", tooltip: "Vantry", title: null, menu: second.rid },
     });
     expect(commands()).toContain("plugin:tray|set_show_menu_on_left_click");
   });

@@ -1,0 +1,95 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { FolderTree, renameResult } from "./FolderTree";
+import type { FolderNode } from "../../create/folderNode";
+import { tx } from "../testText";
+
+afterEach(cleanup);
+
+const TREE: FolderNode[] = [
+  { id: "a", name: "Budget", children: [{ id: "a1", name: "Revenus", children: [{ id: "a11", name: "Salaires" }] }] },
+  { id: "b", name: "Maison" },
+];
+
+describe("rename result", () => {
+  it.each([
+    ["Budget", "Budget", null],
+    ["Budget", "   ", null],
+    ["Budget", "", null],
+    ["Budget", "  Finances  ", "Finances"],
+    ["Budget", "budget", "budget"],
+  ])("%j renamed to %j gives %j", (current, typed, expected) => {
+    expect(renameResult(current, typed)).toBe(expected);
+  });
+});
+
+describe("FolderTree renaming", () => {
+  const setup = () => {
+    const onRename = vi.fn();
+    const onSelect = vi.fn();
+    render(<FolderTree folders={TREE} selectedId={null} onSelect={onSelect} onRename={onRename} />);
+    return { onRename, onSelect };
+  };
+  const field = () => screen.getByDisplayValue(/.*/) as HTMLInputElement;
+
+  it.each([
+    ["its own name with Enter", "Maison", "Enter", null],
+    ["spaces only with Enter", "   ", "Enter", null],
+    ["a new name with Escape", "Garage", "Escape", null],
+    ["a padded name with Enter", "  Garage  ", "Enter", "Garage"],
+    ["a new name by leaving the field", "Garage", "blur", "Garage"],
+  ])("renaming to %s", (_case, text, how, expected) => {
+    const { onRename, onSelect } = setup();
+    fireEvent.doubleClick(screen.getByText("Maison"));
+    fireEvent.click(field());
+    fireEvent.change(field(), { target: { value: text } });
+    if (how === "blur") fireEvent.blur(field());
+    else fireEvent.keyDown(field(), { key: how });
+    // A late blur of the removed field must not commit a second time.
+    expect(screen.queryByDisplayValue(/.*/)).toBeNull();
+    if (expected === null) expect(onRename).not.toHaveBeenCalled();
+    else expect(onRename.mock.calls).toEqual([["b", expected]]);
+    expect(onSelect).not.toHaveBeenCalled();
+  });
+
+  it("starts from the pen button with the current name and offers no rename without a handler", () => {
+    const { onRename } = setup();
+    fireEvent.click(screen.getAllByRole("button", { name: tx("rename") })[0]);
+    expect(field().value).toBe("Budget");
+    fireEvent.keyDown(field(), { key: "Enter" });
+    expect(onRename).not.toHaveBeenCalled();
+    cleanup();
+    render(<FolderTree folders={TREE} onSelect={() => {}} />);
+    expect(screen.queryAllByRole("button", { name: tx("rename") })).toHaveLength(0);
+    fireEvent.doubleClick(screen.getByText("Maison"));
+    expect(screen.queryByDisplayValue(/.*/)).toBeNull();
+  });
+});
+
+describe("FolderTree expansion and actions", () => {
+  it("opens every node with children and reopens them when a new list arrives", () => {
+    const onSelect = vi.fn();
+    const { rerender } = render(<FolderTree folders={TREE} onSelect={onSelect} />);
+    expect(screen.getByText("Salaires")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Budget" }));
+    expect(screen.queryByText("Revenus")).toBeNull();
+    expect(onSelect).not.toHaveBeenCalled();
+    rerender(<FolderTree folders={TREE} onSelect={onSelect} />);
+    expect(screen.queryByText("Revenus")).toBeNull();
+    rerender(<FolderTree folders={[...TREE]} onSelect={onSelect} />);
+    expect(screen.getByText("Salaires")).toBeTruthy();
+  });
+
+  it("selects a row on click and deletes without selecting", () => {
+    const onSelect = vi.fn();
+    const onDelete = vi.fn();
+    render(<FolderTree folders={TREE} selectedId="b" onSelect={onSelect} onDelete={onDelete} />);
+    fireEvent.click(screen.getByText("Salaires"));
+    expect(onSelect).toHaveBeenCalledWith("a11");
+    const deletes = screen.getAllByRole("button", { name: tx("delete") });
+    fireEvent.click(deletes[deletes.length - 1]);
+    expect(onDelete).toHaveBeenCalledWith("b");
+    expect(onSelect).toHaveBeenCalledTimes(1);
+    expect(screen.getAllByRole("treeitem").find((n) => n.getAttribute("aria-selected") === "true")?.textContent).toContain("Maison");
+  });
+});

@@ -1,0 +1,287 @@
+// The main window's root: routes the address hash to the working modes, guards the mode switch
+// and quitting while the Tidy page moves files, holds the settings and the Create state, and
+// hosts the shared dialogs.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { getLanguage, translate, useLocale } from "../../../appShell/i18n";
+import { onStorageError } from "../../../appShell/storage";
+import { getRangerBusyHandle } from "../../tidy/busy";
+import { ConfirmDialog } from "../kit/ConfirmDialog";
+import { ErrorDialog } from "../kit/ErrorDialog";
+import { PageFrame } from "../kit/layout";
+import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit";
+import { loadShippedCreateCategories, type RootCreateCategory } from "./createState";
+import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "./remembered";
+import {
+  categoryForCreateSwitch,
+  categoryRoute,
+  decideModeChange,
+  defaultRoute,
+  resolveRoute,
+  tabFor,
+  type AppMode,
+  type CreateTab,
+  type PageMode,
+  type RouteState,
+} from "./routes";
+import { DEFAULT_SETTINGS, loadSettings, type AppSettings } from "./settings";
+import { Sidebar } from "../sidebar/Sidebar";
+import { useTheme } from "../kit/theme";
+import { TitleBar } from "../window/TitleBar";
+import { Toast, type ToastAction } from "../kit/Toast";
+import { UpdatePrompt } from "../window/UpdatePrompt";
+import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
+
+export interface ConfirmRequest {
+  isOpen: boolean;
+  title: string;
+  message: string;
+  details?: readonly string[];
+  confirmText?: string;
+  cancelText?: string;
+  tone?: "danger" | "neutral" | "default";
+  showDontAskAgain: boolean;
+  onConfirm: (dontAskAgain: boolean) => void;
+}
+
+interface ErrorRequest {
+  isOpen: boolean;
+  title: string;
+  message: string;
+}
+
+interface ToastRequest {
+  isVisible: boolean;
+  message: string;
+  actions?: readonly ToastAction[];
+}
+
+const CLOSED_CONFIRM: ConfirmRequest = { isOpen: false, title: "", message: "", showDontAskAgain: true, onConfirm: () => undefined };
+const CLOSED_ERROR: ErrorRequest = { isOpen: false, title: "", message: "" };
+const HIDDEN_TOAST: ToastRequest = { isVisible: false, message: "" };
+
+/** A section of the settings dialog ("general", "help", ...). */
+type SettingsDialogSection = string;
+
+function navigateTo(route: string): void {
+  window.location.hash = route;
+}
+
+export function App() {
+  const { t } = useLocale();
+  useTheme();
+
+  const [appMode, setAppMode] = useState<AppMode>("structurer");
+  const [pageMode, setPageMode] = useState<PageMode>("normal");
+  const [activeCategory, setActiveCategory] = useState<string | null>("personnel");
+  const [createTab, setCreateTab] = useState<CreateTab>("presets");
+  const [categories, setCategories] = useState<RootCreateCategory[]>([]);
+  const [sidebarOrder, setSidebarOrder] = useState<string[]>([]);
+  // Read by the pages and dialogs that plug in below (Tidy page, Create page, settings, welcome).
+  const [, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
+  const [settingsSection, setSettingsSection] = useState<SettingsDialogSection | null>(null);
+  const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest>(CLOSED_CONFIRM);
+  const [errorRequest, setErrorRequest] = useState<ErrorRequest>(CLOSED_ERROR);
+  const [toastRequest, setToastRequest] = useState<ToastRequest>(HIDDEN_TOAST);
+  const [loaded, setLoaded] = useState(false);
+  const [quitWaiting, setQuitWaiting] = useState(false);
+  const lastRoute = useRef("");
+
+  // Routing reads the state as it is when a hash arrives, not as it was when the listener was set.
+  const routeState = useRef<RouteState>({ appMode, pageMode, activeCategory, createTab });
+  routeState.current = { appMode, pageMode, activeCategory, createTab };
+
+  const showToast = useCallback((message: string, actions?: readonly ToastAction[]) => {
+    setToastRequest({ isVisible: true, message, actions });
+  }, []);
+  const closeConfirm = useCallback(() => setConfirmRequest((r) => ({ ...r, isOpen: false })), []);
+
+  // Shown after the first display, unless the program was started at log-on.
+  useEffect(() => void revealMainWindowAtStart(), []);
+
+  // Start-up load: the settings, then the Create categories and their sidebar order.
+  useEffect(() => {
+    try {
+      setSettings(loadSettings());
+      const list = loadShippedCreateCategories();
+      setCategories(list.categories);
+      setSidebarOrder(list.sidebarOrder);
+      setLoaded(true);
+    } catch (error) {
+      console.error("❌ Chargement initial impossible:", error);
+    }
+  }, []);
+
+  // A failed write of any store (reported at most every 10 s): the change stays in memory.
+  useEffect(
+    () =>
+      onStorageError(() => {
+        const language = getLanguage();
+        setErrorRequest({
+          isOpen: true,
+          title: translate(language, "storageFullTitle"),
+          message: translate(language, "storageFullText"),
+        });
+      }),
+    [],
+  );
+
+  // Routing: set up again whenever the active category or the category list changes, so the
+  // category and tab follow the address.
+  useEffect(() => {
+    const apply = (hash: string): void => {
+      const outcome = resolveRoute(hash, routeState.current, categories);
+      if (outcome.kind === "settings") {
+        setSettingsSection(outcome.section);
+        const back = lastRoute.current || defaultRoute();
+        window.history.replaceState(window.history.state, "", back);
+        apply(back);
+        return;
+      }
+      lastRoute.current = outcome.remember;
+      const next = outcome.state;
+      setAppMode(next.appMode);
+      setPageMode(next.pageMode);
+      setActiveCategory(next.activeCategory);
+      setCreateTab(next.createTab);
+    };
+    if (!window.location.hash) window.history.replaceState(window.history.state, "", defaultRoute());
+    apply(window.location.hash);
+    const onHashChange = () => apply(window.location.hash);
+    window.addEventListener("hashchange", onHashChange);
+    return () => window.removeEventListener("hashchange", onHashChange);
+  }, [activeCategory, categories]);
+
+  // Remembering the mode and the Create category for the next start.
+  useEffect(() => {
+    if (loaded) saveLastMode(appMode);
+  }, [loaded, appMode]);
+  useEffect(() => {
+    if (!loaded || appMode !== "structurer" || pageMode !== "normal" || !activeCategory) return;
+    if (categories.some((c) => c.id === activeCategory)) saveLastCreateCategory(activeCategory);
+  }, [loaded, appMode, pageMode, activeCategory, categories]);
+
+  const switchMode = useCallback(
+    (mode: AppMode) => {
+      setAppMode(mode);
+      if (mode === "ranger") {
+        navigateTo("#/ranger");
+        return;
+      }
+      const id = categoryForCreateSwitch(loadLastCreateCategory(), sidebarOrder, categories);
+      if (!id) return;
+      setPageMode("normal");
+      setCreateTab("presets");
+      setActiveCategory(id);
+      navigateTo(categoryRoute(id, "presets"));
+    },
+    [categories, sidebarOrder],
+  );
+
+  const requestModeChange = useCallback(
+    (mode: AppMode) => {
+      const decision = decideModeChange(appMode, mode, getRangerBusyHandle());
+      if (decision.kind === "switch") return switchMode(mode);
+      if (decision.kind === "wait") return showToast(t("rgWaitBusy"));
+      setConfirmRequest({
+        isOpen: true,
+        title: t("rgLeaveAITitle"),
+        message: t("rgLeaveAIText"),
+        showDontAskAgain: false,
+        onConfirm: () => {
+          getRangerBusyHandle()?.cancel();
+          closeConfirm();
+          switchMode(mode);
+        },
+      });
+    },
+    [appMode, closeConfirm, showToast, switchMode, t],
+  );
+
+  // The one quit guard: registered again with each language so its texts follow.
+  useEffect(() => {
+    setQuitGuard(
+      createTidyQuitGuard(() => {
+        void showMainWindow();
+        const undoOnly = !getRangerBusyHandle()?.moving;
+        setConfirmRequest({
+          isOpen: true,
+          title: t("quitBusyTitle"),
+          message: t(undoOnly ? "quitBusyUndoText" : "quitBusyText"),
+          confirmText: t(undoOnly ? "quitBusyUndoConfirm" : "quitBusyConfirm"),
+          cancelText: t("quitBusyStay"),
+          tone: "neutral",
+          showDontAskAgain: false,
+          onConfirm: () => {
+            closeConfirm();
+            setQuitWaiting(true);
+            showToast(t("quitBusyWaiting"));
+          },
+        });
+      }),
+    );
+    return () => setQuitGuard(null);
+  }, [closeConfirm, showToast, t]);
+
+  // Once asked, quit as soon as the Tidy page has put everything back.
+  useEffect(() => (quitWaiting ? quitWhenIdle() : undefined), [quitWaiting]);
+
+  const selectCategory = useCallback(
+    (id: string) => navigateTo(categoryRoute(id, tabFor(id, categories))),
+    [categories],
+  );
+
+  return (
+    <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
+      <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} />
+      <div className="flex min-h-0 flex-1">
+        {appMode === "structurer" ? (
+          <>
+            <Sidebar
+              categories={categories}
+              sidebarOrder={sidebarOrder}
+              activeCategory={activeCategory}
+              variant="structurer"
+              activePage={settingsSection ? "settings" : null}
+              t={t}
+              onSelectCategory={selectCategory}
+              // The Create store's category operations plug in here.
+              onEditCategory={() => undefined}
+              onDeleteCategory={() => undefined}
+              onCreateCategory={() => undefined}
+              onReorderSidebarOrder={setSidebarOrder}
+              onStartAIMode={() => navigateTo("#/ai")}
+              onOpenSettings={() => setSettingsSection("general")}
+            />
+            {/* The Create page, or the AI Create page while pageMode is not "normal". */}
+            <PageFrame />
+          </>
+        ) : null /* the Tidy page */}
+      </div>
+      {/* The settings dialog (while settingsSection is set), the category and template-name
+          dialogs, the local AI install and files-to-check dialogs join the dialogs below. */}
+      <ConfirmDialog
+        isOpen={confirmRequest.isOpen}
+        title={confirmRequest.title}
+        message={confirmRequest.message}
+        details={confirmRequest.details}
+        confirmText={confirmRequest.confirmText}
+        cancelText={confirmRequest.cancelText}
+        tone={confirmRequest.tone}
+        showDontAskAgain={confirmRequest.showDontAskAgain}
+        t={t}
+        onConfirm={confirmRequest.onConfirm}
+        onCancel={closeConfirm}
+      />
+      <ErrorDialog {...errorRequest} onClose={() => setErrorRequest(CLOSED_ERROR)} />
+      <Toast
+        isVisible={toastRequest.isVisible}
+        message={toastRequest.message}
+        actions={toastRequest.actions}
+        onClose={() => setToastRequest(HIDDEN_TOAST)}
+      />
+      {/* The welcome dialog, spotlight and guided tour; the first-start questionnaire replaces
+          everything but the title bar. */}
+      <UpdatePrompt />
+    </div>
+  );
+}

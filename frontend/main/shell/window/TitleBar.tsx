@@ -1,0 +1,126 @@
+// The frameless window's own title bar: logo, mode switch and window buttons, with a drag
+// strip along the top that still works while a dialog covers the page.
+import { useEffect, type ReactNode } from "react";
+import { Minus, Square, X } from "lucide-react";
+import { mergeClassNames, type TranslateFn } from "../../../appShell";
+import { DRAG_REGION_ATTRIBUTE, installDragRegions } from "../../../appShell/services/dragRegion";
+import { getCurrentWindow, type AppWindow } from "../../../appShell/services/window";
+
+export type AppMode = "structurer" | "ranger";
+
+export interface TitleBarProps {
+  appMode: AppMode;
+  onModeChange: (mode: AppMode) => void;
+  t: TranslateFn;
+  hideModes?: boolean;
+}
+
+const drag = { [DRAG_REGION_ATTRIBUTE]: "true" };
+
+function windowAction(act: (win: AppWindow) => Promise<void>): () => void {
+  return () => {
+    let work: Promise<void>;
+    try {
+      work = act(getCurrentWindow());
+    } catch (error) {
+      work = Promise.reject(error);
+    }
+    work.catch((error) => console.error("[Fenêtre] Action impossible :", error));
+  };
+}
+
+const minimize = windowAction((w) => w.minimize());
+const toggleMaximize = windowAction((w) => w.toggleMaximize());
+// A request the auto-sort runtime's close interception may turn into its own handling.
+const requestClose = windowAction((w) => w.close());
+
+export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleBarProps) {
+  useEffect(() => installDragRegions(), []);
+
+  return (
+    <header
+      className={mergeClassNames(
+        "relative flex shrink-0 items-center bg-background pl-4 select-none",
+        hideModes ? "h-10" : "h-12",
+      )}
+    >
+      <div className="header-drag-shield fixed top-0 left-0 z-[60] h-12 w-[calc(100%-128px)]" {...drag} aria-hidden="true" />
+      <div className="flex items-center gap-3" {...drag}>
+        <img src="/vantry-logo-mini.svg" alt="Vantry" className={hideModes ? "h-5 w-auto" : "h-6 w-auto"} draggable={false} />
+        {hideModes ? null : (
+          <div data-tour="mode-switch" className="flex h-9 items-center gap-0.5 rounded-full bg-secondary p-0.5">
+            <ModeButton mode="structurer" active={appMode === "structurer"} label={t("modeStructurer")} onModeChange={onModeChange} />
+            <ModeButton mode="ranger" active={appMode === "ranger"} label={t("modeRanger")} onModeChange={onModeChange} />
+          </div>
+        )}
+      </div>
+      <div className="h-full flex-1" {...drag} />
+      <div className="relative z-[61] flex h-full items-stretch">
+        <WindowButton label={t("winMinimize")} onClick={minimize}>
+          <Minus size={16} aria-hidden="true" />
+        </WindowButton>
+        <WindowButton label={t("winMaximize")} onClick={toggleMaximize}>
+          <Square size={13} aria-hidden="true" />
+        </WindowButton>
+        <WindowButton label={t("close")} onClick={requestClose} destructive>
+          <X size={16} aria-hidden="true" />
+        </WindowButton>
+      </div>
+    </header>
+  );
+}
+
+function ModeButton({
+  mode,
+  active,
+  label,
+  onModeChange,
+}: {
+  mode: AppMode;
+  active: boolean;
+  label: string;
+  onModeChange: (mode: AppMode) => void;
+}) {
+  const colour = mode === "structurer" ? "bg-mode-create" : "bg-mode-sort";
+  return (
+    <button
+      type="button"
+      aria-pressed={active}
+      onClick={() => onModeChange(mode)}
+      className={mergeClassNames(
+        "relative z-[61] flex h-8 items-center gap-1.5 rounded-full border border-transparent px-3.5 text-xs text-muted-foreground hover:text-foreground",
+        active && "border-border bg-card font-semibold text-foreground shadow-sm",
+      )}
+    >
+      <span className={mergeClassNames("h-1.5 w-1.5 rounded-full", active ? colour : "bg-subtle")} aria-hidden="true" />
+      {label}
+    </button>
+  );
+}
+
+function WindowButton({
+  label,
+  onClick,
+  destructive,
+  children,
+}: {
+  label: string;
+  onClick: () => void;
+  destructive?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      title={label}
+      aria-label={label}
+      onClick={onClick}
+      className={mergeClassNames(
+        "flex w-10 items-center justify-center text-muted-foreground",
+        destructive ? "hover:bg-destructive hover:text-destructive-foreground" : "hover:bg-secondary hover:text-foreground",
+      )}
+    >
+      {children}
+    </button>
+  );
+}

@@ -1,0 +1,106 @@
+// Native dialogs, shown without blocking the loop; each answers once when the user is done.
+#include "framework/backends/gtk/gtk_internal.h"
+
+namespace vantry::platform::gtk {
+
+namespace {
+
+using Done = std::function<void(Result<json>)>;
+
+struct Pending {
+    Done done;
+    bool multiple = false;
+};
+
+void add_filters(GtkFileChooser* chooser, const std::vector<fw::FileFilter>& filters) {
+    for (const auto& f : filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        std::string name = f.name;
+        for (const auto& ext : f.extensions) {
+            gtk_file_filter_add_pattern(filter, fw::extension_glob(ext).c_str());
+            if (f.name.empty()) name += (name.empty() ? "*." : ", *.") + ext;
+        }
+        gtk_file_filter_set_name(filter, name.c_str());
+        gtk_file_chooser_add_filter(chooser, filter);
+    }
+}
+
+void set_default_path(GtkFileChooser* chooser, const fw::DialogRequest& r) {
+    if (!r.default_path) return;
+    const std::string& path = *r.default_path;
+    if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(chooser, path.c_str());
+        return;
+    }
+    gchar* dir = g_path_get_dirname(path.c_str());
+    gchar* base = g_path_get_basename(path.c_str());
+    if (g_file_test(dir, G_FILE_TEST_IS_DIR) && path.find('/') != std::string::npos)
+        gtk_file_chooser_set_current_folder(chooser, dir);
+    // Save proposes the name; open only starts in the folder.
+    if (r.kind == fw::DialogRequest::Kind::save && base && base[0] && std::string(base) != "/" &&
+        std::string(base) != ".")
+        gtk_file_chooser_set_current_name(chooser, base);
+    g_free(dir);
+    g_free(base);
+}
+
+void on_file_response(GtkNativeDialog* dialog, gint response, gpointer p) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(p));
+    std::vector<std::string> paths;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+        for (GSList* f = files; f; f = f->next) {
+            paths.emplace_back(static_cast<char*>(f->data));
+            g_free(f->data);
+        }
+        g_slist_free(files);
+    }
+    g_object_unref(dialog);
+    pending->done(fw::open_answer(paths, pending->multiple));
+}
+
+void show_file_dialog(GtkWindow* parent, const fw::DialogRequest& r, Done done) {
+    bool save = r.kind == fw::DialogRequest::Kind::save;
+    GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                       : (r.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(r.title.empty() ? nullptr : r.title.c_str(), parent,
+                                                               action, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, !save && r.multiple);
+    if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    if (!r.directory) add_filters(chooser, r.filters);
+    set_default_path(chooser, r);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), parent != nullptr);
+    auto* pending = new Pending{std::move(done), !save && r.multiple};
+    g_signal_connect(dialog, "response", G_CALLBACK(on_file_response), pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void show_message(GtkWindow* parent, const fw::DialogRequest& r, Done done) {
+    GtkMessageType type = r.level == "error" ? GTK_MESSAGE_ERROR : (r.level == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO);
+    GtkWidget* dialog = gtk_message_dialog_new(parent, parent ? GTK_DIALOG_MODAL : GtkDialogFlags(0), type,
+                                               r.ok_label.empty() ? GTK_BUTTONS_OK : GTK_BUTTONS_NONE, "%s",
+                                               r.message.c_str());
+    if (!r.ok_label.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), r.ok_label.c_str(), GTK_RESPONSE_OK);
+    gtk_window_set_title(GTK_WINDOW(dialog), r.title.empty() ? "Vantry" : r.title.c_str());
+    auto* pending = new Pending{std::move(done), false};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer p) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(p));
+        gtk_widget_destroy(GTK_WIDGET(d));
+        pending->done(json(response == GTK_RESPONSE_OK));
+    }), pending);
+    gtk_widget_show(dialog);
+}
+
+}  // namespace
+
+void GtkBackend::show_dialog(const std::string& parent_label, const fw::DialogRequest& request,
+                             std::function<void(Result<json>)> done) {
+    View* v = find(parent_label);
+    GtkWindow* parent = v && gtk_widget_get_visible(GTK_WIDGET(v->window)) ? v->window : nullptr;
+    if (request.kind == fw::DialogRequest::Kind::message) show_message(parent, request, std::move(done));
+    else show_file_dialog(parent, request, std::move(done));
+}
+
+}  // namespace vantry::platform::gtk
