@@ -10,13 +10,13 @@ import {
   type AutoSortMode,
 } from "./config";
 import { onReviewChange, openReviewDialog, reviewCount } from "./reviewQueue";
-import type { SortTemplate } from "./template";
+import type { TidyTemplate } from "../tidy/types";
 
 export interface AutoSortModeMenuProps {
   categoryId: string;
   label: string;
   path: string;
-  preset: SortTemplate | null | undefined;
+  preset: TidyTemplate | null | undefined;
 }
 
 function storedMode(categoryId: string): AutoSortMode {

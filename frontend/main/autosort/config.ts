@@ -1,7 +1,7 @@
 // The auto-sort setting of each Tidy folder, in one stored object keyed by the folder's id.
 // Both windows read it; only the main window writes it, and every write is announced.
 import { writeStorage } from "../../appShell";
-import type { SortTemplate } from "./template";
+import type { TidyTemplate } from "../tidy/types";
 
 export type AutoSortMode = "off" | "ask" | "auto";
 
@@ -10,7 +10,7 @@ export interface AutoSortEntry {
   mode: AutoSortMode;
   path: string;
   label: string;
-  preset: SortTemplate;
+  preset: TidyTemplate;
 }
 
 export type AutoSortConfig = Record<string, AutoSortEntry>;
@@ -24,7 +24,7 @@ const RESERVED_KEYS = new Set(["__proto__", "constructor", "prototype"]);
 
 const isObject = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 
-function isTemplate(v: unknown): v is SortTemplate {
+function isTemplate(v: unknown): v is TidyTemplate {
   return isObject(v) && Array.isArray(v.rules) && v.rules.every((r) => isObject(r) && Array.isArray(r.extensions));
 }
 

@@ -4,9 +4,10 @@ import { AutoSortModeMenu } from "./AutoSortModeMenu";
 import { AutoSortOfferDialog } from "./AutoSortOfferDialog";
 import { AUTO_SORT_CONFIG_EVENT, getAutoSortEntry, saveAutoSortEntry, type AutoSortEntry } from "./config";
 import { REVIEW_OPEN_EVENT, writeReviewQueue } from "./reviewQueue";
+import { template } from "./testFixtures";
 import { tx } from "../shell/testText";
 
-const preset = { name: "Téléchargements", masterFolder: null, rules: [{ folderName: "Images", extensions: ["jpg"] }] };
+const preset = template({ name: "Téléchargements" });
 const props = { categoryId: "dl", label: "Téléchargements", path: "/home/u/dl", preset };
 const stored = (over: Partial<AutoSortEntry> = {}): AutoSortEntry => ({ ...props, mode: "ask", ...over });
 

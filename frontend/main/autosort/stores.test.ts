@@ -24,8 +24,9 @@ import {
   writeReviewQueue,
   type ReviewItem,
 } from "./reviewQueue";
+import { template } from "./testFixtures";
 
-const preset = { name: "Modèle", masterFolder: null, rules: [{ folderName: "Images", extensions: ["jpg"] }] };
+const preset = template();
 const entry = (over: Partial<AutoSortEntry> = {}): AutoSortEntry => ({
   categoryId: "dl",
   mode: "ask",
