@@ -55,10 +55,14 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
   const created = new Set<string>();
   const files: TidyHistoryFile[] = [];
   const libraryMoves: LibraryMove[] = [];
+  const ready = new Set<string>(); // folders made or found earlier in this run
 
   for (const move of moves) {
     try {
-      await ensureDir(move.targetDir, created);
+      if (!ready.has(move.targetDir)) {
+        await ensureDir(move.targetDir, created);
+        ready.add(move.targetDir);
+      }
       const target = move.isDir
         ? await uniqueTargetPath(move.targetDir, move.fileName, true)
         : await uniqueFilePath(move.targetDir, move.targetName || move.fileName);
