@@ -21,6 +21,8 @@ export const commands = {
   remove_dir_if_empty: (path: string) => invoke<boolean>("remove_dir_if_empty", { path }),
   /** Per folder, in order: its files' extension counts (lower case, "" for none). */
   folder_format_counts: (paths: string[]) => invoke<Record<string, number>[]>("folder_format_counts", { paths }),
+  /** The lower-cased names a folder's own listing marks hidden. */
+  hidden_names: (path: string) => invoke<string[]>("hidden_names", { path }),
   /** Points the watcher at these folders; resolves with the ones now watched. */
   auto_watch_set: (zones: string[]) => invoke<string[]>("auto_watch_set", { zones }),
   auto_watch_pause: (paused: boolean) => invoke<null>("auto_watch_pause", { paused }),

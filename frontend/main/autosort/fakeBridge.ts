@@ -42,6 +42,9 @@ export class FakeBridge {
     this.on("auto_watch_set", ({ zones }) => (zones as string[]).filter((z) => fs.files.get(z)?.dir));
     this.on("auto_watch_pause", () => null);
     this.on("hidden_names", () => []);
+    this.on("plugin:path|resolve_directory", ({ directory }) => (directory === "Desktop" ? "/home/u/Bureau" : "/home/u"));
+    this.on("plugin:webview|get_all_webviews", () => ["main"]);
+    this.on("plugin:webview|create_webview_window", () => null);
   }
 
   on(cmd: string, handler: Handler): void {
@@ -53,13 +56,13 @@ export class FakeBridge {
     let current = "";
     for (const part of parts) {
       current += `/${part}`;
-      if (!this.files.has(current)) this.files.set(current, { dir: true, mtime: 0 });
+      if (!this.files.has(current)) this.files.set(current, { dir: true, mtime: Date.now() });
       else if (!this.files.get(current)!.dir) throw `not a directory: ${current}`;
     }
     return null;
   }
 
-  write(path: string, content = "x", mtime = 0): void {
+  write(path: string, content = "x", mtime = Date.now()): void {
     this.mkdirs(path.slice(0, path.lastIndexOf("/")) || "/");
     this.files.set(path, { dir: false, content, mtime });
   }
