@@ -94,7 +94,7 @@ export class FakeBridge {
     this.calls.push({ cmd, args });
     const queued = this.failures.get(cmd);
     if (queued && queued.length > 0) throw queued.shift();
-    const handler = this.handlers.get(cmd);
+    const handler = this.handlers.get(cmd) ?? (cmd.startsWith("plugin:window|") ? () => null : undefined);
     if (!handler) throw `Command ${cmd} not found`;
     return handler(args);
   }

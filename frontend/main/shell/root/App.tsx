@@ -30,6 +30,7 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
+import { startAutoSortRuntime } from "../../autosort/runtime";
 
 export interface ConfirmRequest {
   isOpen: boolean;
@@ -97,6 +98,8 @@ export function App() {
 
   // Shown after the first display, unless the program was started at log-on.
   useEffect(() => void revealMainWindowAtStart(), []);
+  // Starts once; later calls only give the tray its texts in the new language.
+  useEffect(() => startAutoSortRuntime({ t }), [t]);
 
   // Start-up load: the settings, then the Create categories and their sidebar order.
   useEffect(() => {
