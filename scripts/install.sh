@@ -15,7 +15,7 @@ PACKAGES=(
   libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils x11-apps xdotool dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
+  xvfb xauth x11-utils x11-apps xdotool xcompmgr dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
   nodejs
 )
 
