@@ -42,7 +42,7 @@ struct Fixture {
         b.plugin(events);
         b.command_handler([this](fw::App&, const fw::Invocation& inv) {
             if (inv.name == "slow" || inv.name == "fast") {
-                if (inv.name == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (inv.name == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 std::lock_guard l(mu);
                 order.push_back(inv.args.value("n", 0));
                 inv.resolve(inv.args.value("n", 0));
@@ -90,10 +90,11 @@ TEST(CommandChannel, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     std::vector<std::thread> callers;
     // The slow call is sent first; the fast ones must wait behind it.
     callers.emplace_back([&] { f.running->call("main", R"({"cmd":"slow","args":{"n":0}})"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
     for (int i = 1; i <= 3; ++i) {
         callers.emplace_back([&, i] { f.running->call("main", R"({"cmd":"fast","args":{"n":)" + std::to_string(i) + "}}"); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Room for the thread to reach the channel even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     for (auto& t : callers) t.join();
     EXPECT_EQ(f.order, (std::vector<int>{0, 1, 2, 3}));
