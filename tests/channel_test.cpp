@@ -74,6 +74,13 @@ TEST(CommandChannel, ErrorTexts) {
         {R"({"args":{}})", true, R"({"err":"invalid command message"})"},
         {R"([1,2])", true, R"({"err":"invalid command message"})"},
         {R"({"cmd":"silent"})", true, R"({"err":"command ended without an answer"})"},
+        // Deep nesting would overflow the stack of every recursive copy behind the parser.
+        {R"({"cmd":"nope","args":{"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}}", true,
+         R"({"err":"invalid command message: nested too deeply"})"},
+        {R"({"cmd":"fast","args":{"n":1,"x":)" + std::string(10000, '{') + "}}", true,
+         R"({"err":"invalid command message: nested too deeply"})"},
+        // Brackets inside strings are text, not nesting.
+        {R"({"cmd":"nope","args":{"s":")" + std::string(10000, '[') + R"("}})", true, R"({"err":"Command nope not found"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.running->call("main", c.message, c.ours), c.answer) << c.message;
 }
