@@ -4,11 +4,13 @@
 #include "context/config.h"
 #include "main/lifecycle.h"
 #include "framework/backends/gtk/gtk_backend.h"
+#include "platform/file_probe.h"
 #include "platform/process.h"
 
 namespace vantry {
 
 int main(int, char**) {
+    platform::make_lease_breaks_harmless();
     // A second launch hands over to the first instance and ends.
     auto instance = platform::acquire_single_instance(std::string(context::kIdentifier));
     if (!instance) return 0;
