@@ -63,6 +63,15 @@ describe("desktop program", () => {
     }
   });
 
+  it("ends with the start-up failure code 101 when there is no display", async () => {
+    const p = launch(display, newHome(), [], { DISPLAY: ":9999", WAYLAND_DISPLAY: "" });
+    try {
+      expect(await p.exited).toBe(101);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+
   it("keeps the page's local storage across a restart", async () => {
     const home = newHome();
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });

@@ -186,6 +186,8 @@ gboolean GtkBackend::on_message(WebKitUserContentManager* ucm, JSCValue* value, 
 
 }  // namespace gtk
 
+bool gtk_can_start() { return gtk_init_check(nullptr, nullptr); }
+
 std::unique_ptr<fw::Backend> make_gtk_backend() { return std::make_unique<gtk::GtkBackend>(); }
 
 }  // namespace vantry::platform
