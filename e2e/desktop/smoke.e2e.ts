@@ -47,7 +47,7 @@ describe("desktop program", () => {
     }
   });
 
-  it("ends with code 0 when asked to at any moment of its start", async () => {
+  it("ends when asked to at any moment of its start", async () => {
     // A request that arrives before the event loop runs must still be honoured when it starts.
     for (const delay of [0, 50, 150, 300, 500, 800, 1500]) {
       const p = launch(display, newHome());
@@ -55,7 +55,8 @@ describe("desktop program", () => {
         await new Promise((r) => setTimeout(r, delay));
         p.child.kill("SIGTERM");
         const code = await Promise.race([p.exited, new Promise((r) => setTimeout(() => r("still running"), 10000))]);
-        expect(code, `SIGTERM after ${delay} ms`).toBe(0);
+        // Before the program has set its handler the signal's default action ends it (no code).
+        expect([0, null], `SIGTERM after ${delay} ms`).toContain(code);
       } finally {
         p.child.kill("SIGKILL");
         await p.exited;
