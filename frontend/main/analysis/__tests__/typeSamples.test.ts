@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { DOCUMENT_TYPES } from "../catalogueData";
 import { extractEntities } from "../entities";
 import { scoreDocumentTypes } from "../scoring";
-import { NEAR_MISSES, TYPE_SAMPLES } from "./fixtures/typeSamples";
+import { ENGLISH_SAMPLES, NEAR_MISSES, OCR_SAMPLES, TYPE_SAMPLES } from "./fixtures/typeSamples";
 
 const classify = (text: string) => scoreDocumentTypes(text, extractEntities(text));
 
@@ -25,5 +25,13 @@ describe("look-alike papers are told apart", () => {
     const ranked = JSON.stringify(result.ranked.map((r) => [r.id, r.score]));
     expect(result.best?.id ?? null, ranked).toBe(sample.expected);
     expect(result.best?.id, ranked).not.toBe(sample.notExpected);
+  });
+});
+
+describe("damaged and English papers", () => {
+  it.each([...OCR_SAMPLES, ...ENGLISH_SAMPLES].map((s) => [s.id, s] as const))("%s", (id, sample) => {
+    const result = classify(sample.text);
+    expect(result.best?.id, JSON.stringify(result.ranked.map((r) => [r.id, r.score]))).toBe(id);
+    expect(result.confidence).toBeGreaterThanOrEqual(sample.minConfidence ?? 0.55);
   });
 });
