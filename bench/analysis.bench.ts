@@ -1,4 +1,4 @@
-// Rule-based analysis of ~5 KB French documents. One operation = one document, so the
+// Rule-based analysis of ~5 KB French documents (npx vitest bench --run --config bench/vitest.config.ts). One operation = one document, so the
 // reported hz is documents per second. Goal: 500 per second for the whole analysis.
 import { bench, describe } from "vitest";
 import { extractEntities } from "../frontend/main/analysis/entities";

@@ -4,12 +4,12 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-// Front-end benchmarks: npx vitest bench --run --config bench/vitest.bench.config.ts
+process.env.TZ = "Europe/Paris";
+
 export default defineConfig({
   test: {
-    root: path.resolve(here, ".."),
+    root: here,
     environment: "node",
-    include: [],
-    benchmark: { include: ["bench/**/*.bench.ts"] },
+    benchmark: { include: ["**/*.bench.ts"] },
   },
 });
