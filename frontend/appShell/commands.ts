@@ -8,7 +8,20 @@ export interface MoveFileSafeArgs {
   root: string | null;
 }
 
+export interface CommandFolderNode {
+  id: string;
+  name: string;
+  children?: CommandFolderNode[];
+}
+
 export const commands = {
+  /** Makes `basePath` (which must not exist) and the tree inside it; resolves with the paths made. */
+  create_folder_structure: (basePath: string, folders: readonly CommandFolderNode[]) =>
+    invoke<string[]>("create_folder_structure", { basePath, folders }),
+  /** Sends a file or folder to the trash; never deletes. */
+  move_to_trash: (path: string) => invoke<null>("move_to_trash", { path }),
+  /** Shows a folder (or a file's folder) in the file manager. */
+  open_in_explorer: (path: string) => invoke<string>("open_in_explorer", { path }),
   /** Resolves with the final target path; rejects with the command's error code text. */
   move_file_safe: (args: MoveFileSafeArgs) => invoke<string>("move_file_safe", { ...args }),
   /** Hands an https address to the system's browser. */
