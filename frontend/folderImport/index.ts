@@ -37,6 +37,30 @@ interface Pending {
   level: number;
 }
 
+const READS_IN_FLIGHT = 16;
+
+/** The sub-folders of each folder of a level, sorted; an unreadable one (not the root) has none. */
+async function readLevel(level: readonly Pending[], readDir: ReadDir): Promise<DirEntry[][]> {
+  const out: DirEntry[][] = new Array(level.length);
+  let nextIndex = 0;
+  const worker = async () => {
+    while (nextIndex < level.length) {
+      const i = nextIndex++;
+      const { path, level: depth } = level[i];
+      try {
+        const entries = await readDir(path);
+        out[i] = entries.filter((e) => e.isDirectory && !e.isSymlink).sort((a, b) => compareNames(a.name, b.name));
+      } catch (error) {
+        if (depth === 1) throw error;
+        console.warn("Dossier illisible ignoré :", path, error);
+        out[i] = [];
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(READS_IN_FLIGHT, level.length) }, worker));
+  return out;
+}
+
 /**
  * The dropped folder as one root node. Only a failure to read the dropped folder itself
  * rejects; a sub-folder that cannot be read is kept without children.
@@ -49,38 +73,37 @@ export async function buildFolderTreeFromPath(path: string, readDir: ReadDir = s
   let count = 1;
   let capped = false;
   const visited = new Set<string>([rootId]);
-  const queue: Pending[] = [{ node: root, path: rootId, level: 1 }];
-  for (let head = 0; head < queue.length; head++) {
-    const { node, path: folder, level } = queue[head];
-    let entries: DirEntry[];
-    try {
-      entries = await readDir(folder);
-    } catch (error) {
-      if (head === 0) throw error;
-      console.warn("Dossier illisible ignoré :", folder, error);
-      continue;
-    }
-    const folders = entries.filter((e) => e.isDirectory && !e.isSymlink).sort((a, b) => compareNames(a.name, b.name));
-    if (folders.length === 0) continue;
-    if (level >= IMPORT_MAX_LEVELS) {
-      capped = true;
-      continue;
-    }
-    const children: FolderNode[] = [];
-    for (const entry of folders) {
-      const childPath = joinPath(folder, entry.name);
-      if (visited.has(childPath)) continue;
-      if (count >= IMPORT_MAX_FOLDERS) {
+  let level: Pending[] = [{ node: root, path: rootId, level: 1 }];
+  while (level.length > 0) {
+    // One level at a time, its folders read side by side; their children are then taken in
+    // listing order until the cap, so a capped import keeps the upper levels whole.
+    const listed = await readLevel(level, readDir);
+    const next: Pending[] = [];
+    for (let i = 0; i < level.length; i++) {
+      const { node, path: folder, level: depth } = level[i];
+      const folders = listed[i];
+      if (folders.length === 0) continue;
+      if (depth >= IMPORT_MAX_LEVELS || count >= IMPORT_MAX_FOLDERS) {
         capped = true;
-        break;
+        continue;
       }
-      visited.add(childPath);
-      count += 1;
-      const child: FolderNode = { id: childPath, name: entry.name };
-      children.push(child);
-      queue.push({ node: child, path: childPath, level: level + 1 });
+      const children: FolderNode[] = [];
+      for (const entry of folders) {
+        const childPath = joinPath(folder, entry.name);
+        if (visited.has(childPath)) continue;
+        if (count >= IMPORT_MAX_FOLDERS) {
+          capped = true;
+          break;
+        }
+        visited.add(childPath);
+        count += 1;
+        const child: FolderNode = { id: childPath, name: entry.name };
+        children.push(child);
+        next.push({ node: child, path: childPath, level: depth + 1 });
+      }
+      if (children.length > 0) node.children = children;
     }
-    if (children.length > 0) node.children = children;
+    level = next;
   }
   return { folders: sanitizeFolderTree([root]), capped };
 }
