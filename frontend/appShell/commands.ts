@@ -14,6 +14,27 @@ export interface CommandFolderNode {
   children?: CommandFolderNode[];
 }
 
+/** One scanned entry of a folder inventory. */
+export interface InventoryEntry {
+  name: string;
+  path: string;
+  is_dir: boolean;
+  /** Lower case, without dot; files only. */
+  extension?: string | null;
+  /** Bytes; files only. */
+  size?: number | null;
+  /** Seconds since 1970. */
+  modifiedAt?: number | null;
+}
+
+export interface Inventory {
+  entries: InventoryEntry[];
+  total_elements: number;
+  files: number;
+  folders: number;
+  truncated: boolean;
+}
+
 export const commands = {
   /** Makes `basePath` (which must not exist) and the tree inside it; resolves with the paths made. */
   create_folder_structure: (basePath: string, folders: readonly CommandFolderNode[]) =>
@@ -22,6 +43,10 @@ export const commands = {
   move_to_trash: (path: string) => invoke<null>("move_to_trash", { path }),
   /** Shows a folder (or a file's folder) in the file manager. */
   open_in_explorer: (path: string) => invoke<string>("open_in_explorer", { path }),
+  /** The bounded inventory of a folder's tree. */
+  scan_directory_inventory: (path: string) => invoke<Inventory>("scan_directory_inventory", { path }),
+  /** One lower-case hexadecimal SHA-256 digest, or null, per path. */
+  hash_files: (paths: string[]) => invoke<(string | null)[]>("hash_files", { paths }),
   /** Resolves with the final target path; rejects with the command's error code text. */
   move_file_safe: (args: MoveFileSafeArgs) => invoke<string>("move_file_safe", { ...args }),
   /** Hands an https address to the system's browser. */
