@@ -189,7 +189,7 @@ describe("folder import", () => {
     const big = path.join(fixture, "zz-big");
     for (let i = 0; i < 3000; i++) fs.mkdirSync(path.join(big, `f${i}`), { recursive: true });
 
-    const { page, context, errors } = await openCreate("en", "#/category/personnel?tab=presets");
+    const { page, context } = await openCreate("en", "#/category/personnel?tab=presets");
     page.on("console", (m) => process.env.VANTRY_E2E_VERBOSE && console.log("page:", m.text()));
     const chunks: string[] = [];
     page.on("request", (r) => r.url().includes("/assets/folderImport-") && chunks.push(r.url()));
