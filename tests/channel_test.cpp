@@ -42,7 +42,7 @@ struct Fixture {
         b.plugin(events);
         b.command_handler([this](fw::App&, const fw::Invocation& inv) {
             if (inv.name == "slow" || inv.name == "fast") {
-                if (inv.name == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (inv.name == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 std::lock_guard l(mu);
                 order.push_back(inv.args.value("n", 0));
                 inv.resolve(inv.args.value("n", 0));
@@ -74,6 +74,13 @@ TEST(CommandChannel, ErrorTexts) {
         {R"({"args":{}})", true, R"({"err":"invalid command message"})"},
         {R"([1,2])", true, R"({"err":"invalid command message"})"},
         {R"({"cmd":"silent"})", true, R"({"err":"command ended without an answer"})"},
+        // Deep nesting would overflow the stack of every recursive copy behind the parser.
+        {R"({"cmd":"nope","args":{"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}}", true,
+         R"({"err":"invalid command message: nested too deeply"})"},
+        {R"({"cmd":"fast","args":{"n":1,"x":)" + std::string(10000, '{') + "}}", true,
+         R"({"err":"invalid command message: nested too deeply"})"},
+        // Brackets inside strings are text, not nesting.
+        {R"({"cmd":"nope","args":{"s":")" + std::string(10000, '[') + R"("}})", true, R"({"err":"Command nope not found"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.running->call("main", c.message, c.ours), c.answer) << c.message;
 }
@@ -87,15 +94,19 @@ TEST(CommandChannel, GrantsDependOnTheCallingWindow) {
 
 TEST(CommandChannel, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     Fixture f;
-    std::vector<std::thread> callers;
-    // The slow call is sent first; the fast ones must wait behind it.
-    callers.emplace_back([&] { f.running->call("main", R"({"cmd":"slow","args":{"n":0}})"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    for (int i = 1; i <= 3; ++i) {
-        callers.emplace_back([&, i] { f.running->call("main", R"({"cmd":"fast","args":{"n":)" + std::to_string(i) + "}}"); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    for (auto& t : callers) t.join();
+    std::mutex m;
+    std::condition_variable answered;
+    int answers = 0;
+    auto count = [&](const std::string&) {
+        std::lock_guard l(m);
+        ++answers;
+        answered.notify_all();
+    };
+    // The slow call arrives first; the fast ones, sent while it runs, must wait behind it.
+    f.running->send("main", R"({"cmd":"slow","args":{"n":0}})", count);
+    for (int i = 1; i <= 3; ++i) f.running->send("main", R"({"cmd":"fast","args":{"n":)" + std::to_string(i) + "}}", count);
+    std::unique_lock l(m);
+    ASSERT_TRUE(answered.wait_for(l, std::chrono::seconds(10), [&] { return answers == 4; }));
     EXPECT_EQ(f.order, (std::vector<int>{0, 1, 2, 3}));
 }
 
