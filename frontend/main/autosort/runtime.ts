@@ -329,8 +329,7 @@ export class AutoSortRuntime {
         for (const item of due) {
           let info: fs.FileInfo;
           try {
-            if (!(await fs.exists(item.path))) continue;
-            info = await fs.stat(item.path);
+            info = await fs.stat(item.path); // fails when the item is gone
           } catch {
             continue;
           }
