@@ -9,6 +9,7 @@
 #include "autosort/autosort.h"
 #include "context/application_context.h"
 #include "context/config.h"
+#include "extract/worker_pool.h"
 #include "main/dispatch.h"
 #include "main/plugins.h"
 #include "main/updater_cleanup.h"
@@ -42,7 +43,9 @@ void app_setup(fw::App& app) {
     std::thread(clean_stale_updater_temp).detach();
 }
 
-void on_run_event(fw::App&, fw::RunEvent) {}
+void on_run_event(fw::App&, fw::RunEvent e) {
+    if (e == fw::RunEvent::exit) extract::close_idle_document_workers();
+}
 
 void on_second_instance(fw::App& app, const std::vector<std::string>&, const std::string&) { show_main_window(app); }
 

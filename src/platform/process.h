@@ -34,7 +34,8 @@ std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& ident
 // SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.
 void on_termination_request(std::function<void()> fn);
 
-// True while any process started by this one is still running.
+// True while any process started by this one is still running, but for the children of the
+// child-process layer, which their owners end.
 bool has_child_processes();
 
 // Replaces this process with a fresh start of the program, same arguments.
