@@ -100,6 +100,7 @@ std::vector<Excerpt> extract_text_excerpts(const Extraction& x, const std::vecto
     size_t max_chars = clamp_max_chars(max_chars_arg);
     std::vector<Excerpt> out;
     for (const auto& path : paths) {
+        if (path.find('\0') != std::string::npos) continue;  // the system would read another file
         std::string ext = extension_of_path(path).value_or("");
         auto info = platform::file_info(path, true);
         bool image_sized = info && info.value().is_file && info.value().size >= 1 && info.value().size <= kImageMaxBytes;
