@@ -2,3 +2,4 @@
 export * from "../../frontend/main/autosort";
 export { changeLanguage } from "../../frontend/appShell";
 export { loadLibrary } from "../../frontend/main/library/store";
+export { AutoSortRuntime } from "../../frontend/main/autosort/runtime";

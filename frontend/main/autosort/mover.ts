@@ -1,7 +1,8 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
 import { getLanguage, localizedText, makeId, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { parentPath } from "../../appShell/paths";
+import { joinPath, parentPath } from "../../appShell/paths";
+import { runWithLimit } from "../analysis/facts";
 import { moveFileSafe } from "../shell/root/nativeWrappers";
 import { ensureDir, uniqueFilePath, uniqueTargetPath } from "../tidy/files";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
@@ -48,33 +49,57 @@ function historyName(entry: AutoSortEntry): string {
   return `${name} · ${translate(language, "asHistoryTag")}`;
 }
 
+// Moves in flight at once; moves to the same name run one after the other, in order.
+const MOVES_IN_FLIGHT = 8;
+
+/** Moves to the planned name; only when that name is taken, to the first free "name (n)". */
+async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
+  const name = move.targetName || move.fileName;
+  try {
+    return await moveFileSafe(move.source, joinPath(move.targetDir, name), moveRoot);
+  } catch (error) {
+    if (error !== "exists") throw error;
+  }
+  const free = move.isDir ? await uniqueTargetPath(move.targetDir, name, true) : await uniqueFilePath(move.targetDir, name);
+  return moveFileSafe(move.source, free, moveRoot);
+}
+
 /** Moves each item (a failure is logged and skipped) and records what moved; null when nothing did. */
 export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEntry): Promise<TidyHistoryEntry | null> {
   const destination = typeof entry.preset.destinationRoot === "string" ? entry.preset.destinationRoot.trim() : "";
   const moveRoot = destination || entry.path;
   const created = new Set<string>();
-  const files: TidyHistoryFile[] = [];
-  const libraryMoves: LibraryMove[] = [];
-  const ready = new Set<string>(); // folders made or found earlier in this run
 
-  for (const move of moves) {
+  for (const dir of new Set(moves.map((m) => m.targetDir))) {
     try {
-      if (!ready.has(move.targetDir)) {
-        await ensureDir(move.targetDir, created);
-        ready.add(move.targetDir);
-      }
-      const target = move.isDir
-        ? await uniqueTargetPath(move.targetDir, move.fileName, true)
-        : await uniqueFilePath(move.targetDir, move.targetName || move.fileName);
-      const moved = await moveFileSafe(move.source, target, moveRoot);
-      const record: TidyHistoryFile = { source: move.source, destination: moved, fileName: move.fileName };
-      if (move.isDir) record.isDir = true;
-      files.push(record);
-      if (move.facts) libraryMoves.push({ from: move.source, to: moved, facts: move.facts, source: entry.path });
-    } catch (error) {
-      console.error("[Rangement auto] Déplacement impossible :", move.source, error);
+      await ensureDir(dir, created);
+    } catch {
+      /* each move into it fails and is logged below */
     }
   }
+  const chains = new Map<string, number[]>();
+  moves.forEach((m, i) => {
+    const key = `${m.targetDir}\n${(m.targetName || m.fileName).toLowerCase()}`;
+    chains.set(key, [...(chains.get(key) ?? []), i]);
+  });
+  const done: (TidyHistoryFile | null)[] = moves.map(() => null);
+  await runWithLimit([...chains.values()], MOVES_IN_FLIGHT, async (chain) => {
+    for (const i of chain) {
+      const move = moves[i];
+      try {
+        const moved = await moveOne(move, moveRoot);
+        done[i] = { source: move.source, destination: moved, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) };
+      } catch (error) {
+        console.error("[Rangement auto] Déplacement impossible :", move.source, error);
+      }
+    }
+  });
+  const files = done.filter((f): f is TidyHistoryFile => f !== null);
+  const libraryMoves: LibraryMove[] = [];
+  moves.forEach((move, i) => {
+    const moved = done[i];
+    if (moved && move.facts) libraryMoves.push({ from: move.source, to: moved.destination, facts: move.facts, source: entry.path });
+  });
 
   if (files.length === 0) {
     await removeCreatedDirs(created);

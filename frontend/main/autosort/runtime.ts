@@ -16,6 +16,7 @@ import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./noti
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
 import { listZone } from "./zoneListing";
+import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {
   quietDelay: 120_000,
@@ -30,6 +31,7 @@ export const RUNTIME_DEFAULTS = {
 export type RuntimeConstants = typeof RUNTIME_DEFAULTS;
 
 export const SEEN_KEY = "vantry_auto_sort_seen";
+const STATS_IN_FLIGHT = 16;
 export const AUTOSTART_SET_KEY = "vantry_autostart_auto_set";
 export const NEW_FILES_EVENT = "auto-sort:new-files";
 
@@ -326,13 +328,14 @@ export class AutoSortRuntime {
         const files: NewFile[] = [];
         const folders: ZoneFile[] = [];
         const waitAgain: PendingItem[] = [];
-        for (const item of due) {
-          let info: fs.FileInfo;
-          try {
-            info = await fs.stat(item.path); // fails when the item is gone
-          } catch {
-            continue;
-          }
+        // One look at each item (it fails when the item is gone), several at once.
+        const infos: (fs.FileInfo | null)[] = due.map(() => null);
+        await runWithLimit(due.map((_, i) => i), STATS_IN_FLIGHT, async (i) => {
+          infos[i] = await fs.stat(due[i].path).catch(() => null);
+        });
+        for (const [i, item] of due.entries()) {
+          const info = infos[i];
+          if (!info) continue;
           if (item.isDir) {
             folders.push({ path: item.path, name: item.name, size: 0 });
             continue;
