@@ -241,7 +241,8 @@ describe("retention and dates", () => {
     try {
       expect(localIsoDate(new Date("2025-03-14T23:30:00Z"))).toBe("2025-03-15");
     } finally {
-      process.env.TZ = zone;
+      if (zone === undefined) delete process.env.TZ;
+      else process.env.TZ = zone;
     }
   });
 });
