@@ -32,7 +32,8 @@ bool path_exists(const std::string& path);  // follows links; any failure counts
 Result<FileInfo> file_info(const std::string& path, bool follow_links);
 Result<std::vector<DirEntry>> list_dir(const std::string& path);
 Status make_dir(const std::string& path, bool recursive);
-// Overwrites the target, as a plain file copy does.
+// Replaces the target whole: the copy is written beside it under a temporary name and renamed
+// over it once complete. Only regular files are copied, never a file onto itself.
 Status copy_file(const std::string& from, const std::string& to);
 Result<std::string> read_file(const std::string& path);
 struct WriteOptions {
