@@ -137,7 +137,9 @@ export function bundleFileName(index: number, doc: LibraryDocument): string {
 
 /** The bundle's folder: Documents (else the home folder) / cleaned root text / cleaned title, person and local date. */
 export async function bundleFolder(bundle: DocumentBundle, person: string | null, now: Date, language: Language): Promise<string> {
-  const documents = (await documentDir().catch(() => "")) || (await resolveDirectory("Home"));
+  // A Documents folder the system does not know, or that does not exist, gives the home folder.
+  let documents = await documentDir().catch(() => "");
+  if (!documents || !(await fs.exists(documents).catch(() => false))) documents = await resolveDirectory("Home");
   if (!documents) throw new Error("no Documents or home folder");
   const root = sanitizeFolderName(translate(language, "docBundlesRoot")) || "Vantry";
   const title = `${bundle.title[language]}${person ? ` – ${person}` : ""} ${localIsoDate(now)}`;
