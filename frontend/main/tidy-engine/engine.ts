@@ -326,6 +326,7 @@ export class TidyEngine {
       );
     };
 
+    const existingPaths = items.map((item) => normalizePath(item.path)).filter((p) => p.startsWith(root + "/"));
     const collator = pathCollator(language);
     const build = (mode: ProposalId, plan: ReadonlyMap<string, string[]> | null): TidyProposal => {
       const actions = this.buildModeActions({
@@ -343,11 +344,15 @@ export class TidyEngine {
         review: (c) => this.reviewReason(c),
         collator,
       });
+      let all = actions;
       if (options.organizeFolders && allowedFolders.length === 0) {
-        actions.push(...this.buildFolderActions(items, basePath, root, actions));
+        // Every folder exists before anything moves: the folder actions' creates join the others.
+        const folderActions = this.buildFolderActions(items, basePath, root, actions);
+        const isCreate = (a: TidyAction) => a.type === "create_folder";
+        all = [...actions.filter(isCreate), ...folderActions.filter(isCreate), ...actions.filter((a) => !isCreate(a)), ...folderActions.filter((a) => !isCreate(a))];
       }
-      makeTargetsUnique(actions, root, this.services.fileNamesIgnoreCase);
-      return this.describe(mode, actions, root, options, language);
+      makeTargetsUnique(all, root, this.services.fileNamesIgnoreCase, existingPaths);
+      return this.describe(mode, all, root, options, language);
     };
     return [build("simple", null), build("harmonized", planFor(false)), build("advanced", planFor(true))];
   }
@@ -375,7 +380,8 @@ export class TidyEngine {
       if (!Array.isArray(names)) return [];
       const out: string[] = [];
       for (const name of names) {
-        if (typeof name !== "string" || name.startsWith(".") || name.startsWith("$")) continue;
+        // Hidden and system folders are not sorting folders, and Doublons holds copies only.
+        if (typeof name !== "string" || name.startsWith(".") || name.startsWith("$") || name.toLowerCase() === "doublons") continue;
         if (sanitizeFolderName(name) !== name || out.includes(name)) continue;
         out.push(name);
       }

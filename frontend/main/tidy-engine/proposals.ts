@@ -235,13 +235,15 @@ export function buildModeActions(input: ModeInput): TidyAction[] {
 
 /**
  * Makes every target of a proposal unique: a later action whose target is already taken (by
- * an earlier one, or as a folder that the proposal creates or moves into) gets the next free
- * name, "_2", "_3"… for files and " (1)", " (2)"… for folders.
+ * an earlier one, by an existing item, or as a folder that the proposal creates or moves into)
+ * gets the next free name, "_2", "_3"… for files and " (1)", " (2)"… for folders.
  */
-export function makeTargetsUnique(actions: TidyAction[], root: string, ignoreCase: boolean): void {
+export function makeTargetsUnique(actions: TidyAction[], root: string, ignoreCase: boolean, existing: Iterable<string> = []): void {
   const key = (path: string) => fileNameKey(path, ignoreCase);
   const base = key(root);
+  // What already lies there is taken too, so the names shown are the names the run will use.
   const taken = new Set<string>();
+  for (const path of existing) taken.add(key(path));
   const folders = new Set<string>();
   const addFolderChain = (path: string) => {
     for (let p = path; p.length > base.length && !folders.has(key(p)); p = p.slice(0, p.lastIndexOf("/"))) folders.add(key(p));
