@@ -85,10 +85,13 @@ export function buildFolderActions({ items, basePath, root, actions, classificat
     if (present === undefined || path.length < present.length) mergeMap.set(k, path);
   };
   const rootKey = normalizePath(root);
+  const seenDirs = new Set<string>();
   for (const action of actions) {
     if (action.type === "create_folder") continue;
     const to = normalizePath(action.to);
-    if (!to.startsWith(rootKey + "/")) continue;
+    const dir = to.slice(0, to.lastIndexOf("/"));
+    if (seenDirs.has(dir) || !to.startsWith(rootKey + "/")) continue;
+    seenDirs.add(dir);
     const parts = to.slice(rootKey.length + 1).split("/").filter((s) => s !== "");
     for (let i = 2; i < parts.length; i++) offer(parts.slice(0, i).join("/"));
   }
