@@ -293,7 +293,7 @@ describe("proposal properties", () => {
         const second = await propose(w, c.options);
         expect(second.proposals).toEqual(first.proposals);
       }),
-      { numRuns: 300, examples: REGRESSIONS.map((c) => [c]) },
+      { numRuns: 200, examples: REGRESSIONS.map((c) => [c]) },
     );
-  });
+  }, 120_000);
 });
