@@ -31,12 +31,15 @@ std::optional<std::string> resolve_links(const std::string& absolute_path);
 bool path_exists(const std::string& path);  // follows links; any failure counts as absent
 Result<FileInfo> file_info(const std::string& path, bool follow_links);
 Result<std::vector<DirEntry>> list_dir(const std::string& path);
-Status make_dir(const std::string& path, bool recursive);
+// `no_links`: no name along the path may be a symbolic link (the pages' files, whose paths
+// were checked with their links resolved).
+Status make_dir(const std::string& path, bool recursive, bool no_links = false);
 // Overwrites the target, as a plain file copy does.
-Status copy_file(const std::string& from, const std::string& to);
-Result<std::string> read_file(const std::string& path);
+Status copy_file(const std::string& from, const std::string& to, bool no_links = false);
+Result<std::string> read_file(const std::string& path, bool no_links = false);
 struct WriteOptions {
     bool append = false, create = true, create_new = false;
+    bool no_links = false;
 };
 Status write_file(const std::string& path, std::string_view data, WriteOptions options);
 
