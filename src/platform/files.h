@@ -48,7 +48,7 @@ void remove_quietly(const std::string& path);
 
 std::string temp_dir();                        // $TMPDIR or /tmp
 Result<std::string> make_temp_dir(const std::string& prefix);  // prefix + six random letters or digits
-std::string executable_path();                 // this program's file, links resolved
+std::string executable_path();                 // this program's file, links resolved, as at its first call
 // Writes a sibling file, syncs it and renames it over the target, so the target is always
 // either the old or the new file. Fails when the target's folder cannot be written.
 Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode);

@@ -299,11 +299,15 @@ Result<std::string> make_temp_dir(const std::string& prefix) {
 }
 
 std::string executable_path() {
-    std::string buf(PATH_MAX, '\0');
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n <= 0) return {};
-    buf.resize(static_cast<size_t>(n));
-    return buf;
+    // Read once: after an update replaced the file, the link names the old one "(deleted)".
+    static const std::string path = [] {
+        std::string buf(PATH_MAX, '\0');
+        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n <= 0) return std::string();
+        buf.resize(static_cast<size_t>(n));
+        return buf;
+    }();
+    return path;
 }
 
 Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode) {
