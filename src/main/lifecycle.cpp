@@ -12,6 +12,7 @@
 #include "autosort/autosort.h"
 #include "context/application_context.h"
 #include "context/config.h"
+#include "extract/worker_pool.h"
 #include "localai/supervisor.h"
 #include "main/dispatch.h"
 #include "main/localai_commands.h"
@@ -60,8 +61,10 @@ void app_setup(fw::App& app) {
 
 void on_run_event(fw::App& app, fw::RunEvent event) {
     if (event != fw::RunEvent::exit) return;
-    // The loop is gone: nothing may reach for its windows any more.
+    // The loop is gone: nothing may reach for its windows any more; idle document workers and
+    // the model server end now.
     app.state<StartupThreads>().stop();
+    extract::close_idle_document_workers();
     localai::imp::shutdown(app.state<localai::LocalAiState>());
 }
 

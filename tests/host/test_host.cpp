@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "extract/worker.h"
 #include "localai/env.h"
-
 #include "framework/backends/headless/headless_backend.h"
 #include "main/lifecycle.h"
 #include "platform/launcher.h"
@@ -42,6 +42,8 @@ private:
 // `--local-ai-seams FILE`: a JSON object that points the local AI runtime at loopback
 // sources, a scratch data folder and short waits (the program itself has no such option).
 int main(int argc, char** argv) {
+    // A document worker is this program too, and starts nothing else.
+    if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
     vantry::json local_ai_seams;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--local-ai-seams") == 0) local_ai_seams = vantry::json::parse(std::ifstream(argv[i + 1]));
