@@ -218,7 +218,42 @@ Result<std::string> read_file(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// A whole new file beside the target, flushed, then renamed over it: a failure at any point
+// leaves the earlier file as it was.
+Status replace_file(const std::string& path, std::string_view data) {
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {  // write through a link, as a plain write would
+        target = real;
+        std::free(real);
+    }
+    struct stat st{};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
+    const std::string tmp = join(parent_of(target), "." + target.substr(target.find_last_of('/') + 1) + ".vantry-write-" + random_suffix(6));
+    {
+        Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
+        int err = errno;
+        if (!ok) {
+            ::unlink(tmp.c_str());
+            return failure("failed to write file at path:", path, err);
+        }
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return failure("failed to write file at path:", path, err);
+    }
+    return ok_status();
+}
+
+}  // namespace
+
 Status write_file(const std::string& path, std::string_view data, WriteOptions o) {
+    // Replacing an existing file never truncates it first.
+    if (!o.append && !o.create_new && path_exists(path)) return replace_file(path, data);
     int flags = O_WRONLY | O_CLOEXEC;
     if (o.create_new) flags |= O_CREAT | O_EXCL;
     else if (o.create) flags |= O_CREAT;
