@@ -31,13 +31,6 @@ std::optional<std::string> resolve_links(const std::string& absolute_path);
 bool path_exists(const std::string& path);  // follows links; any failure counts as absent
 Result<FileInfo> file_info(const std::string& path, bool follow_links);
 Result<std::vector<DirEntry>> list_dir(const std::string& path);
-<<<<<<< HEAD
-Status make_dir(const std::string& path, bool recursive);
-// Replaces the target whole: the copy is written beside it under a temporary name and renamed
-// over it once complete. Only regular files are copied, never a file onto itself.
-Status copy_file(const std::string& from, const std::string& to);
-Result<std::string> read_file(const std::string& path);
-=======
 // `no_links`: no name along the path may be a symbolic link (the pages' files, whose paths
 // were checked with their links resolved).
 Status make_dir(const std::string& path, bool recursive, bool no_links = false);
@@ -45,7 +38,6 @@ Status make_dir(const std::string& path, bool recursive, bool no_links = false);
 // over it once complete. Only regular files are copied, never a file onto itself.
 Status copy_file(const std::string& from, const std::string& to, bool no_links = false);
 Result<std::string> read_file(const std::string& path, bool no_links = false);
->>>>>>> main
 struct WriteOptions {
     bool append = false, create = true, create_new = false;
     bool no_links = false;
