@@ -110,7 +110,17 @@ async function advance(ms: number, offers = false): Promise<void> {
       if ((await done.count()) > 0) await notifier.getByRole("button", { name: "Fermer" }).first().click();
     }
   }
+  await dismissCards();
   await freeze();
+}
+/** Closes whatever the notifier still shows, so that the next row starts with an empty queue. */
+async function dismissCards(): Promise<void> {
+  for (let i = 0; i < 20; i++) {
+    const close = notifier.getByRole("button", { name: "Fermer" });
+    if ((await close.count()) === 0) return;
+    await close.first().click();
+    await sleep(300);
+  }
 }
 /** Undoes every run recorded since `since` (history ids). */
 async function undoRunsSince(before: Set<string>): Promise<number> {
@@ -133,6 +143,7 @@ beforeAll(async () => {
   for (const d of [zone, other, path.join(host.home, "outside")]) fs.mkdirSync(d, { recursive: true });
   context = await browser.newContext({ bypassCSP: true });
   ({ page: main } = await openWindow(host, context));
+  main.on("console", (msg) => process.env.VANTRY_E2E_VERBOSE && console.log("[main]", msg.type(), msg.text()));
   await main.evaluate(() => {
     localStorage.setItem("vantry_language", "fr");
     localStorage.setItem("vantry_close_to_tray_ack", "1");
@@ -143,6 +154,7 @@ beforeAll(async () => {
   await setZones([{ id: "dl", path: zone }]);
   await until(() => host.window("vantry-notifier"), (w) => w !== undefined, 10_000);
   notifier = await context.newPage();
+  notifier.on("console", (msg) => process.env.VANTRY_E2E_VERBOSE && console.log("[notifier]", msg.type(), msg.text()));
   await notifier.goto((await host.window("vantry-notifier"))!.url);
   await freeze();
 });
@@ -160,25 +172,28 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
   });
 
   it("1,000 files at once, 50 colliding with files already at the destination", async () => {
+    // Names of this round only: the first round's files went back into the zone, known there.
+    const f = (i: number) => `${m}-f${i}.bin`;
     fs.mkdirSync(placed(), { recursive: true });
     for (let i = 0; i < 50; i++) {
-      fs.writeFileSync(placed(`f${i}.bin`), `already placed ${m} ${i}`);
-      remember(placed(`f${i}.bin`), `existing f${i}`);
+      fs.writeFileSync(placed(f(i)), `already placed ${m} ${i}`);
+      remember(placed(f(i)), `existing ${f(i)}`);
     }
     const before = await historyIds();
     for (let i = 0; i < 1000; i++) {
-      const p = path.join(zone, `f${i}.bin`);
+      const p = path.join(zone, f(i));
       fs.writeFileSync(p, `burst ${m} ${i}`);
-      remember(p, `burst f${i}`);
+      remember(p, `burst ${f(i)}`);
     }
+    const mine = () => walk(placed()).filter((p) => path.basename(p).startsWith(`${m}-`)).length;
     await sleep(8000);
     await advance(121_000, true);
-    await until(async () => walk(placed()).length, (n) => n === 1050, 30_000);
-    expect(fs.readdirSync(zone).filter((n) => n.startsWith("f"))).toEqual([]);
-    expect(fs.readFileSync(placed("f7 (1).bin"), "utf8")).toBe(`burst ${m} 7`);
+    await until(async () => mine(), (n) => n === 1050, 30_000);
+    expect(fs.readdirSync(zone).filter((n) => n.startsWith(`${m}-f`))).toEqual([]);
+    expect(fs.readFileSync(placed(`${m}-f7 (1).bin`), "utf8")).toBe(`burst ${m} 7`);
     expectManifestWhole();
     expect(await undoRunsSince(before)).toBeGreaterThan(0);
-    expect(walk(placed()).length).toBe(50);
+    expect(mine()).toBe(50);
     expectManifestWhole();
   });
 
@@ -346,7 +361,8 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     expectManifestWhole();
     for (const name of ["x.pdf", "y.pdf", "journal.txt", "grows.txt", "after.txt", "pendant.txt", "retry.pdf"]) {
       expect(fs.existsSync(path.join(zone, name))).toBe(true);
-      fs.rmSync(path.join(zone, name)); // the ask round starts from an empty zone
+      manifest.delete(digest(path.join(zone, name)));
+      fs.rmSync(path.join(zone, name)); // the ask round uses these names again
     }
     await sleep(2500);
   });
