@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -44,6 +46,13 @@ PixPtr oriented(PIX* p, int orientation) {
         case 8: return PixPtr(pixRotateOrth(p, 3));
         default: return PixPtr(pixCopy(nullptr, p));
     }
+}
+
+bool read_whole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 inline uint8_t premultiplied(uint32_t c, uint32_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
@@ -91,7 +100,18 @@ Result<Bitmap> load_image(const std::string& path) {
     l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, cmap = 0;
     if (pixReadHeader(path.c_str(), &format, &w, &h, &bps, &spp, &cmap) != 0) return Err{"unreadable"};
     if (!within_cap(w, h)) return Err{"too_large"};
-    PixPtr pix(pixRead(path.c_str()));
+    // A TIFF is decoded from memory with its orientation tag cleared; the turn is ours, as for JPEG.
+    int orientation = 1;
+    PixPtr pix;
+    if (format >= IFF_TIFF && format <= IFF_TIFF_JPEG) {
+        std::string bytes;
+        if (!read_whole(path, bytes)) return Err{"unreadable"};
+        orientation = take_tiff_orientation(bytes);
+        pix.reset(pixReadMem(reinterpret_cast<const l_uint8*>(bytes.data()), bytes.size()));
+    } else {
+        orientation = exif_orientation_file(path);
+        pix.reset(pixRead(path.c_str()));
+    }
     if (!pix) return Err{"unreadable"};
     w = pixGetWidth(pix.get());
     h = pixGetHeight(pix.get());
@@ -104,7 +124,7 @@ Result<Bitmap> load_image(const std::string& path) {
         if (!scaled) return Err{"unreadable"};
         pix = std::move(scaled);
     }
-    if (const int orientation = exif_orientation_file(path); orientation != 1) {
+    if (orientation != 1) {
         PixPtr turned = oriented(pix.get(), orientation);
         if (!turned) return Err{"unreadable"};
         pix = std::move(turned);

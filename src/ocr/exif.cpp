@@ -57,27 +57,34 @@ struct Order {
     }
 };
 
+struct Tag {
+    int orientation = kUpright;
+    uint64_t value_at = 0;  // offset of the tag's value; 0 when there is no usable tag
+    bool little = true;
+};
+
 // Tag 274 of the first image directory of a TIFF structure.
-int tiff_orientation(Source& src) {
+Tag tiff_orientation(Source& src) {
     uint8_t header[8];
-    if (!src.read(0, header, sizeof header)) return kUpright;
+    if (!src.read(0, header, sizeof header)) return {};
     Order order{header[0] == 'I'};
-    if (!(header[0] == header[1] && (header[0] == 'I' || header[0] == 'M'))) return kUpright;
-    if (order.u16(header + 2) != 42) return kUpright;
+    if (!(header[0] == header[1] && (header[0] == 'I' || header[0] == 'M'))) return {};
+    if (order.u16(header + 2) != 42) return {};
     const uint64_t ifd = order.u32(header + 4);
     uint8_t count_bytes[2];
-    if (!src.read(ifd, count_bytes, 2)) return kUpright;
+    if (!src.read(ifd, count_bytes, 2)) return {};
     const uint16_t count = order.u16(count_bytes);
     std::vector<uint8_t> entries(size_t(count) * 12);
-    if (!src.read(ifd + 2, entries.data(), entries.size())) return kUpright;
+    if (!src.read(ifd + 2, entries.data(), entries.size())) return {};
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* e = &entries[size_t(i) * 12];
         if (order.u16(e) != kOrientationTag) continue;
-        if (order.u16(e + 2) != kShortType || order.u32(e + 4) < 1) return kUpright;
+        if (order.u16(e + 2) != kShortType || order.u32(e + 4) < 1) return {};
         const uint16_t v = order.u16(e + 8);
-        return v >= 1 && v <= 8 ? v : kUpright;
+        if (v < 1 || v > 8) return {};
+        return {v, ifd + 2 + size_t(i) * 12 + 8, order.little};
     }
-    return kUpright;
+    return {};
 }
 
 // The "Exif" APP1 segment before the first scan.
@@ -105,7 +112,7 @@ int jpeg_orientation(Source& src) {
             if (!src.read(pos + 4, payload.data(), payload.size())) return kUpright;
             if (payload.compare(0, 6, std::string_view("Exif\0\0", 6)) == 0) {
                 MemorySource tiff(std::string_view(payload).substr(6));
-                return tiff_orientation(tiff);
+                return tiff_orientation(tiff).orientation;
             }
         }
         pos += 2 + len;
@@ -117,7 +124,6 @@ int orientation_of(Source& src) {
     uint8_t magic[2];
     if (!src.read(0, magic, 2)) return kUpright;
     if (magic[0] == 0xFF && magic[1] == 0xD8) return jpeg_orientation(src);
-    if ((magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M')) return tiff_orientation(src);
     return kUpright;
 }
 
@@ -126,6 +132,15 @@ int orientation_of(Source& src) {
 int exif_orientation(std::string_view file_bytes) {
     MemorySource src(file_bytes);
     return orientation_of(src);
+}
+
+int take_tiff_orientation(std::string& tiff_bytes) {
+    MemorySource src(tiff_bytes);
+    const Tag tag = tiff_orientation(src);
+    if (tag.value_at == 0) return kUpright;
+    tiff_bytes[tag.value_at] = char(tag.little ? 1 : 0);
+    tiff_bytes[tag.value_at + 1] = char(tag.little ? 0 : 1);
+    return tag.orientation;
 }
 
 int exif_orientation_file(const std::string& path) {
