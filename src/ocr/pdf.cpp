@@ -27,15 +27,18 @@ int rendered_height(float width_pt, float height_pt) {
     return static_cast<int>(std::min(std::round(h), static_cast<float>(std::numeric_limits<int>::max() / 8)));
 }
 
+// Page sides in points, swapped for pages turned a quarter.
+std::pair<float, float> page_size(const poppler::page& page) {
+    const poppler::rectf box = page.page_rect(poppler::crop_box);
+    const float w = static_cast<float>(box.width()), h = static_cast<float>(box.height());
+    const auto turn = page.orientation();
+    if (turn == poppler::page::landscape || turn == poppler::page::seascape) return {h, w};
+    return {w, h};
+}
+
 // The page as a packed colour bitmap (poppler's ARGB32 is BGRA premultiplied in memory on
 // little-endian machines), or nullopt when it cannot be rendered.
-std::optional<Bitmap> render(poppler::page& page) {
-    poppler::rectf box = page.page_rect(poppler::crop_box);
-    float pw = static_cast<float>(box.width()), ph = static_cast<float>(box.height());
-    if (page.orientation() == poppler::page::landscape || page.orientation() == poppler::page::seascape)
-        std::swap(pw, ph);
-    const int height = rendered_height(pw, ph);
-    if (static_cast<size_t>(height) > kMaxImageDimension) return std::nullopt;
+std::optional<Bitmap> render(poppler::page& page, float pw, float ph, int height) {
     poppler::page_renderer renderer;
     renderer.set_paper_color(0xffffffff);
     renderer.set_image_format(poppler::image::format_argb32);
@@ -64,9 +67,14 @@ Result<std::string> pdf_text(Engines& engines, const std::string& path) {
         // A page that cannot be rendered ends the read; the pages before it keep their text.
         std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (!page) break;
-        auto bitmap = render(*page);
-        if (!bitmap) break;
-        out += read_bitmap(engines, *bitmap);
+        const auto [pw, ph] = page_size(*page);
+        const int height = rendered_height(pw, ph);
+        // A page too tall for the engine reads as no text; it is not rendered at all.
+        if (static_cast<size_t>(height) <= kMaxImageDimension) {
+            auto bitmap = render(*page, pw, ph, height);
+            if (!bitmap) break;
+            out += read_bitmap(engines, *bitmap);
+        }
         out += '\n';
         if (text::code_points(text::trim(out)) > kEnoughChars) break;
     }
