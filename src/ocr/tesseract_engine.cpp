@@ -5,6 +5,8 @@
 #include <tesseract/resultiterator.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace vantry::ocr {
 
@@ -15,6 +17,8 @@ namespace vantry::ocr {
 std::string default_tessdata() { return VANTRY_TESSDATA_DIR; }
 
 namespace {
+
+constexpr float kMinWordConfidence = 60.0f;
 
 struct TextDeleter {
     void operator()(char* p) const { delete[] p; }
@@ -63,31 +67,37 @@ private:
     Result<Recognition> read() {
         if (api_.Recognize(nullptr) != 0) return Err{"recognition_failed"};
         Recognition r;
-        OwnedText whole(api_.GetUTF8Text());
-        if (whole) r.text = whole.get();
-        r.lines = lines();
-        return r;
-    }
-
-    std::optional<std::vector<Line>> lines() {
-        std::vector<Line> out;
+        r.lines.emplace();
         std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
-        if (!it) return out;
+        if (!it) return r;
         it->Begin();
         do {
             if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-            OwnedText text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            if (!text) return std::nullopt;
-            Line line{text.get(), {}};
+            Line line;
             do {
-                int l, t, r, b;
-                if (!it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) return std::nullopt;
-                line.words.push_back({float(l), float(t), float(r - l), float(b - t)});
+                if (auto word = confident_word(*it)) {
+                    if (!line.text.empty()) line.text += ' ';
+                    line.text += word->first;
+                    line.words.push_back(word->second);
+                }
             } while (!it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD) &&
                      it->Next(tesseract::RIL_WORD));
-            out.push_back(std::move(line));
+            if (line.words.empty()) continue;
+            if (!r.text.empty()) r.text += '\n';
+            r.text += line.text;
+            r.lines->push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
-        return out;
+        return r;
+    }
+
+    // Tesseract spells out whatever shapes it sees, and turned or mirrored print comes out as
+    // plausible letter soup. Only the words it is reasonably sure of count as recognised.
+    static std::optional<std::pair<std::string, WordBox>> confident_word(tesseract::ResultIterator& it) {
+        if (it.Confidence(tesseract::RIL_WORD) < kMinWordConfidence) return std::nullopt;
+        OwnedText text(it.GetUTF8Text(tesseract::RIL_WORD));
+        int l, t, r, b;
+        if (!text || !*text.get() || !it.BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) return std::nullopt;
+        return std::make_pair(std::string(text.get()), WordBox{float(l), float(t), float(r - l), float(b - t)});
     }
 
     std::string code_;
