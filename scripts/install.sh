@@ -15,6 +15,9 @@ PACKAGES=(
   libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # recognition tests render their pages (cairo, pango, DejaVu) and write TIFF tags; the
+  # recognition benchmarks compare with the command-line tools
+  libcairo2-dev libpango1.0-dev libtiff-dev fonts-dejavu-core tesseract-ocr poppler-utils
   xvfb xauth x11-utils x11-apps xdotool dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
   nodejs
 )

@@ -125,6 +125,7 @@ void Headless::handle(const http::Request& req, std::function<void(http::Respons
 }
 
 Result<json> Headless::answer_control(const http::Request& req) {
+    if (!json_depth_within(req.body)) return Err{"invalid body"};
     json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
     if (body.is_discarded()) return Err{"invalid body"};
     if (req.path == "/__vantry/control/trays") {
