@@ -19,6 +19,7 @@ PACKAGES=(
   # recognition benchmarks compare with the command-line tools
   libcairo2-dev libpango1.0-dev libtiff-dev fonts-dejavu-core tesseract-ocr poppler-utils
   xvfb xauth x11-utils x11-apps xdotool dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
+  qpdf poppler-utils libcairo2-dev libpango1.0-dev fonts-dejavu-core
   nodejs
 )
 

@@ -19,6 +19,7 @@ std::string default_tessdata() { return VANTRY_TESSDATA_DIR; }
 namespace {
 
 constexpr float kMinWordConfidence = 60.0f;
+constexpr size_t kMaxSide = 1 << 16;  // keeps sizes and strides within int
 
 struct TextDeleter {
     void operator()(char* p) const { delete[] p; }
@@ -43,7 +44,10 @@ public:
     const std::string& language() const override { return code_; }
 
     Result<Recognition> recognise(const Bitmap& bitmap) override {
-        if (bitmap.width == 0 || bitmap.height == 0) return Err{"empty_bitmap"};
+        const size_t depth = bitmap.format == Bitmap::Format::gray ? 1 : 4;
+        if (bitmap.width == 0 || bitmap.height == 0 || bitmap.width > kMaxSide || bitmap.height > kMaxSide ||
+            bitmap.data.size() < bitmap.width * bitmap.height * depth)
+            return Err{"invalid_bitmap"};
         const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.height);
         if (bitmap.format == Bitmap::Format::gray) {
             api_.SetImage(bitmap.data.data(), w, h, 1, w);
