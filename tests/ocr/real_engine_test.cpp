@@ -164,6 +164,22 @@ TEST(NoLanguageInstalled, EveryResultIsEmpty) {
     EXPECT_EQ(ocr_file(none, dir / "scan.pdf"), "");
 }
 
+TEST(TesseractEngine, RefusesABufferShorterThanItsSize) {
+    auto engine = TesseractFactory(default_tessdata()).create("fra");
+    ASSERT_TRUE(engine.ok());
+    struct Case {
+        Bitmap::Format format;
+        size_t w, h, bytes;
+    };
+    for (auto c : {Case{Bitmap::Format::gray, 100, 100, 9999}, Case{Bitmap::Format::bgra, 100, 100, 100 * 100},
+                   Case{Bitmap::Format::gray, 0, 100, 0}}) {
+        Bitmap bm{c.format, c.w, c.h, std::vector<uint8_t>(c.bytes, 255)};
+        EXPECT_FALSE(engine.value()->recognise(bm).ok()) << c.w << "x" << c.h << " " << c.bytes;
+    }
+    Bitmap white{Bitmap::Format::gray, 100, 100, std::vector<uint8_t>(100 * 100, 255)};
+    EXPECT_TRUE(engine.value()->recognise(white).ok());
+}
+
 TEST(InstalledEngines, FrenchAndEnglishAreThere) {
     std::vector<std::string> codes;
     for (const auto& e : installed_engines()) codes.push_back(e->language());
