@@ -1,7 +1,8 @@
 // Who issued a document: a well-known organisation, else what the text's head says.
 import type { DocumentTypeGroupId } from "./catalogueData";
 import { foldText } from "./fold";
-import { CAPITAL, COMPANY_NAME_WITH_FORM, COMPANY_WITH_FORM, cleanName, cutAfterLegalForm, followsClientLabel } from "./names";
+import { CAPITAL, COMPANY_NAME_WITH_FORM, cleanName, cutAfterLegalForm, followsClientLabel, notInWord } from "./names";
+import { firstWhere, matchesWhere, notAfter } from "./scan";
 import { ORGANISATIONS } from "./organisations";
 import { RunMatcher, RunRegistry } from "./prefilter";
 
@@ -61,29 +62,30 @@ function catalogFinds(folded: string) {
 const EXCLUDED_AFTER_BODY = "(?!(?:Facture|Appel|Avis|Relevé|Devis|Attestation|Courrier|Contrat|Procès|Convocation|Objet|Votre|Invoice)(?![\\p{L}\\d_'’-]))";
 const BODY_NAME = `(?:de l['’]|de la |de |du |des |d['’])?${EXCLUDED_AFTER_BODY}[${CAPITAL}][\\p{L}\\d_'’-]*`;
 const LOCAL_BODIES: ReadonlyArray<[RegExp, string]> = [
-  [new RegExp(`(?<![\\p{L}\\d])(R[ée]gie des [Ee]aux ${BODY_NAME})`, "gu"), "housing"],
-  [new RegExp(`(?<![\\p{L}\\d])(Garage ${BODY_NAME})`, "gu"), "vehicle"],
-  [new RegExp(`(?<![\\p{L}\\d])(Mairie ${BODY_NAME})`, "gu"), "admin"],
-  [new RegExp(`(?<![\\p{L}\\d])(Pr[ée]fecture ${BODY_NAME})`, "gu"), "admin"],
-  [new RegExp(`(?<![\\p{L}\\d])(Syndic ${BODY_NAME})`, "gu"), "housing"],
+  [new RegExp(`(R[ée]gie des [Ee]aux ${BODY_NAME})`, "gu"), "housing"],
+  [new RegExp(`(Garage ${BODY_NAME})`, "gu"), "vehicle"],
+  [new RegExp(`(Mairie ${BODY_NAME})`, "gu"), "admin"],
+  [new RegExp(`(Pr[ée]fecture ${BODY_NAME})`, "gu"), "admin"],
+  [new RegExp(`(Syndic ${BODY_NAME})`, "gu"), "housing"],
 ];
 
 const STREET = "\\d+(?:\\s?(?:bis|ter))?,?\\s+(?:[Rr]ue|[Aa]venue|[Bb]d|[Bb]oulevard|[Pp]lace|[Cc]hemin)";
 const LABELLED_ISSUER = new RegExp(
-  "(?<![\\p{L}])(?:Employeur|Entreprise|Société|Fournisseur|Vendeur|Émetteur|Prestataire|Vendu par|Issued by|Employer|Seller|Supplier)\\s*:?\\s+" +
+  "(?:Employeur|Entreprise|Société|Fournisseur|Vendeur|Émetteur|Prestataire|Vendu par|Issued by|Employer|Seller|Supplier)\\s*:?\\s+" +
     `([${CAPITAL}][^\\n:;,]{2,48}?)` +
     `(?=\\s+(?:SIRET|SIREN|Salari|Client|Adresse|N°|Date|Objet|Emploi|Période|Référence|${STREET})|\\s{2}|[,;\\n]|$)`,
-  "u",
+  "gu",
 );
-const COMPANIES = new RegExp(COMPANY_WITH_FORM, "gu");
+const afterLetter = notAfter(/\p{L}/u);
+const COMPANIES = new RegExp(COMPANY_NAME_WITH_FORM, "gu");
 const WHOLE_COMPANY = new RegExp(`^${COMPANY_NAME_WITH_FORM}$`, "u");
 const PERSON_WORD = `[${CAPITAL}][\\p{L}'’-]*`;
-const DOCTOR = new RegExp(`(?<![\\p{L}])(?:Dr|Docteur|Pr)\\.?\\s+(${PERSON_WORD})\\s+(${PERSON_WORD})`, "gu");
+const DOCTOR = new RegExp(`(?:Dr|Docteur|Pr)\\.?\\s+(${PERSON_WORD})\\s+(${PERSON_WORD})`, "gu");
 const NOT_A_SURNAME = new Set(["medecin", "generaliste", "chirurgien"]);
 
 /** The company names with their legal form in `head`, shortest forms tried when a long one is refused. */
 function* companiesIn(head: string): Generator<{ name: string; index: number }> {
-  for (const m of head.matchAll(COMPANIES)) {
+  for (const m of matchesWhere(COMPANIES, head, notInWord)) {
     let name = m[0];
     let index = m.index;
     for (;;) {
@@ -101,13 +103,13 @@ function* companiesIn(head: string): Generator<{ name: string; index: number }> 
 function fromText(text: string, group: DocumentTypeGroupId | null): Issuer | null {
   const head = text.slice(0, HEAD);
   for (const [pattern, domain] of LOCAL_BODIES) {
-    for (const m of head.matchAll(pattern)) {
+    for (const m of matchesWhere(pattern, head, notInWord)) {
       if (followsClientLabel(head, m.index)) continue;
       const name = cleanName(m[1]);
       if (name) return { name, domain, source: "text" };
     }
   }
-  const labelled = LABELLED_ISSUER.exec(head);
+  const labelled = firstWhere(LABELLED_ISSUER, head, afterLetter);
   if (labelled) {
     const name = cleanName(cutAfterLegalForm(labelled[1]));
     if (name) return { name, source: "text" };
@@ -118,7 +120,7 @@ function fromText(text: string, group: DocumentTypeGroupId | null): Issuer | nul
     if (name) return { name, source: "text" };
   }
   if (group === "health") {
-    for (const m of head.matchAll(DOCTOR)) {
+    for (const m of matchesWhere(DOCTOR, head, afterLetter)) {
       if (NOT_A_SURNAME.has(foldText(m[2]))) continue;
       return { name: `Dr ${m[1]} ${m[2]}`, domain: "health", source: "text" };
     }

@@ -1,5 +1,6 @@
 // Names of people and companies as documents print them, and how two names compare.
 import { foldText } from "./fold";
+import { notAfter } from "./scan";
 
 /** A capital letter: A-Z, or À to Þ without ×. */
 export const CAPITAL = "A-ZÀ-ÖØ-Þ";
@@ -12,7 +13,8 @@ export const COMPANY_WORD = `[${CAPITAL}][${LETTER}_&'’.\\-]*`;
 const COMPANY_LINK = `(?:${COMPANY_WORD}|&|de|du|des|et|la|le|les|d['’]${COMPANY_WORD})`;
 /** 1 to 6 company words, a space and a legal form. */
 export const COMPANY_NAME_WITH_FORM = `${COMPANY_WORD}(?: ${COMPANY_LINK}){0,5} ${LEGAL_FORM}`;
-export const COMPANY_WITH_FORM = `(?<![\\p{L}\\d])${COMPANY_NAME_WITH_FORM}`;
+/** Starts of names: not inside a word. */
+export const notInWord = notAfter(/[\p{L}\d]/u);
 
 const LEGAL_FORM_RE = new RegExp(LEGAL_FORM, "u");
 

@@ -1,7 +1,8 @@
 // The sender and the recipient of a bill, from its first lines.
 import {
-  CAPITAL, COMPANY_WITH_FORM, COMPANY_WORD, LEGAL_FORM, cleanName, cleanPartyName,
+  CAPITAL, COMPANY_NAME_WITH_FORM, COMPANY_WORD, LEGAL_FORM, cleanName, cleanPartyName, notInWord,
 } from "./names";
+import { firstWhere, matchesWhere, notAfter } from "./scan";
 
 export interface Parties {
   sender: string | null;
@@ -16,9 +17,10 @@ const NAME_END =
 const PARTY_NAME = `([${CAPITAL}][^\\n:;,|]{1,58}?)${NAME_END}`;
 const SENDER_LABELS = "(?:Émetteur|Emetteur|Expéditeur|Expediteur|Prestataire|Issued by|From)";
 const RECIPIENT_LABELS = "(?:Destinataire|Client|Facturée? à|Facture à|Bill to|Billed to|Invoice to|Customer)";
-const SENDER = new RegExp(`(?<![\\p{L}])${SENDER_LABELS}\\s*:?\\s+${PARTY_NAME}`, "u");
-const RECIPIENT = new RegExp(`(?<![\\p{L}])${RECIPIENT_LABELS}\\s*:?\\s+${PARTY_NAME}`, "u");
-const RECIPIENT_LABEL = new RegExp(`(?<![\\p{L}])${RECIPIENT_LABELS}\\s*:`, "u");
+const SENDER = new RegExp(`${SENDER_LABELS}\\s*:?\\s+${PARTY_NAME}`, "gu");
+const RECIPIENT = new RegExp(`${RECIPIENT_LABELS}\\s*:?\\s+${PARTY_NAME}`, "gu");
+const RECIPIENT_LABEL = new RegExp(`${RECIPIENT_LABELS}\\s*:`, "gu");
+const afterLetter = notAfter(/\p{L}/u);
 
 const BILL_WORD = "(?:FACTURE|DEVIS|AVOIR|INVOICE|QUOTE|Facture|Devis|Avoir|Invoice|Quote)(?![\\p{L}])";
 const CAP_WORD = `(?!${BILL_WORD})[${CAPITAL}][\\p{L}'’&.-]*`;
@@ -29,8 +31,8 @@ const NOT_A_PERSON = "(?!(?:Facture|Devis|Avoir|Invoice|Quote|Votre|Your|Madame|
 const LOWER_WORD = `[${CAPITAL}][a-zß-öø-ÿ'’-]+`;
 const PERSON_AT_START = new RegExp(`^\\s*(${NOT_A_PERSON}${LOWER_WORD}(?:[ \\t]+${LOWER_WORD}){1,2})(?=[\\s,]|$)`, "u");
 
-const FORM_FIRST = new RegExp(`(?<![\\p{L}\\d])${LEGAL_FORM} ${COMPANY_WORD}(?: (?:${COMPANY_WORD}|&)){0,3}`, "gu");
-const FORM_AFTER = new RegExp(COMPANY_WITH_FORM, "gu");
+const FORM_FIRST = new RegExp(`${LEGAL_FORM} ${COMPANY_WORD}(?: (?:${COMPANY_WORD}|&)){0,3}`, "gu");
+const FORM_AFTER = new RegExp(COMPANY_NAME_WITH_FORM, "gu");
 
 interface Candidate {
   name: string;
@@ -41,11 +43,11 @@ interface Candidate {
 function companyCandidates(t: string): Candidate[] {
   const found: Candidate[] = [];
   const formFirstStarts = new Set<number>();
-  for (const m of t.matchAll(FORM_FIRST)) {
+  for (const m of matchesWhere(FORM_FIRST, t, notInWord)) {
     formFirstStarts.add(m.index);
     found.push({ name: cleanName(m[0]), index: m.index, formFirst: true });
   }
-  for (const m of t.matchAll(FORM_AFTER)) {
+  for (const m of matchesWhere(FORM_AFTER, t, notInWord)) {
     const formAt = m.index + m[0].lastIndexOf(" ") + 1;
     if (formFirstStarts.has(formAt)) continue;
     found.push({ name: cleanName(m[0]), index: m.index, formFirst: false });
@@ -57,8 +59,8 @@ const same = (a: string, b: string) => a.toLowerCase() === b.toLowerCase();
 
 export function findParties(text: string): Parties {
   const t = text.slice(0, REACH);
-  const senderMatch = SENDER.exec(t);
-  const recipientMatch = RECIPIENT.exec(t);
+  const senderMatch = firstWhere(SENDER, t, afterLetter);
+  const recipientMatch = firstWhere(RECIPIENT, t, afterLetter);
   let sender = senderMatch ? cleanPartyName(senderMatch[1]) : "";
   let recipient = recipientMatch ? cleanPartyName(recipientMatch[1]) : "";
   if (!sender) {
@@ -66,7 +68,7 @@ export function findParties(text: string): Parties {
     if (business) sender = cleanPartyName(business[1]);
   }
   if (!sender || !recipient) {
-    const label = recipientMatch ?? RECIPIENT_LABEL.exec(t);
+    const label = recipientMatch ?? firstWhere(RECIPIENT_LABEL, t, afterLetter);
     const windowStart = label ? label.index : -1;
     const windowEnd = label ? label.index + label[0].length - (recipientMatch ? recipientMatch[1].length : 0) + WINDOW_AFTER : -1;
     const inWindow = (c: Candidate) => label !== null && c.index >= windowStart && c.index < windowEnd;

@@ -1,6 +1,7 @@
 // The people a document names: its machine-readable zone, labelled fields, award phrases, civilities.
 import { foldText } from "./fold";
 import { cleanPersonName, firstSegment, leadingName } from "./names";
+import { matchesWhere, notAfter } from "./scan";
 import type { DocumentEntities } from "./types";
 
 export interface Person {
@@ -19,11 +20,12 @@ const LABELS = [
   // Tickets name their traveller this way.
   "passag[eè]re?", "voyageur", "voyageuse", "passenger", "traveller",
 ].join("|");
-const LABEL = new RegExp(`(?<![\\p{L}])(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "giu");
+const LABEL = new RegExp(`(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "gi");
 const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
 
-const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/giu;
-const CIVILITY = /(?<![\p{L}])(Monsieur|Madame|Mademoiselle|Mme|Mlle|Mrs|Mr|Ms|M\.|Dr|Docteur|Maître|Me)\s+/gu;
+const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/gi;
+const CIVILITY = /(Monsieur|Madame|Mademoiselle|Mme|Mlle|Mrs|Mr|Ms|M\.|Dr|Docteur|Maître|Me)\s+/g;
+const afterLetter = notAfter(/\p{L}/u);
 const SALUTATIONS = new Set(["Dr", "Docteur", "Maître", "Me"]);
 const DOTTED_CIVILITY = /^(?:M|Mr|Mrs|Ms|Dr)\.\s+/;
 
@@ -46,7 +48,7 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
 
   let given: string | null = null;
   let family: string | null = null;
-  for (const m of text.matchAll(LABEL)) {
+  for (const m of matchesWhere(LABEL, text, afterLetter)) {
     const value = after(m.index + m[0].length, 80);
     if (!value) continue;
     const label = foldText(m[0]);
@@ -61,7 +63,7 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
     const value = after(m.index + m[0].length, 60);
     if (value) add(value, "label", 0.8);
   }
-  for (const m of text.matchAll(CIVILITY)) {
+  for (const m of matchesWhere(CIVILITY, text, afterLetter)) {
     const value = after(m.index + m[0].length, 60);
     if (value) add(value, SALUTATIONS.has(m[1]) ? "salutation" : "civility", 0.6);
   }
