@@ -27,6 +27,18 @@ export function clientNameTokens(name: string): string[] {
   return words(name).filter((t) => t.length >= 2 && !CLIENT_STOP_WORDS.has(t));
 }
 
+// The same client names are matched against every document of a run.
+const tokenCache = new Map<string, string[]>();
+function cachedNameTokens(name: string): string[] {
+  let tokens = tokenCache.get(name);
+  if (!tokens) {
+    if (tokenCache.size >= 5000) tokenCache.clear();
+    tokens = clientNameTokens(name);
+    tokenCache.set(name, tokens);
+  }
+  return tokens;
+}
+
 function similarity(k: string, w: string): number {
   if (k === w) return 1;
   if (k.length < 5 || k[0] !== w[0]) return 0;
@@ -71,7 +83,7 @@ export function matchClients(text: string, names: readonly string[], people: rea
   const personTokens = new Set(people.flatMap((p) => clientNameTokens(p.name)));
   const candidates: ClientCandidate[] = [];
   for (const name of names) {
-    const tokens = clientNameTokens(name);
+    const tokens = cachedNameTokens(name);
     if (!tokens.length) continue;
     let sum = 0;
     const matched: string[] = [];
