@@ -1,9 +1,9 @@
-// What the engine needs of document reading and of the rules analysis: the records of a read
-// document, and the two small interfaces through which the program hands in the real modules.
+// What the engine needs of document reading and of the rules analysis: the two small
+// interfaces through which the program hands in the real modules.
 
 import type { ContentInfo, DocumentFacts, ReadingRequest } from "../analysis/facts";
 
-export type { ContentInfo, DocumentFacts, LifeDomain, ReadingFile, ReadingRequest } from "../analysis/facts";
+export type { ContentInfo, DocumentFacts, ReadingFile, ReadingRequest, LifeDomain } from "../analysis/facts";
 
 /** The document reader: reads contents by path; rejects with a LocalAIError when the local AI fails. */
 export interface DocumentReader {
