@@ -124,7 +124,12 @@ Attempt spawn_and_wait(LocalAiState& state, const fs::path& ai, const fs::path& 
 
     auto started = Clock::now();
     for (;;) {
-        if (healthy(port.value(), env.waits.health_request)) return {port.value()};
+        if (healthy(port.value(), env.waits.health_request)) {
+            // Found alive: the idle time counts from here, not from the spawn.
+            std::lock_guard lock(state.server_mu);
+            if (state.server.get() == ours) state.server->last_used = env.now();
+            return {port.value()};
+        }
         bool held = false, alive = false;
         {
             std::lock_guard lock(state.server_mu);
