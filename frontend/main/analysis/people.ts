@@ -22,10 +22,16 @@ const LABELS = [
 ].join("|");
 const LABEL = new RegExp(`(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "gi");
 const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
+// The same patterns without the case-blind flag, searched in the lower-cased text (a case-blind
+// pattern is slow in the web view's engine); positions are the same unless lower-casing changes
+// a character's length ("İ"), and then the case-blind patterns are used.
+const LABEL_LOWER = new RegExp(LABEL.source, "g");
 
 const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/gi;
 const CIVILITY = /(Monsieur|Madame|Mademoiselle|Mme|Mlle|Mrs|Mr|Ms|M\.|Dr|Docteur|Maître|Me)\s+/g;
 const afterLetter = notAfter(/\p{L}/u);
+// (The pattern holds no upper-case escape, so its lower-cased source means the same.)
+const AWARD_LOWER = new RegExp(AWARD.source.toLowerCase(), "g");
 const SALUTATIONS = new Set(["Dr", "Docteur", "Maître", "Me"]);
 const DOTTED_CIVILITY = /^(?:M|Mr|Mrs|Ms|Dr)\.\s+/;
 
@@ -48,7 +54,9 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
 
   let given: string | null = null;
   let family: string | null = null;
-  for (const m of matchesWhere(LABEL, text, afterLetter)) {
+  const lower = text.toLowerCase();
+  const sameLength = lower.length === text.length;
+  for (const m of sameLength ? matchesWhere(LABEL_LOWER, lower, afterLetter) : matchesWhere(LABEL, text, afterLetter)) {
     const value = after(m.index + m[0].length, 80);
     if (!value) continue;
     const label = foldText(m[0]);
@@ -59,7 +67,7 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
   if (given && family) add(`${given} ${family}`, "label", 0.9);
   else if (family) add(family, "label", 0.6);
 
-  for (const m of text.matchAll(AWARD)) {
+  for (const m of sameLength ? lower.matchAll(AWARD_LOWER) : text.matchAll(AWARD)) {
     const value = after(m.index + m[0].length, 60);
     if (value) add(value, "label", 0.8);
   }
