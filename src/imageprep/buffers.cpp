@@ -1,4 +1,5 @@
 // Grey/colour conversion, sharpening and quarter turns.
+#include <algorithm>
 #include <cassert>
 
 #include "imageprep/imageprep.h"
@@ -80,10 +81,17 @@ Bytes sharpen(View gray, size_t width, size_t height) {
 GrayImage rotate90(View gray, size_t width, size_t height) {
     assert(gray.size() >= width * height);
     GrayImage out{Bytes(width * height), height, width};
-    for (size_t y = 0; y < height; ++y) {
-        const uint8_t* row = gray.data() + y * width;
-        const size_t col = height - 1 - y;
-        for (size_t x = 0; x < width; ++x) out.pixels[x * height + col] = row[x];
+    // Square blocks keep both the rows read and the columns written in cache.
+    constexpr size_t kBlock = 64;
+    for (size_t by = 0; by < height; by += kBlock) {
+        const size_t y_end = std::min(by + kBlock, height);
+        for (size_t bx = 0; bx < width; bx += kBlock) {
+            const size_t x_end = std::min(bx + kBlock, width);
+            for (size_t x = bx; x < x_end; ++x) {
+                uint8_t* dst = out.pixels.data() + x * height + (height - 1);
+                for (size_t y = by; y < y_end; ++y) *(dst - y) = gray[y * width + x];
+            }
+        }
     }
     return out;
 }

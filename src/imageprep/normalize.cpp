@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "imageprep/imageprep.h"
 
@@ -90,18 +91,28 @@ Bytes normalize_document(View gray, size_t width, size_t height) {
     std::vector<Blend> cols(width);
     for (size_t x = 0; x < width; ++x) cols[x] = blend_at(x, tx);
 
+    // The horizontal blends depend only on the pair of tile rows, so they are made once per pair;
+    // the per-pixel operations stay those of the formula, in its order.
     Bytes out(gray.size());
+    std::vector<float> upper(width), lower(width);
+    size_t made_for = SIZE_MAX;
     for (size_t y = 0; y < height; ++y) {
         const Blend r = blend_at(y, ty);
-        const float* top = &bg[r.lo * tx];
-        const float* bottom = &bg[r.hi * tx];
+        if (r.lo != made_for) {
+            const float* top = &bg[r.lo * tx];
+            const float* bottom = &bg[r.hi * tx];
+            for (size_t x = 0; x < width; ++x) {
+                const Blend& c = cols[x];
+                lower[x] = bottom[c.hi] * c.a + bottom[c.lo] * (1.0f - c.a);
+                upper[x] = top[c.hi] * c.a + top[c.lo] * (1.0f - c.a);
+            }
+            made_for = r.lo;
+        }
         const uint8_t* src = gray.data() + y * width;
         uint8_t* dst = out.data() + y * width;
+        const float ay = r.a, one_minus_ay = 1.0f - r.a;
         for (size_t x = 0; x < width; ++x) {
-            const Blend& c = cols[x];
-            float b = (bottom[c.hi] * c.a + bottom[c.lo] * (1.0f - c.a)) * r.a +
-                      (top[c.hi] * c.a + top[c.lo] * (1.0f - c.a)) * (1.0f - r.a);
-            b = std::max(b, 1.0f);
+            const float b = std::max(lower[x] * ay + upper[x] * one_minus_ay, 1.0f);
             float v = static_cast<float>(src[x]);
             if (b >= kDarkBackground) v = std::min(v * 255.0f / b, 255.0f);
             dst[x] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));

@@ -148,6 +148,63 @@ TEST(NormalizeDocument, StretchesBetweenTheOnePercentLevels) {
     EXPECT_EQ(out[0], 255);
 }
 
+// The flattening written out pixel by pixel as documented, without the stretch: on a page whose
+// darkest and brightest 1 % are 0 and 255 the stretch maps every value to itself.
+Bytes flattened_by_formula(const Bytes& px, size_t w, size_t h) {
+    const size_t tx = (w + 31) / 32, ty = (h + 31) / 32;
+    std::vector<float> bg(tx * ty);
+    for (size_t j = 0; j < ty; ++j)
+        for (size_t i = 0; i < tx; ++i) {
+            std::array<uint32_t, 256> hist{};
+            uint32_t k = 0;
+            for (size_t y = j * 32; y < std::min(j * 32 + 32, h); y += 2)
+                for (size_t x = i * 32; x < std::min(i * 32 + 32, w); x += 2, ++k) ++hist[px[y * w + x]];
+            const uint32_t threshold = uint32_t(0.9f * float(k));
+            uint32_t cum = 0;
+            int level = 255;
+            for (int v = 0; v < 256; ++v)
+                if ((cum += hist[v]) > threshold) {
+                    level = v;
+                    break;
+                }
+            bg[j * tx + i] = float(level);
+        }
+    Bytes out(px.size());
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x) {
+            const float fx = std::clamp((float(x) + 0.5f) / 32.0f - 0.5f, 0.0f, float(tx - 1));
+            const float fy = std::clamp((float(y) + 0.5f) / 32.0f - 0.5f, 0.0f, float(ty - 1));
+            const size_t x0 = size_t(std::floor(fx)), x1 = std::min(x0 + 1, tx - 1);
+            const size_t y0 = size_t(std::floor(fy)), y1 = std::min(y0 + 1, ty - 1);
+            const float ax = fx - float(x0), ay = fy - float(y0);
+            float b = (bg[y1 * tx + x1] * ax + bg[y1 * tx + x0] * (1 - ax)) * ay +
+                      (bg[y0 * tx + x1] * ax + bg[y0 * tx + x0] * (1 - ax)) * (1 - ay);
+            b = std::max(b, 1.0f);
+            float v = float(px[y * w + x]);
+            if (b >= 60) v = std::min(v * 255 / b, 255.0f);
+            out[y * w + x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
+        }
+    return out;
+}
+
+TEST(NormalizeDocument, EqualsTheFormulaOnUnevenPages) {
+    std::mt19937 rng(11);
+    struct Size {
+        size_t w, h;
+    };
+    for (auto s : {Size{97, 70}, Size{33, 129}, Size{200, 31}}) {
+        // Light paper with a ramp and grain, dark below 60 in one corner, ink at odd/odd pixels
+        // and white at some other unsampled ones (so the stretch keeps every value).
+        Page page(s.w, s.h, [&](size_t x, size_t y) -> uint8_t {
+            if (x % 2 && y % 4 == 0) return 255;
+            if (x < 20 && y < 20) return uint8_t(30 + rng() % 20);
+            return uint8_t(std::min<size_t>(255, 120 + x + y / 2 + rng() % 9));
+        });
+        EXPECT_EQ(imageprep::normalize_document(page.px, s.w, s.h), flattened_by_formula(page.px, s.w, s.h))
+            << s.w << "x" << s.h;
+    }
+}
+
 uint8_t sharpened_by_formula(const Bytes& in, size_t w, size_t x, size_t y) {
     const int c = in[y * w + x];
     const int v = 5 * c - in[(y - 1) * w + x] - in[(y + 1) * w + x] - in[y * w + x - 1] - in[y * w + x + 1];
