@@ -37,6 +37,8 @@ interface Planned {
   name: string;
   path: string;
   moved: boolean;
+  /** A rule took it but the move failed: it stays where it is rather than going to the catch-all. */
+  failed?: boolean;
 }
 
 export interface RunPlan {
@@ -143,7 +145,7 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
   if (total === 0) return { kind: "nothing" };
   let moved = 0;
   let failed = 0;
-  const io2 = { exists: io.exists, mkdir: io.mkdir };
+  const io2 = probe(io);
 
   const moveOne = async (item: Planned, target: string, isDir: boolean) => {
     const destination = await io.moveFileSafe({ from: item.path, to: target, root: plan.root });
@@ -157,6 +159,7 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
     try {
       await moveOne(item, await uniqueFilePath(folder, item.name, io), false);
     } catch {
+      item.failed = true;
       failed++;
     }
   };
@@ -171,7 +174,7 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
       for (const file of plan.files) {
         if (hooks.shouldStop()) break;
         const ext = fileExtension(file.name);
-        if (file.moved || !ext || !set.has(ext)) continue;
+        if (file.moved || file.failed || !ext || !set.has(ext)) continue;
         if (!made) {
           await ensureDir(folder, created, io2);
           made = true;
@@ -180,11 +183,12 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
         await tryMove(file, target);
       }
     }
-    if (!hooks.shouldStop() && plan.files.some((f) => !f.moved)) {
+    const leftovers = plan.files.filter((f) => !f.moved && !f.failed);
+    if (!hooks.shouldStop() && leftovers.length > 0) {
       await ensureDir(plan.othersFolder, created, io2).catch(() => undefined);
-      for (const file of plan.files) {
+      for (const file of leftovers) {
         if (hooks.shouldStop()) break;
-        if (!file.moved) await tryMove(file, plan.othersFolder);
+        await tryMove(file, plan.othersFolder);
       }
     }
     for (const sub of plan.subfolders) {
@@ -203,12 +207,17 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
   return { kind: "finished", moved, failed };
 }
 
+const probe = (io: TidyIo) => ({
+  exists: (path: string) => io.exists(path),
+  mkdir: (path: string, options: { recursive: boolean }) => io.mkdir(path, options),
+});
+
 async function datedFolder(rule: TidyRule, folder: string, file: Planned, hooks: RunHooks): Promise<string> {
   if (!rule.dateMode) return folder;
-  const date = await getFileDate(file.path, file.name, hooks.io.stat);
+  const date = await getFileDate(file.path, file.name, (path) => hooks.io.stat(path));
   if (!date) return folder;
   const target = dateFolderSegments(rule, date, hooks.language).reduce(joinPath, folder);
-  await ensureDir(target, hooks.created, { exists: hooks.io.exists, mkdir: hooks.io.mkdir });
+  await ensureDir(target, hooks.created, probe(hooks.io));
   return target;
 }
 

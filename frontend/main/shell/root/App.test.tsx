@@ -5,6 +5,10 @@ import { App } from "./App";
 import { runQuitGuard } from "../window/quit";
 import { tx } from "../testText";
 
+// The root's own decisions are tried against handles set here; the Tidy page, which registers
+// its own handle on every render, has its tests beside it.
+vi.mock("../../tidy/RangerPage", () => ({ RangerPage: () => null }));
+
 function busy(fields: Partial<RangerBusyHandle>): RangerBusyHandle {
   return {
     busy: true,

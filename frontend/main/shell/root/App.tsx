@@ -23,7 +23,8 @@ import {
   type PageMode,
   type RouteState,
 } from "./routes";
-import { DEFAULT_SETTINGS, loadSettings, type AppSettings } from "./settings";
+import { DEFAULT_SETTINGS, loadSettings, storeSettings, type AppSettings } from "./settings";
+import { RangerPage } from "../../tidy/RangerPage";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { TitleBar } from "../window/TitleBar";
@@ -67,7 +68,7 @@ function navigateTo(route: string): void {
 }
 
 export function App() {
-  const { t } = useLocale();
+  const { t, language } = useLocale();
   useTheme();
 
   const [appMode, setAppMode] = useState<AppMode>("structurer");
@@ -77,7 +78,7 @@ export function App() {
   const [categories, setCategories] = useState<RootCreateCategory[]>([]);
   const [sidebarOrder, setSidebarOrder] = useState<string[]>([]);
   // Read by the pages and dialogs that plug in below (Tidy page, Create page, settings, welcome).
-  const [, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
+  const [settings, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
   const [settingsSection, setSettingsSection] = useState<SettingsDialogSection | null>(null);
   const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest>(CLOSED_CONFIRM);
   const [errorRequest, setErrorRequest] = useState<ErrorRequest>(CLOSED_ERROR);
@@ -92,6 +93,11 @@ export function App() {
 
   const showToast = useCallback((message: string, actions?: readonly ToastAction[]) => {
     setToastRequest({ isVisible: true, message, actions });
+  }, []);
+  // Stores the whole object and makes it current.
+  const saveSettings = useCallback((next: AppSettings) => {
+    storeSettings(next);
+    setSettings(next);
   }, []);
   const closeConfirm = useCallback(() => setConfirmRequest((r) => ({ ...r, isOpen: false })), []);
 
@@ -255,7 +261,16 @@ export function App() {
             {/* The Create page, or the AI Create page while pageMode is not "normal". */}
             <PageFrame />
           </>
-        ) : null /* the Tidy page */}
+        ) : (
+          <RangerPage
+            settings={settings}
+            language={language}
+            t={t}
+            onUpdateSettings={saveSettings}
+            onOpenSettings={() => setSettingsSection("general")}
+            sidebarActivePage={settingsSection ? "settings" : null}
+          />
+        )}
       </div>
       {/* The settings dialog (while settingsSection is set), the category and template-name
           dialogs, the local AI install and files-to-check dialogs join the dialogs below. */}
