@@ -3,6 +3,7 @@
 import { baseName, joinPath, parentPath } from "../../appShell/paths";
 import * as fs from "../../appShell/services/fs";
 import { resolveDirectory } from "../../appShell/services/path";
+import { rememberHomeFolder } from "../shell/root/paths";
 import { IGNORED_NAMES, PARTIAL_EXTENSIONS, SHORTCUT_EXTENSIONS } from "./families";
 import type { KnownDirs } from "./types";
 
@@ -107,7 +108,11 @@ export function usableKnownDir(path: string, home: string): string {
   return path;
 }
 
-/** The Downloads, Desktop and Documents folders, or null when any of them cannot be asked. */
+/**
+ * The Downloads, Desktop and Documents folders, or null when any of them cannot be asked. A
+ * folder that does not exist counts as not found: the path service names its usual place even
+ * when the user has none.
+ */
 export async function getKnownDirs(): Promise<KnownDirs | null> {
   try {
     const [downloads, desktop, documents, home] = await Promise.all([
@@ -116,11 +121,13 @@ export async function getKnownDirs(): Promise<KnownDirs | null> {
       resolveDirectory("Document"),
       resolveDirectory("Home").catch(() => ""),
     ]);
-    return {
-      downloads: usableKnownDir(downloads, home),
-      desktop: usableKnownDir(desktop, home),
-      documents: usableKnownDir(documents, home),
+    if (home) rememberHomeFolder(home);
+    const found = async (path: string) => {
+      const usable = usableKnownDir(path, home);
+      return usable && (await fs.exists(usable).catch(() => false)) ? usable : "";
     };
+    const [d, k, c] = await Promise.all([found(downloads), found(desktop), found(documents)]);
+    return { downloads: d, desktop: k, documents: c };
   } catch {
     return null;
   }

@@ -6,6 +6,10 @@ const known = vi.hoisted(() => ({ dirs: { Download: "/home/u/Downloads", Desktop
 vi.mock("../../../appShell/services/path", () => ({
   resolveDirectory: async (d: string) => known.dirs[d] ?? "",
 }));
+vi.mock("../../../appShell/services/fs", async (original) => ({
+  ...(await original<object>()),
+  exists: async (p: string) => p !== "/home/u/Gone",
+}));
 
 import { EXTENSION_FAMILIES } from "../families";
 import { firstTidyState, mergeLegacyFolderGroups, reloadTidyFolders, TIDY_KEYS } from "../stores";
@@ -115,10 +119,11 @@ describe("unreadable stores", () => {
 });
 
 describe("known folders and selection", () => {
-  it("paths from the user folders; a Downloads pointing at home is not set", async () => {
+  it("paths from the user folders; one pointing at home, or missing on disk, is not set", async () => {
     known.dirs.Download = "/home/u";
+    known.dirs.Document = "/home/u/Gone";
     const s = await reloadTidyFolders();
-    expect(s.folders.map((f) => f.path)).toEqual(["", "/home/u/Desktop", "/home/u/Documents"]);
+    expect(s.folders.map((f) => f.path)).toEqual(["", "/home/u/Desktop", ""]);
   });
 
   it("the stored selection with its remembered template", async () => {
