@@ -1,6 +1,7 @@
 // The framework services a page calls, through the real core behind the test host: the
 // file system inside and outside its scope, the paths, and the HTTP client on loopback.
 import http from "node:http";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import type { AddressInfo } from "node:net";
@@ -74,6 +75,15 @@ describe("file system", () => {
     const info = await ok<{ isFile: boolean; mtime: number }>("plugin:fs|stat", { path: path.join(dir, "copie.pdf") });
     expect(info.isFile).toBe(true);
     expect(typeof info.mtime).toBe("number");
+  });
+
+  it("answers at once, with an error, when asked to read a FIFO", async () => {
+    const dir = path.join(host.home, "Downloads");
+    fs.mkdirSync(dir, { recursive: true });
+    const fifo = path.join(dir, "notes.txt");
+    execFileSync("mkfifo", [fifo]);
+    const answer = await pageInvoke(page, "plugin:fs|read_file", { path: fifo });
+    expect(answer.err).toBe(`failed to read file at path: ${fifo}: not a regular file`);
   });
 
   it("refuses system trees and the program's protected folders with the exact text", async () => {

@@ -5,6 +5,9 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
+// Dates are read in the local calendar; tests run in one fixed zone wherever they run.
+process.env.TZ = "Europe/Paris";
+
 export default defineConfig({
   plugins: [react()],
   test: {
@@ -12,5 +15,6 @@ export default defineConfig({
     environment: "jsdom",
     include: ["**/*.test.ts", "**/*.test.tsx"],
     restoreMocks: true,
+    env: { TZ: "Europe/Paris" },
   },
 });

@@ -1,13 +1,19 @@
 // The file-system scope of the pages and the file-system service that applies it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 
 #include <filesystem>
 #include <fstream>
 
 #include "context/fs_scope.h"
 #include "framework/plugins/fs.h"
+#include "platform/files.h"
 #include "service_harness.h"
 #include "util/base64.h"
 
@@ -263,4 +269,31 @@ TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
     auto missing = run("stat", {{"path", dir + "none.txt"}});
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().find(dir + "none.txt"), std::string::npos);
+}
+
+// Reading anything but a regular file answers at once: a FIFO without a writer would block the
+// open, and a device would be read as if it were a file.
+TEST_F(FsScopeTest, ReadFileRefusesWhatIsNotARegularFile) {
+    context::FsScope scope(folders);
+    const std::string fifo = home + "/Downloads/notes.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] {
+        fw::Invocation inv;
+        inv.name = "plugin:fs|read_file";
+        inv.args = {{"path", fifo}};
+        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        return fw::plugins::run_fs_command("read_file", inv, scope);
+    });
+    if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the stuck read end
+        if (unblock >= 0) ::close(unblock);
+        FAIL() << "read_file blocked on a FIFO";
+    }
+    auto r = reading.get();
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("not a regular file"), std::string::npos) << r.error();
+
+    auto device = vantry::platform::read_file("/dev/null");
+    ASSERT_FALSE(device);
+    EXPECT_NE(device.error().find("not a regular file"), std::string::npos) << device.error();
 }

@@ -1,9 +1,11 @@
 // The folder-name cleaner.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "names/names.h"
+#include "util/json.h"
 
 using vantry::names::safe_component;
 
@@ -55,4 +57,22 @@ TEST(SafeComponent, CountsCharactersNotBytes) {
     auto r = safe_component(accented);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 240u);
+}
+
+// The same table is read by the front-end cleaner's tests: both cleaners must answer alike.
+TEST(SafeComponent, AgreesWithTheSharedTable) {
+    std::ifstream in(VANTRY_SOURCE_DIR "/tests/data/folder_names.json");
+    ASSERT_TRUE(in) << "tests/data/folder_names.json";
+    const auto rows = vantry::json::parse(in);
+    ASSERT_TRUE(rows.is_array());
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        const auto name = row.at("name").get<std::string>();
+        const auto& expected = row.at("expected");
+        auto got = safe_component(name);
+        if (expected.is_null())
+            EXPECT_FALSE(got) << "name: [" << name << "] gave [" << got.value_or("") << "]";
+        else
+            EXPECT_EQ(got, std::optional<std::string>(expected.get<std::string>())) << "name: [" << name << "]";
+    }
 }

@@ -8,7 +8,32 @@ export interface MoveFileSafeArgs {
   root: string | null;
 }
 
+/** One scanned entry of a folder inventory. */
+export interface InventoryEntry {
+  name: string;
+  path: string;
+  is_dir: boolean;
+  /** Lower case, without dot; files only. */
+  extension?: string | null;
+  /** Bytes; files only. */
+  size?: number | null;
+  /** Seconds since 1970. */
+  modifiedAt?: number | null;
+}
+
+export interface Inventory {
+  entries: InventoryEntry[];
+  total_elements: number;
+  files: number;
+  folders: number;
+  truncated: boolean;
+}
+
 export const commands = {
+  /** The bounded inventory of a folder's tree. */
+  scan_directory_inventory: (path: string) => invoke<Inventory>("scan_directory_inventory", { path }),
+  /** One lower-case hexadecimal SHA-256 digest, or null, per path. */
+  hash_files: (paths: string[]) => invoke<(string | null)[]>("hash_files", { paths }),
   /** Resolves with the final target path; rejects with the command's error code text. */
   move_file_safe: (args: MoveFileSafeArgs) => invoke<string>("move_file_safe", { ...args }),
   /** Hands an https address to the system's browser. */

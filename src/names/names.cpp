@@ -64,7 +64,8 @@ std::optional<std::string> safe_component(std::string_view name) {
     joined = trim(joined);
     if (joined.empty() || joined == U"." || joined == U"..") return std::nullopt;
 
-    if (is_device_name(joined)) joined.push_back(U'_');
+    // A name already marked is left alone, so that cleaning a clean name changes nothing.
+    if (is_device_name(joined) && joined.back() != U'_') joined.push_back(U'_');
     if (joined.size() > kMaxChars) joined.resize(kMaxChars);
     drop_trailing_dots_and_spaces(joined);
     if (joined.empty()) return std::nullopt;

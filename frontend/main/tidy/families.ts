@@ -1,19 +1,13 @@
 // Extension families and the fixed extension lists of Tidy mode.
 import type { LocalizedText } from "../../appShell/i18n";
+import { DOCUMENT_EXTENSIONS } from "./documentExtensions";
 
 export type FamilyId = "images" | "videos" | "musique" | "documents" | "archives" | "programmes";
 
 /** Family order, wherever families are listed or merged. */
 export const FAMILY_ORDER: readonly FamilyId[] = ["images", "videos", "musique", "documents", "archives", "programmes"];
 
-export const DOCUMENT_EXTENSIONS: readonly string[] = [
-  "pdf", "doc", "docx", "docm", "dot", "dotx", "dotm", "xls", "xlsx", "xlsm", "xlsb", "xlt", "xltx", "xltm",
-  "ppt", "pptx", "pptm", "pot", "potx", "potm", "pps", "ppsx", "ppsm", "txt", "rtf", "odt", "ods", "odp", "odg",
-  "csv", "md", "json", "xml", "yml", "yaml", "toml", "ini", "log", "sql", "sqlite", "db", "db3", "eml", "msg",
-  "epub", "psd", "psb", "ai", "aep", "prproj", "indd", "xd", "af", "afdesign", "afphoto", "afpub", "aftemplate",
-  "drt", "drp", "blend", "fbx", "obj", "glb", "gltf", "stl", "3mf", "3ds", "max", "ma", "mb", "ztl", "c4d", "3dm",
-  "skp", "dwg", "dxf", "ifc", "rvt", "rfa", "hip", "hiplc", "fig", "sketch", "als", "flp", "logicx", "ptx",
-];
+export { DOCUMENT_EXTENSIONS };
 
 export const EXTENSION_FAMILIES: Readonly<Record<FamilyId, readonly string[]>> = {
   images: [

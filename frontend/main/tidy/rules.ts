@@ -2,7 +2,7 @@
 // whole folder follows.
 import { makeId } from "../../appShell/makeId";
 import { localizedText, type Language, type LocalizedText } from "../../appShell/i18n";
-import { sanitizeFolderName } from "../tidy-engine/folderNames";
+import { sanitizeFolderName } from "../tidy-engine/folderNameCleaner";
 import {
   DOCUMENT_EXTENSIONS,
   FAMILY_LABELS,

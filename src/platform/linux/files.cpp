@@ -199,8 +199,13 @@ Status copy_file(const std::string& from, const std::string& to) {
 }
 
 Result<std::string> read_file(const std::string& path) {
-    Fd in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Non-blocking open, then only regular files: a FIFO without a writer would block the
+    // open or the read for ever, and a device such as /dev/zero never ends.
+    Fd in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (in.fd < 0) return failure("failed to open file at path:", path, errno);
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return failure("failed to read file at path:", path, errno);
+    if (!S_ISREG(st.st_mode)) return Err{"failed to read file at path: " + path + ": not a regular file"};
     std::string out;
     char buf[1 << 16];
     for (;;) {

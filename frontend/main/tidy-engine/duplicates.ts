@@ -1,0 +1,110 @@
+// Exact duplicates: same extension and size first, same SHA-256 digest second.
+import type { TidyItem } from "../tidy/tidyItems";
+import { itemExtension } from "./names";
+
+export type HashFilesCommand = (paths: string[]) => Promise<unknown>;
+export type Progress = (done: number, total: number) => void;
+
+// The page's own hashing reads whole files; two large videos must not exhaust the web process.
+export const MAX_PAGE_HASH_BYTES = 64 * 1024 * 1024;
+const DIGEST = /^[0-9a-f]{64}$/i;
+
+export async function sha256Hex(bytes: Uint8Array): Promise<string> {
+  const digest = await crypto.subtle.digest("SHA-256", bytes as Uint8Array<ArrayBuffer>);
+  return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+/**
+ * One digest (lower-case hex) or null per path. The native command first; when it fails or
+ * answers anything but one entry per path, the page reads and hashes the files itself.
+ * `size`, when known, spares reading files above the page's limit.
+ */
+export async function hashFiles(
+  paths: string[],
+  command: HashFilesCommand,
+  readFile: (path: string) => Promise<Uint8Array>,
+  size?: number,
+): Promise<(string | null)[]> {
+  try {
+    const answer = await command(paths);
+    if (Array.isArray(answer) && answer.length === paths.length) {
+      return answer.map((d) => (typeof d === "string" && DIGEST.test(d) ? d.toLowerCase() : null));
+    }
+  } catch {
+    /* the page hashes instead */
+  }
+  const out: (string | null)[] = [];
+  for (const path of paths) {
+    if (size !== undefined && size > MAX_PAGE_HASH_BYTES) {
+      out.push(null);
+      continue;
+    }
+    try {
+      const bytes = await readFile(path);
+      out.push(bytes.byteLength > MAX_PAGE_HASH_BYTES ? null : await sha256Hex(bytes));
+    } catch {
+      out.push(null);
+    }
+  }
+  return out;
+}
+
+const COPY_MARK = /\(\d+\)|[ _-](?:copie|copy)/i;
+
+/**
+ * Paths of the extra copies among `files`: of each set of identical files one is kept (a
+ * protected one, else one without a copy mark, else the first by path) and every other file
+ * that may move is a duplicate.
+ */
+export async function detectStrictDuplicatePaths(
+  files: readonly TidyItem[],
+  isProtected: (file: TidyItem) => boolean,
+  hash: (paths: string[], size: number) => Promise<(string | null)[]>,
+  collator: Intl.Collator,
+  onProgress?: Progress,
+): Promise<Set<string>> {
+  const groups = new Map<string, TidyItem[]>();
+  for (const file of files) {
+    const size = file.size;
+    const extension = itemExtension(file);
+    if (typeof size !== "number" || !(size > 0) || extension === "") continue;
+    const key = `${extension}|${size}`;
+    const group = groups.get(key);
+    if (group) group.push(file);
+    else groups.set(key, [file]);
+  }
+  const kept = [...groups.values()].filter((g) => g.length >= 2 && g.some((f) => !isProtected(f)));
+  const total = kept.reduce((n, g) => n + g.length, 0);
+  onProgress?.(0, total);
+  const duplicates = new Set<string>();
+  let done = 0;
+  for (const group of kept) {
+    const digests = await hash(
+      group.map((f) => f.path),
+      group[0].size as number,
+    );
+    done += group.length;
+    onProgress?.(done, total);
+    const same = new Map<string, TidyItem[]>();
+    group.forEach((file, i) => {
+      const digest = digests[i];
+      if (!digest) return;
+      const list = same.get(digest);
+      if (list) list.push(file);
+      else same.set(digest, [file]);
+    });
+    for (const set of same.values()) {
+      if (set.length < 2) continue;
+      const ranked = set
+        .map((file) => ({ file, protectedFile: isProtected(file), marked: COPY_MARK.test(String(file.name ?? "")) }))
+        .sort(
+          (a, b) =>
+            Number(b.protectedFile) - Number(a.protectedFile) ||
+            Number(a.marked) - Number(b.marked) ||
+            collator.compare(a.file.path, b.file.path),
+        );
+      for (const entry of ranked.slice(1)) if (!entry.protectedFile) duplicates.add(entry.file.path);
+    }
+  }
+  return duplicates;
+}
