@@ -42,7 +42,7 @@ struct Fixture {
         b.plugin(events);
         b.command_handler([this](fw::App&, const fw::Invocation& inv) {
             if (inv.name == "slow" || inv.name == "fast") {
-                if (inv.name == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (inv.name == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 std::lock_guard l(mu);
                 order.push_back(inv.args.value("n", 0));
                 inv.resolve(inv.args.value("n", 0));
@@ -74,6 +74,13 @@ TEST(CommandChannel, ErrorTexts) {
         {R"({"args":{}})", true, R"({"err":"invalid command message"})"},
         {R"([1,2])", true, R"({"err":"invalid command message"})"},
         {R"({"cmd":"silent"})", true, R"({"err":"command ended without an answer"})"},
+        // Deep nesting would overflow the stack of every recursive copy behind the parser.
+        {R"({"cmd":"nope","args":{"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}}", true,
+         R"({"err":"invalid command message: nested too deeply"})"},
+        {R"({"cmd":"fast","args":{"n":1,"x":)" + std::string(10000, '{') + "}}", true,
+         R"({"err":"invalid command message: nested too deeply"})"},
+        // Brackets inside strings are text, not nesting.
+        {R"({"cmd":"nope","args":{"s":")" + std::string(10000, '[') + R"("}})", true, R"({"err":"Command nope not found"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.running->call("main", c.message, c.ours), c.answer) << c.message;
 }
@@ -90,10 +97,11 @@ TEST(CommandChannel, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     std::vector<std::thread> callers;
     // The slow call is sent first; the fast ones must wait behind it.
     callers.emplace_back([&] { f.running->call("main", R"({"cmd":"slow","args":{"n":0}})"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
     for (int i = 1; i <= 3; ++i) {
         callers.emplace_back([&, i] { f.running->call("main", R"({"cmd":"fast","args":{"n":)" + std::to_string(i) + "}}"); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Room for the thread to reach the channel even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     for (auto& t : callers) t.join();
     EXPECT_EQ(f.order, (std::vector<int>{0, 1, 2, 3}));

@@ -46,7 +46,7 @@ TEST_F(FolderCommands, CreateFolderStructure) {
         {"taken/file.txt", json::array(), {}, "exists"},
         {"...", json::array(), {}, "invalid_name"},
         {"/", json::array(), {}, "invalid_name"},
-        {"", json::array(), {}, "invalid_name"},
+        {"", json::array(), {}, "forbidden_path"},
         {"/usr/local/Projet", json::array(), {}, "forbidden_path"},
         {"a/../b", json::array(), {}, "forbidden_path"},
     };
@@ -72,13 +72,18 @@ namespace {
 
 class CreateFaults : public ForwardingFs {
 public:
-    std::string fail_on;        // make_dirs of this name fails
+    std::string fail_on;        // making a folder of this name fails
     bool base_appears = false;  // the base folder comes into being after the check
+    size_t dir_calls = 0;       // each one a walk of the whole path by the system
+    bool fails(const std::string& p) const { return !fail_on.empty() && stdfs::path(p).filename() == fail_on; }
     Status make_dirs(const std::string& p) override {
-        if (!fail_on.empty() && stdfs::path(p).filename() == fail_on) return Err{"Permission denied (os error 13)"};
+        ++dir_calls;
+        if (fails(p)) return Err{"Permission denied (os error 13)"};
         return real.make_dirs(p);
     }
     Result<bool> make_dir_new(const std::string& p) override {
+        ++dir_calls;
+        if (fails(p)) return Err{"Permission denied (os error 13)"};
         if (base_appears) stdfs::create_directory(p);
         return real.make_dir_new(p);
     }
@@ -102,6 +107,20 @@ TEST_F(FolderCommands, CreateFailuresKeepWhatWasMadeAndNeverAdoptAFolder) {
     ASSERT_FALSE(raced);
     EXPECT_EQ(raced.error(), "exists");
     EXPECT_FALSE(exists_here(dir_ / "Raced/A"));
+}
+
+TEST_F(FolderCommands, DeepTreesTakeOneCallPerFolder) {
+    CreateFaults counting;
+    platform::ScopedFs scoped(counting);
+    json tree = json::array();
+    const int depth = 1500;
+    for (int i = 0; i < depth; ++i) tree = json::array({json{{"name", "d"}, {"children", tree}}});
+    auto made = create_folder_structure(dir_ / "Deep", nodes(tree));
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(made.value().size(), static_cast<size_t>(depth + 1));
+    EXPECT_TRUE(stdfs::is_directory(made.value().back()));
+    // The parents of the base, the base, then one per folder.
+    EXPECT_EQ(counting.dir_calls, static_cast<size_t>(depth + 2));
 }
 
 TEST(FolderNodeDecoding, ReaderDetailsInTheInvalidArgsText) {

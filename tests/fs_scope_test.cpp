@@ -196,7 +196,7 @@ TEST_F(FsScopeTest, ServiceTestsEveryPathArgument) {
         inv.name = std::string("plugin:fs|") + cmd;
         inv.args = std::move(args);
         inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, scope);
+        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p) { return scope.check(p); });
     };
     auto r = run("copy_file", {{"fromPath", home + "/Downloads/a.txt"}, {"toPath", local + "/ai/engine/a.txt"}});
     ASSERT_FALSE(r);
@@ -224,7 +224,7 @@ TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
         inv.name = std::string("plugin:fs|") + cmd;
         inv.args = std::move(args);
         inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, scope);
+        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p) { return scope.check(p); });
     };
     std::string dir = home + "/Documents/Projets/2026/";
     EXPECT_FALSE(run("mkdir", {{"path", dir}}));  // parents missing
@@ -282,7 +282,7 @@ TEST_F(FsScopeTest, ReadFileRefusesWhatIsNotARegularFile) {
         inv.name = "plugin:fs|read_file";
         inv.args = {{"path", fifo}};
         inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command("read_file", inv, scope);
+        return fw::plugins::run_fs_command("read_file", inv, [&](std::string_view p) { return scope.check(p); });
     });
     if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the stuck read end

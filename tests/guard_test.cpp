@@ -44,11 +44,16 @@ TEST(Guard, RefusesProtectedPathsAndParentComponentsByText) {
         {"  C:\\ProgramData\\  ", false},
         {"C:\\ProgramData", false},
         {"c:\\program files (x86)\\x", false},
-        {"C:\\Windows.old\\file.txt", true},
-        {"C:\\ProgramDataBackup", true},
+        // Drive paths are relative names on this system.
+        {"C:\\Windows.old\\file.txt", false},
         {"C:\\Users\\me\\..\\Public", false},
-        {"C:\\Users\\me\\.\\Public", true},
-        {"", true},
+        // The system would resolve these against the current folder.
+        {"", false},
+        {"Documents/x", false},
+        {"./x", false},
+        // The system cuts a path at a NUL; the text after it must not pass the check.
+        {std::string("/etc\0/home/me", 14), false},
+        {std::string("/home/me/x\0", 11), false},
         {"/usr", false},
         {"/usr/share/doc", false},
         {"/etc/", false},
@@ -103,7 +108,7 @@ TEST(Guard, FolderVariablesAddRootsButBlankOnesDoNot) {
     {
         EnvVar blank("ProgramData", "   ");
         EXPECT_TRUE(guard::check("/home/me/Documents"));
-        EXPECT_TRUE(guard::check("D:\\data"));
+        EXPECT_TRUE(guard::check("/home/me/data"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "context/fs_scope.h"
+#include "context/http_scope.h"
 #include "context/permission_table.h"
 
 namespace vantry::context {
@@ -17,6 +19,9 @@ public:
                                      std::string_view command) const override {
         return check_command(window, from_our_pages, command);
     }
+    // The machine's folders follow the environment, so the scope is resolved for each call.
+    Result<std::string> check_path(std::string_view path) const override { return FsScope::current().check(path); }
+    Status check_url(std::string_view url) const override { return check_http_url(url); }
 };
 }  // namespace
 

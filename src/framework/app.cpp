@@ -176,6 +176,10 @@ void App::on_page_message(PageMessage message, PageReply reply) {
     Invocation inv;
     inv.window = message.label;
     inv.reply = std::make_shared<Responder>(std::move(sink));
+    if (!json_depth_within(message.text)) {
+        inv.reject("invalid command message: nested too deeply");
+        return;
+    }
     json parsed = json::parse(message.text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
         inv.reject("invalid command message");

@@ -9,6 +9,7 @@
 
 #include "framework/window_config.h"
 #include "util/json.h"
+#include "util/result.h"
 
 namespace vantry::fw {
 
@@ -28,6 +29,14 @@ public:
     // Empty when allowed, else the error text to answer.
     virtual std::optional<std::string> check(std::string_view window, bool from_our_pages,
                                              std::string_view command) const = 0;
+    // The scopes of the file-system and HTTP services; an authority that names none refuses all.
+    // The normalised path to work on, or the error to answer.
+    virtual Result<std::string> check_path(std::string_view path) const {
+        return Err{"forbidden path: " + std::string(path)};
+    }
+    virtual Status check_url(std::string_view url) const {
+        return Err{"url not allowed on the configured scope: " + std::string(url)};
+    }
 };
 
 struct Context {

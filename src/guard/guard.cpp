@@ -1,5 +1,6 @@
 #include "guard/guard.h"
 
+#include <cctype>
 #include <vector>
 
 #include "guard/protected_roots.h"
@@ -86,7 +87,19 @@ bool components_inside(const std::string& path, const std::string& root) {
     return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
 }
 
+bool is_absolute(std::string_view path) {
+#ifdef _WIN32
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+               (path[2] == '\\' || path[2] == '/') ||
+           path.rfind("\\\\", 0) == 0;
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
 Status check(const std::string& path) {
+    // The system would cut the path at a NUL, or resolve a relative one against the current folder.
+    if (path.find('\0') != std::string::npos || !is_absolute(path)) return Err{"forbidden_path"};
     if (has_parent_component(path)) return Err{"forbidden_path"};
     const auto roots = protected_root_keys();
     if (under_a_root(normalize(path), roots)) return Err{"forbidden_path"};

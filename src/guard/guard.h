@@ -13,7 +13,11 @@ std::string normalize(std::string_view path);
 
 // Success, or the error "forbidden_path". Besides the text of the path, the canonical form of
 // its deepest existing ancestor is judged, so a link into a protected tree does not slip through.
+// Empty and relative paths and paths holding a NUL byte are refused too.
 Status check(const std::string& path);
+
+// Absolute in this system's terms.
+bool is_absolute(std::string_view path);
 
 // The path with its deepest existing ancestor made canonical (links resolved) and the rest of
 // its names appended; nothing when not even the root resolves.

@@ -43,9 +43,30 @@ const std::vector<CommandRow>& command_table() {
     return table;
 }
 
+namespace {
+// The system ends a path at a NUL byte while every check sees the whole text, so no text
+// argument of ours may hold one (names of folder nodes become paths too). No recursion over
+// page-supplied data.
+bool holds_nul(const json& args) {
+    std::vector<const json*> pending{&args};
+    while (!pending.empty()) {
+        const json* v = pending.back();
+        pending.pop_back();
+        if (v->is_string() && v->get_ref<const std::string&>().find('\0') != std::string::npos) return true;
+        if (v->is_structured())
+            for (const auto& item : *v) pending.push_back(&item);
+    }
+    return false;
+}
+}  // namespace
+
 bool dispatch_command(fw::App& app, const fw::Invocation& inv) {
     for (const auto& row : command_table()) {
         if (row.name != inv.name) continue;
+        if (holds_nul(inv.args)) {
+            inv.reject("forbidden_path");
+            return true;
+        }
         if (row.mode == CommandMode::async) {
             auto run = row.run;
             app.spawn([&app, run, inv] { run(app, inv); });

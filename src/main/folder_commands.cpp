@@ -1,6 +1,7 @@
 #include "main/folder_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "guard/guard.h"
@@ -74,7 +75,14 @@ Status create_folders(const std::string& parent, const std::vector<FolderNode>& 
         auto clean = names::safe_component(p.node->name);
         if (!clean) continue;
         std::string folder = mv::join(p.parent, *clean);
-        if (auto s = fs.make_dirs(folder); !s) return Err{"create_failed:" + s.error()};
+        // The parent was made just before: one folder per call keeps a deep tree linear.
+        auto made_now = fs.make_dir_new(folder);
+        if (!made_now) return Err{"create_failed:" + made_now.error()};
+        if (!made_now.value()) {
+            // Two nodes of one name share their folder; a file of that name does not.
+            auto a = fs.own_attributes(folder);
+            if (!a || !a.value().is_dir) return Err{"create_failed:" + platform::os_error_text(EEXIST)};
+        }
         made.push_back(folder);
         for (auto it = p.node->children.rbegin(); it != p.node->children.rend(); ++it)
             pending.push_back({folder, &*it});

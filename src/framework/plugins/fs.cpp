@@ -25,10 +25,10 @@ bool option(const Invocation& inv, const char* key, bool fallback) {
 }
 
 // The scoped path of one argument.
-Result<std::string> scoped(const Invocation& inv, std::string_view key, const context::FsScope& scope) {
+Result<std::string> scoped(const Invocation& inv, std::string_view key, const PathCheck& scope) {
     auto path = cmd::arg<std::string>(inv, key);
     if (!path) return path;
-    return scope.check(path.value());
+    return scope(path.value());
 }
 
 Result<json> done(const Status& st) {
@@ -38,7 +38,7 @@ Result<json> done(const Status& st) {
 
 }  // namespace
 
-Result<json> run_fs_command(std::string_view command, const Invocation& inv, const context::FsScope& scope) {
+Result<json> run_fs_command(std::string_view command, const Invocation& inv, const PathCheck& scope) {
     if (command == "copy_file") {
         auto from = scoped(inv, "fromPath", scope);
         if (!from) return Err{from.error()};
@@ -87,7 +87,13 @@ Plugin fs_plugin() {
     for (const char* name : {"exists", "stat", "read_dir", "mkdir", "copy_file", "read_file", "write_text_file"}) {
         p.commands[name] = [command = std::string(name)](App& app, const Invocation& inv) {
             // File work may block on slow disks: keep it off the worker pool.
-            app.spawn_blocking([command, inv] { inv.answer(run_fs_command(command, inv, context::FsScope::current())); });
+            auto authority = app.context().authority;
+            app.spawn_blocking([command, inv, authority] {
+                inv.answer(run_fs_command(command, inv, [&](std::string_view path) -> Result<std::string> {
+                    if (!authority) return Err{"forbidden path: " + std::string(path)};
+                    return authority->check_path(path);
+                }));
+            });
         };
     }
     return p;

@@ -3,7 +3,9 @@
 #pragma once
 #include <string_view>
 
-#include "context/fs_scope.h"
+#include <functional>
+#include <string>
+
 #include "framework/plugin.h"
 #include "util/json.h"
 #include "util/result.h"
@@ -12,7 +14,10 @@ namespace vantry::fw::plugins {
 
 Plugin fs_plugin();
 
-// One command under the given scope; the plug-in uses this machine's scope.
-Result<json> run_fs_command(std::string_view command, const Invocation& inv, const context::FsScope& scope);
+// The normalised path a command may work on, or the error to answer.
+using PathCheck = std::function<Result<std::string>(std::string_view)>;
+
+// One command under the given scope; the plug-in uses the application's authority.
+Result<json> run_fs_command(std::string_view command, const Invocation& inv, const PathCheck& scope);
 
 }  // namespace vantry::fw::plugins

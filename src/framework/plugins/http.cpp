@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 
-#include "context/http_scope.h"
 #include "framework/app.h"
 #include "framework/plugins/resource_table.h"
 #include "platform/http_client.h"
@@ -23,6 +22,7 @@ constexpr size_t kBufferedLimit = 4u << 20;  // the transfer waits while the pag
 constexpr size_t kChunkLimit = 1u << 20;
 
 struct Fetch {
+    std::shared_ptr<const Authority> authority;  // judges every redirect too
     platform::HttpRequest request;
     std::mutex mu;
     std::condition_variable cv;
@@ -91,10 +91,15 @@ Result<platform::HttpRequest> request_of(const Invocation& inv) {
     return r;
 }
 
+Status allowed(const Authority* authority, std::string_view url) {
+    if (!authority) return Err{"url not allowed on the configured scope: " + std::string(url)};
+    return authority->check_url(url);
+}
+
 void run_transfer(std::shared_ptr<Fetch> f) {
     platform::HttpCallbacks cb;
-    cb.check_redirect = [](const std::string& url) -> std::optional<std::string> {
-        auto st = context::check_http_url(url);
+    cb.check_redirect = [f](const std::string& url) -> std::optional<std::string> {
+        auto st = allowed(f->authority.get(), url);
         if (st) return std::nullopt;
         return st.error();
     };
@@ -139,11 +144,13 @@ Plugin http_plugin() {
     auto reg = std::make_shared<Registry>();
     Plugin p;
     p.name = "http";
-    p.commands["fetch"] = [reg](App&, const Invocation& inv) {
+    p.commands["fetch"] = [reg](App& app, const Invocation& inv) {
         auto req = request_of(inv);
         if (!req) return inv.reject(req.error());
-        if (auto st = context::check_http_url(req.value().url); !st) return inv.reject(st.error());
+        auto authority = app.context().authority;
+        if (auto st = allowed(authority.get(), req.value().url); !st) return inv.reject(st.error());
         auto f = std::make_shared<Fetch>();
+        f->authority = std::move(authority);
         f->request = std::move(req).value();
         inv.resolve(reg->add(f));
     };

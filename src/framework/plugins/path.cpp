@@ -1,6 +1,5 @@
 #include "framework/plugins/path.h"
 
-#include "context/config.h"
 #include "framework/app.h"
 #include "framework/args.h"
 #include "platform/files.h"
@@ -8,8 +7,7 @@
 
 namespace vantry::fw::plugins {
 
-std::optional<std::string> resolve_directory(std::string_view name) {
-    const std::string id(context::kIdentifier);
+std::optional<std::string> resolve_directory(std::string_view name, const std::string& id) {
     if (name == "Download") return platform::download_dir();
     if (name == "Desktop") return platform::desktop_dir();
     if (name == "Document") return platform::document_dir();
@@ -26,10 +24,10 @@ std::optional<std::string> resolve_directory(std::string_view name) {
 Plugin path_plugin() {
     Plugin p;
     p.name = "path";
-    p.commands["resolve_directory"] = [](App&, const Invocation& inv) {
+    p.commands["resolve_directory"] = [](App& app, const Invocation& inv) {
         auto dir = cmd::arg<std::string>(inv, "directory");
         if (!dir) return inv.reject(dir.error());
-        auto path = resolve_directory(dir.value());
+        auto path = resolve_directory(dir.value(), app.context().identifier);
         if (!path) return inv.reject("unknown directory: " + dir.value());
         auto sub = cmd::opt_arg<std::string>(inv, "path");
         if (!sub) return inv.reject(sub.error());

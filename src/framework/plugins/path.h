@@ -12,6 +12,6 @@ Plugin path_plugin();
 
 // "Download", "Desktop", "Document", "Home", "Temp", "AppConfig", "AppData",
 // "AppLocalData", "AppCache", "AppLog"; nothing for any other name.
-std::optional<std::string> resolve_directory(std::string_view name);
+std::optional<std::string> resolve_directory(std::string_view name, const std::string& identifier);
 
 }  // namespace vantry::fw::plugins

@@ -99,7 +99,7 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdaterConfig& config,
             last_error = "the update server answered " + std::to_string(status) + " for " + endpoint;
             continue;
         }
-        auto manifest = json::parse(body, nullptr, false);
+        auto manifest = json_depth_within(body) ? json::parse(body, nullptr, false) : json(json::value_t::discarded);
         if (manifest.is_discarded()) {
             last_error = "the update manifest at " + endpoint + " is not valid JSON";
             continue;

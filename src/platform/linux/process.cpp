@@ -112,7 +112,7 @@ public:
                 while (ours && data.size() < (1 << 20) && (n = read(c, buf, sizeof buf)) > 0) data.append(buf, n);
                 close(c);
                 if (!ours || released_.load()) continue;
-                auto msg = json::parse(data, nullptr, false);
+                auto msg = json_depth_within(data) ? json::parse(data, nullptr, false) : json();
                 std::vector<std::string> args;
                 std::string cwd;
                 if (msg.is_object()) {

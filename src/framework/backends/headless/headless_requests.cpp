@@ -139,6 +139,7 @@ bool Headless::hold_if_wanted(fw::PageMessage& m, fw::PageReply& reply) {
 }
 
 Result<json> Headless::answer_control(const http::Request& req) {
+    if (!json_depth_within(req.body)) return Err{"invalid body"};
     json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
     if (body.is_discarded()) return Err{"invalid body"};
     if (req.path == "/__vantry/control/hold") {  // {command, n}: hold the n-th call of a command
