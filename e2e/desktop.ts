@@ -39,8 +39,13 @@ export interface Program {
   exited: Promise<number | null>;
 }
 
+// Homes made by this file's tests, removed when its display stops.
+const homes: string[] = [];
+
 export function newHome(): string {
-  return fs.mkdtempSync(path.join(os.tmpdir(), "vantry-desktop-"));
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-desktop-"));
+  homes.push(home);
+  return home;
 }
 
 export function launch(display: Display, home: string, args: string[] = [], env: Record<string, string> = {}): Program {
@@ -96,6 +101,7 @@ export function useDisplay(ready: (display: Display) => void): void {
   });
   afterAll(async () => {
     await display?.stop();
+    for (const home of homes.splice(0)) fs.rmSync(home, { recursive: true, force: true });
   });
 }
 

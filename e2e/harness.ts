@@ -160,3 +160,37 @@ export function useHost(ready: (browser: Browser, host: Host) => void, opts: Par
     await browser?.close();
   });
 }
+
+// A control request of the test host (answers dialogs, delivers drags, lists windows).
+export async function control<T = unknown>(host: Host, name: string, body: unknown = {}): Promise<T> {
+  const res = await fetch(`${host.origin}/__vantry/control/${name}`, {
+    method: "POST",
+    headers: { "X-Vantry-Token": host.token },
+    body: JSON.stringify(body),
+  });
+  if (!res.ok) throw new Error(`control ${name}: ${res.status} ${await res.text()}`);
+  return (await res.json()) as T;
+}
+
+/** Waits for the next native dialog of the host and answers it (null cancels). */
+export async function answerDialog(host: Host, answer: unknown, ms = 5000): Promise<{ id: number; title: string }> {
+  const pending = await until(
+    () => control<{ id: number; title: string }[]>(host, "dialogs"),
+    (list) => list.length > 0,
+    ms,
+  );
+  if (pending.length === 0) throw new Error("no dialog opened");
+  await control(host, "dialog-answer", { id: pending[0].id, answer });
+  return pending[0];
+}
+
+/** What the program handed to the desktop (folders, documents, links), in order. */
+export function launches(host: Host): { kind: string; target: string }[] {
+  const file = path.join(host.home, ".vantry-launches.jsonl");
+  if (!fs.existsSync(file)) return [];
+  return fs
+    .readFileSync(file, "utf8")
+    .split("\n")
+    .filter(Boolean)
+    .map((line) => JSON.parse(line) as { kind: string; target: string });
+}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -122,6 +123,34 @@ TEST(AutoSortInUse, LeaseAndDescriptorScanAgree) {
         EXPECT_FALSE(in_use(path));
         EXPECT_FALSE(in_use(path)) << "the probe must not leave the file held";
     }
+}
+
+TEST(AutoSortInUse, AnotherProcessOpeningTheFileDuringTheProbeIsHarmless) {
+    scan_test::TempTree t;
+    auto path = t.file("download.pdf", "%PDF");
+    // An indexer that keeps opening the fresh download.
+    pid_t opener = ::fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        for (;;) {
+            int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    // The prober starts with the default action for every signal, as a fresh program does.
+    pid_t prober = ::fork();
+    ASSERT_GE(prober, 0);
+    if (prober == 0) {
+        std::signal(SIGIO, SIG_DFL);
+        for (int i = 0; i < 100000; ++i) platform::file_in_use(path);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(prober, &status, 0);
+    ::kill(opener, SIGKILL);
+    ::waitpid(opener, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A window system that records what reaches the pages.

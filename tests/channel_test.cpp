@@ -94,16 +94,19 @@ TEST(CommandChannel, GrantsDependOnTheCallingWindow) {
 
 TEST(CommandChannel, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     Fixture f;
-    std::vector<std::thread> callers;
-    // The slow call is sent first; the fast ones must wait behind it.
-    callers.emplace_back([&] { f.running->call("main", R"({"cmd":"slow","args":{"n":0}})"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    for (int i = 1; i <= 3; ++i) {
-        callers.emplace_back([&, i] { f.running->call("main", R"({"cmd":"fast","args":{"n":)" + std::to_string(i) + "}}"); });
-        // Room for the thread to reach the channel even on a loaded machine.
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    for (auto& t : callers) t.join();
+    std::mutex m;
+    std::condition_variable answered;
+    int answers = 0;
+    auto count = [&](const std::string&) {
+        std::lock_guard l(m);
+        ++answers;
+        answered.notify_all();
+    };
+    // The slow call arrives first; the fast ones, sent while it runs, must wait behind it.
+    f.running->send("main", R"({"cmd":"slow","args":{"n":0}})", count);
+    for (int i = 1; i <= 3; ++i) f.running->send("main", R"({"cmd":"fast","args":{"n":)" + std::to_string(i) + "}}", count);
+    std::unique_lock l(m);
+    ASSERT_TRUE(answered.wait_for(l, std::chrono::seconds(10), [&] { return answers == 4; }));
     EXPECT_EQ(f.order, (std::vector<int>{0, 1, 2, 3}));
 }
 

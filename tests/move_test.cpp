@@ -9,6 +9,7 @@
 
 #include "fs_test_support.h"
 #include "mv/mv.h"
+#include "platform/linux/fs_linux.h"
 #include "platform/process.h"
 
 using namespace vantry;
@@ -220,6 +221,16 @@ TEST_F(MoveTest, RefusalsBeforeAnythingMoves) {
 TEST_F(MoveTest, FolderMayMoveBesideItselfAndBlankRootMeansNone) {
     stdfs::create_directories(home_ / "A");
     ASSERT_TRUE(mv::move_path_in(home_ / "A", home_ / "AB", std::nullopt));
+    // Names differing in letter case are two folders here: neither lies inside the other.
+    stdfs::create_directories(home_ / "x/photos");
+    stdfs::create_directories(home_ / "x/Photos");
+    write_file(home_ / "x/Photos/p.jpg", "p");
+    auto folded = mv::move_path_in(home_ / "x/Photos", home_ / "x/photos/Photos", std::nullopt);
+    ASSERT_TRUE(folded) << folded.error();
+    EXPECT_EQ(read_file(home_ / "x/photos/Photos/p.jpg"), "p");
+    stdfs::create_directories(home_ / "t/images");
+    auto into_rule = mv::move_path_in(home_ / "t/images", home_ / "t/Images/images", std::nullopt);
+    ASSERT_TRUE(into_rule) << into_rule.error();
     write_file(home_ / "g.txt", "g");
     auto r = mv::move_path_in(home_ / "g.txt", home_ / "deep/er/g.txt", std::string(" \t "));
     ASSERT_TRUE(r) << r.error();
@@ -231,6 +242,11 @@ TEST_F(MoveTest, TheCommandGuardsBothPaths) {
     EXPECT_EQ(mv::move_file_safe("/etc/hostname", home_ / "h", std::nullopt).error(), "forbidden_path");
     EXPECT_EQ(mv::move_file_safe(home_ / "f.txt", "/dev/shm/f.txt", std::nullopt).error(), "forbidden_path");
     EXPECT_EQ(mv::move_file_safe(home_ / "f.txt", home_ / "a/../f2.txt", std::nullopt).error(), "forbidden_path");
+    // An empty target would put the part copy in the current folder; a NUL would cut the path.
+    EXPECT_EQ(mv::move_file_safe(home_ / "f.txt", "", std::nullopt).error(), "forbidden_path");
+    EXPECT_EQ(mv::move_file_safe(home_ / "f.txt", "f2.txt", std::nullopt).error(), "forbidden_path");
+    EXPECT_EQ(mv::move_file_safe(home_ / "f.txt", std::string("/usr\0") + home_.path(), std::nullopt).error(),
+              "forbidden_path");
     EXPECT_EQ(read_file(home_ / "f.txt"), "f");
     EXPECT_TRUE(mv::move_file_safe(home_ / "f.txt", home_ / "f2.txt", std::nullopt));
 }
@@ -291,6 +307,37 @@ TEST_F(MoveTest, KeepsPermissionsAcrossVolumes) {
     struct stat st {};
     stat((shm / "secret.txt").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(MoveTest, ModesTheTargetCannotHoldDoNotFailTheCopy) {
+    ScratchDir shm("/dev/shm");
+    if (device_of(shm.path()) == device_of(home_.path())) GTEST_SKIP() << "/dev/shm shares the test folder's device";
+    struct Case {
+        int error;
+        bool moves;
+    };
+    const Case cases[] = {{EPERM, true}, {ENOTSUP, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    const auto real = platform::linux_fs::chmod_fd;
+    static int refusal;
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        refusal = c.error;
+        platform::linux_fs::chmod_fd = [](int, unsigned) { return errno = refusal, -1; };
+        const std::string from = home_ / ("m" + std::to_string(++run)), to = shm / ("m" + std::to_string(run));
+        make_source(from, false);
+        const Tree before = snapshot(from);
+        auto r = mv::move_path_in(from, to, std::nullopt);
+        platform::linux_fs::chmod_fd = real;
+        EXPECT_EQ(static_cast<bool>(r), c.moves);
+        if (c.moves) {
+            EXPECT_EQ(snapshot(to), before);
+            EXPECT_EQ(mtime_of(to), kOldTime);  // the time is still kept
+        } else {
+            EXPECT_EQ(snapshot(from), before);
+            EXPECT_FALSE(exists_here(to));
+        }
+    }
 }
 
 TEST_F(MoveTest, InjectedFaultsLeaveSourceWholeAndNoCopyBehind) {
@@ -367,40 +414,36 @@ TEST_F(MoveTest, CopyReachesTheDiskBeforeTheSourceIsRecycled) {
     EXPECT_EQ(faults.events, expected);
 }
 
-TEST_F(MoveTest, LeftoverPartCopyGoesToTheRecycleBin) {
-    write_file(home_ / "src/report.pdf", "new report");
-    write_file(home_ / "dst/report.pdf.vantry.part", "a user's own file");
-    FaultFs faults;
-    {
-        platform::ScopedFs scoped(faults);
-        auto r = mv::move_path_in(home_ / "src/report.pdf", home_ / "dst/report.pdf", std::nullopt);
-        ASSERT_TRUE(r) << r.error();
+TEST_F(MoveTest, LeftoverPartCopyIsClearedNotRecycled) {
+    // The target's volume with a recycle bin, and without one (the source's volume has one).
+    for (bool target_has_trash : {true, false}) {
+        SCOPED_TRACE(target_has_trash ? "target volume with a trash" : "target volume without a trash");
+        const std::string base = home_ / (target_has_trash ? "with" : "without");
+        write_file(base + "/src/report.pdf", "new report");
+        write_file(base + "/dst/report.pdf.vantry.part", "half of an earlier copy");
+        FaultFs faults;
+        if (!target_has_trash)
+            faults.trash_refusal = [dst = base + "/dst"](const std::string& p) -> std::optional<std::string> {
+                if (p.starts_with(dst)) return std::string("no trash here");
+                return std::nullopt;
+            };
+        {
+            platform::ScopedFs scoped(faults);
+            auto r = mv::move_path_in(base + "/src/report.pdf", base + "/dst/report.pdf", std::nullopt);
+            ASSERT_TRUE(r) << r.error();
+        }
+        EXPECT_EQ(read_file(base + "/dst/report.pdf"), "new report");
+        EXPECT_FALSE(exists_here(base + "/dst/report.pdf.vantry.part"));
+        for (auto& [original, copy] : trashed_from(home_.path()))
+            EXPECT_NE(original, base + "/dst/report.pdf.vantry.part") << "a partial copy must not fill the trash";
     }
-    EXPECT_EQ(read_file(home_ / "dst/report.pdf"), "new report");
-    bool kept = false;
-    for (auto& [original, copy] : trashed_from(home_.path()))
-        if (original == home_ / "dst/report.pdf.vantry.part") kept = read_file(copy) == "a user's own file";
-    EXPECT_TRUE(kept) << "the leftover must be in the trash";
-}
-
-TEST_F(MoveTest, LeftoverThatCannotBeRecycledStopsTheMove) {
-    write_file(home_ / "src/report.pdf", "new report");
-    write_file(home_ / "dst/report.pdf.vantry.part", "a user's own file");
-    FaultFs faults;
-    faults.trash_refusal = [](const std::string&) { return std::optional<std::string>("no trash here"); };
-    platform::ScopedFs scoped(faults);
-    auto r = mv::move_path_in(home_ / "src/report.pdf", home_ / "dst/report.pdf", std::nullopt);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "copy_failed:no trash here");
-    EXPECT_EQ(read_file(home_ / "dst/report.pdf.vantry.part"), "a user's own file");
-    EXPECT_EQ(read_file(home_ / "src/report.pdf"), "new report");
-    EXPECT_FALSE(exists_here(home_ / "dst/report.pdf"));
 }
 
 TEST(MovePaths, PartPathAndMoveKey) {
     EXPECT_EQ(mv::part_path("/d/Archive/report.pdf"), "/d/Archive/report.pdf.vantry.part");
     EXPECT_EQ(mv::part_path("/d/Archive/Photos/"), "/d/Archive/Photos.vantry.part");
-    EXPECT_EQ(mv::move_key("/Data/X//"), "\\data\\x");
+    // Letter case tells two folders apart on this system.
+    EXPECT_EQ(mv::move_key("/Data/X//"), "\\Data\\X");
 }
 
 namespace {

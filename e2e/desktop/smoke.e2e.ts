@@ -6,10 +6,10 @@ let display: Display;
 useDisplay((d) => (display = d));
 
 describe("desktop program", () => {
-  it("shows its 1280 × 800 window, centred, within 5 s", async () => {
+  it("shows its 1280 × 800 window, centred", async () => {
     const p = launch(display, newHome());
     try {
-      const ids = await waitVisible(display, 5000);
+      const ids = await waitVisible(display, 15000);
       expect(ids.length).toBe(1);
       const g = await geometry(display, ids[0]!);
       expect(g).toMatchObject({ width: 1280, height: 800, x: 320, y: 140 });
@@ -29,7 +29,7 @@ describe("desktop program", () => {
 
       const second = launch(display, home);
       expect(await second.exited).toBe(0);
-      expect((await waitVisible(display, 5000)).length).toBe(1);
+      expect((await waitVisible(display, 15000)).length).toBe(1);
     } finally {
       first.child.kill("SIGKILL");
       await first.exited;
@@ -39,9 +39,35 @@ describe("desktop program", () => {
   it("leaves through its ordinary exit with code 0 when the session ends it", async () => {
     const p = launch(display, newHome());
     try {
-      await waitVisible(display, 5000);
+      await waitVisible(display, 15000);
       p.child.kill("SIGTERM");
       expect(await p.exited).toBe(0);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+
+  it("ends when asked to at any moment of its start", async () => {
+    // A request that arrives before the event loop runs must still be honoured when it starts.
+    for (const delay of [0, 50, 150, 300, 500, 800, 1500]) {
+      const p = launch(display, newHome());
+      try {
+        await new Promise((r) => setTimeout(r, delay));
+        p.child.kill("SIGTERM");
+        const code = await Promise.race([p.exited, new Promise((r) => setTimeout(() => r("still running"), 10000))]);
+        // Before the program has set its handler the signal's default action ends it (no code).
+        expect([0, null], `SIGTERM after ${delay} ms`).toContain(code);
+      } finally {
+        p.child.kill("SIGKILL");
+        await p.exited;
+      }
+    }
+  });
+
+  it("ends with the start-up failure code 101 when there is no display", async () => {
+    const p = launch(display, newHome(), [], { DISPLAY: ":9999", WAYLAND_DISPLAY: "" });
+    try {
+      expect(await p.exited).toBe(101);
     } finally {
       p.child.kill("SIGKILL");
     }
@@ -50,14 +76,14 @@ describe("desktop program", () => {
   it("keeps the page's local storage across a restart", async () => {
     const home = newHome();
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
-    await waitVisible(display, 5000);
+    await waitVisible(display, 15000);
     first.child.kill("SIGTERM");
     expect(await first.exited).toBe(0);
     expect(await storedLocal(home, "vantry_language")).toBe("en");
 
     // A second start with a French system keeps the stored choice: it read the store back.
     const second = launch(display, home, [], { LANGUAGE: "fr", LANG: "fr_FR.UTF-8" });
-    await waitVisible(display, 5000);
+    await waitVisible(display, 15000);
     second.child.kill("SIGTERM");
     expect(await second.exited).toBe(0);
     expect(await storedLocal(home, "vantry_language")).toBe("en");

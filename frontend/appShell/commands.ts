@@ -8,6 +8,12 @@ export interface MoveFileSafeArgs {
   root: string | null;
 }
 
+export interface CommandFolderNode {
+  id: string;
+  name: string;
+  children?: CommandFolderNode[];
+}
+
 /** One scanned entry of a folder inventory. */
 export interface InventoryEntry {
   name: string;
@@ -30,6 +36,13 @@ export interface Inventory {
 }
 
 export const commands = {
+  /** Makes `basePath` (which must not exist) and the tree inside it; resolves with the paths made. */
+  create_folder_structure: (basePath: string, folders: readonly CommandFolderNode[]) =>
+    invoke<string[]>("create_folder_structure", { basePath, folders }),
+  /** Sends a file or folder to the trash; never deletes. */
+  move_to_trash: (path: string) => invoke<null>("move_to_trash", { path }),
+  /** Shows a folder (or a file's folder) in the file manager. */
+  open_in_explorer: (path: string) => invoke<string>("open_in_explorer", { path }),
   /** The bounded inventory of a folder's tree. */
   scan_directory_inventory: (path: string) => invoke<Inventory>("scan_directory_inventory", { path }),
   /** One lower-case hexadecimal SHA-256 digest, or null, per path. */
@@ -55,6 +68,4 @@ export const commands = {
   hidden_names: (path: string) => invoke<string[]>("hidden_names", { path }),
   /** Opens a file with its default application. */
   open_document: (path: string) => invoke<null>("open_document", { path }),
-  /** Shows a folder, or a file selected in its folder, in the file manager. */
-  open_in_explorer: (path: string) => invoke<string>("open_in_explorer", { path }),
 };

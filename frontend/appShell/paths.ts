@@ -1,31 +1,36 @@
-// Paths of the user's files as text. On this platform "/" is the only separator and "\" is an
-// ordinary character of a name, so a name holding "\" stays whole.
-
+// Path texts the pages build. On this platform "/" is the only separator; "\" is an ordinary
+// name character and stays inside names.
 export const PATH_SEPARATOR = "/";
 
-/** The folder without trailing separators, "/", and the name without leading separators. */
-export function joinPath(folder: string, name: string): string {
-  return `${folder.replace(/\/+$/, "")}/${name.replace(/^\/+/, "")}`;
+/** The path without trailing separators; the root stays "/". */
+export function trimTrailingSeparators(path: string): string {
+  const trimmed = path.replace(/\/+$/, "");
+  return trimmed === "" && path.startsWith(PATH_SEPARATOR) ? PATH_SEPARATOR : trimmed;
 }
 
-/** The text before the last separator; empty when there is none or it is the first character. */
-export function parentPath(path: string): string {
-  const at = path.lastIndexOf(PATH_SEPARATOR);
-  return at <= 0 ? "" : path.slice(0, at);
+/** `name` inside the folder `base`, with exactly one separator between them. */
+export function joinPath(base: string, name: string): string {
+  const folder = trimTrailingSeparators(base);
+  const inner = name.replace(/^\/+/, "");
+  return folder.endsWith(PATH_SEPARATOR) ? folder + inner : folder + PATH_SEPARATOR + inner;
 }
 
-/** The text after the last separator (the whole text when there is none). */
+/** The last name of the path, trailing separators ignored; the whole path when it has none. */
 export function baseName(path: string): string {
-  return path.slice(path.lastIndexOf(PATH_SEPARATOR) + 1);
+  const trimmed = trimTrailingSeparators(path);
+  const segment = trimmed.slice(trimmed.lastIndexOf(PATH_SEPARATOR) + 1);
+  return segment || trimmed;
+}
+
+/** The folder holding the path; "/" for a top-level entry, "" for a bare name. */
+export function parentPath(path: string): string {
+  const trimmed = trimTrailingSeparators(path);
+  const cut = trimmed.lastIndexOf(PATH_SEPARATOR);
+  if (cut < 0) return "";
+  return cut === 0 ? PATH_SEPARATOR : trimmed.slice(0, cut);
 }
 
 /** The non-empty segments of a path. */
 export function splitPath(path: string): string[] {
   return path.split(PATH_SEPARATOR).filter((s) => s !== "");
-}
-
-/** The path without its trailing separators (the root "/" stays). */
-export function trimTrailingSeparators(path: string): string {
-  const trimmed = path.replace(/\/+$/, "");
-  return trimmed === "" && path.startsWith(PATH_SEPARATOR) ? PATH_SEPARATOR : trimmed;
 }

@@ -52,6 +52,8 @@ App::~App() {
     command_thread_.shutdown();
     workers_.shutdown();
     blocking_.shutdown();
+    // Managed states own workers that emit through this app: they end while it is whole.
+    states_.clear();
 }
 
 int App::run(RunEventHandler on_event) {

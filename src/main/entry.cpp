@@ -1,17 +1,26 @@
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "context/config.h"
 #include "main/lifecycle.h"
 #include "framework/backends/gtk/gtk_backend.h"
+#include "platform/file_probe.h"
 #include "platform/process.h"
 
 namespace vantry {
 
 int main(int, char**) {
+    platform::make_lease_breaks_harmless();
     // A second launch hands over to the first instance and ends.
-    auto instance = platform::acquire_single_instance(std::string(context::kIdentifier));
-    if (!instance) return 0;
+    auto claim = platform::acquire_single_instance(std::string(context::kIdentifier));
+    if (claim.handed_over) return 0;
+    // No instance answers: better a second window than a launch that shows nothing.
+    if (!claim.instance) std::fprintf(stderr, "vantry: starting without the single-instance lock: %s\n", claim.failure.c_str());
+    if (!platform::gtk_can_start()) {
+        std::fprintf(stderr, "vantry: building the application failed: the display cannot be opened\n");
+        return 101;
+    }
 
     // Static: the signal thread may outlive this frame.
     static std::atomic<fw::App*> running{nullptr};
@@ -21,12 +30,13 @@ int main(int, char**) {
     });
     auto app = build_application(platform::make_gtk_backend(), context::generated_files());
     running.store(app.get());
-    instance->listen([a = app.get()](std::vector<std::string> args, std::string cwd) {
-        on_second_instance(*a, args, cwd);
-    });
+    if (claim.instance)
+        claim.instance->listen([a = app.get()](std::vector<std::string> args, std::string cwd) {
+            on_second_instance(*a, args, cwd);
+        });
     int code = app->run(on_run_event);
     if (app->restart_requested()) {
-        instance->release();
+        if (claim.instance) claim.instance->release();
         platform::restart_process();
     }
     // Detached threads may still hold the app; the process ends here without tearing it down.

@@ -1,6 +1,9 @@
 #include "main/lifecycle.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -30,19 +33,33 @@ void show_main_window(fw::App& app) {
     app.post_window_op("main", fw::WindowOp::set_focus);
 }
 
-void show_window_fallback(fw::App* app) {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+void show_window_fallback(std::stop_token stop, fw::App* app) {
+    std::mutex mu;
+    std::condition_variable_any cv;
+    std::unique_lock lock(mu);
+    cv.wait_for(lock, stop, std::chrono::seconds(4), [] { return false; });
+    if (stop.stop_requested()) return;
     auto visible = app->window_op("main", fw::WindowOp::is_visible);
     if (!visible || !visible.value().is_boolean() || visible.value().get<bool>()) return;
     show_main_window(*app);
 }
 
-void app_setup(fw::App& app) {
-    if (!started_in_background()) std::thread(show_window_fallback, &app).detach();
-    std::thread(clean_stale_updater_temp).detach();
+void StartupThreads::stop() {
+    // Assigning an empty thread asks the old one to stop and joins it.
+    fallback = {};
+    cleanup = {};
 }
 
-void on_run_event(fw::App&, fw::RunEvent) {}
+void app_setup(fw::App& app) {
+    auto& threads = app.state<StartupThreads>();
+    if (!started_in_background()) threads.fallback = std::jthread(show_window_fallback, &app);
+    threads.cleanup = std::jthread(clean_stale_updater_temp);
+}
+
+void on_run_event(fw::App& app, fw::RunEvent event) {
+    // The loop is gone: nothing may reach for its windows any more.
+    if (event == fw::RunEvent::exit) app.state<StartupThreads>().stop();
+}
 
 void on_second_instance(fw::App& app, const std::vector<std::string>&, const std::string&) { show_main_window(app); }
 
@@ -53,6 +70,7 @@ std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
     fw::AppBuilder builder;
     for (auto& p : framework_plugins()) builder.plugin(std::move(p));
     builder.manage<autosort::AutoSortState>(std::make_shared<autosort::AutoSortState>());
+    builder.manage<StartupThreads>(std::make_shared<StartupThreads>());
     builder.setup(app_setup);
     builder.command_handler(dispatch_command);
 

@@ -1,7 +1,9 @@
 // Start-up, background start, showing the main window and the final exit.
 #pragma once
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "context/embedded.h"
@@ -14,8 +16,14 @@ bool started_in_background();
 bool has_background_flag(const std::vector<std::string>& args);
 // Shows, restores and focuses "main"; each request independent, failures ignored. Any thread.
 void show_main_window(fw::App& app);
-// After 4 s, shows "main" when it exists and is not visible.
-void show_window_fallback(fw::App* app);
+// After 4 s, shows "main" when it exists and is not visible; returns early when asked to stop.
+void show_window_fallback(std::stop_token stop, fw::App* app);
+
+// The set-up hook's threads, owned by the app and stopped when its loop ends.
+struct StartupThreads {
+    std::jthread fallback, cleanup;
+    void stop();
+};
 void app_setup(fw::App& app);
 void on_run_event(fw::App& app, fw::RunEvent event);
 void on_second_instance(fw::App& app, const std::vector<std::string>& args, const std::string& cwd);

@@ -31,12 +31,10 @@ bool lands_inside_itself(const std::string& from, const std::string& to) {
 Result<std::string> copy_then_swap(const std::string& from, const std::string& to) {
     auto& fs = platform::fs();
     const std::string part = part_path(to);
-    // Whatever has the part name (an interrupted move's copy, or a user's own file) goes to
-    // the recycle bin, never away for good.
-    if (fs.own_attributes(part)) {
-        auto binned = fs.trash(part);
-        if (!binned) return Err{"copy_failed:" + binned.error()};
-    }
+    // An interrupted move left its copy here while its source stayed whole: that copy is ours
+    // to clear. Sending it to the recycle bin would fill it with partial copies, and on a volume
+    // without one would block every later move to this target.
+    remove_copy(part);
     auto source_size = measure(from);
     if (!source_size) return copy_failure(source_size.error());
 

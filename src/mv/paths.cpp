@@ -21,7 +21,12 @@ std::string move_key(std::string_view path) {
     for (auto& c : s)
         if (c == '/') c = '\\';
     while (!s.empty() && s.back() == '\\') s.pop_back();
+#ifdef _WIN32
     return text::to_lower(s);
+#else
+    // Names that differ in letter case are two folders here.
+    return s;
+#endif
 }
 
 bool resolved_inside(const std::string& path, const std::string& root) {

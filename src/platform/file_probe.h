@@ -18,6 +18,11 @@ std::optional<FileStat> stat_follow(const std::string& path);
 // Hidden here means listed in the folder's ".hidden" file, the file managers' convention.
 bool listed_as_hidden(const std::string& path);
 
+// The probe's write lease makes the kernel signal us when another process opens the file
+// (indexers, thumbnailers and browsers do with fresh downloads): that signal must never end
+// the program. Called at start-up, and by the probe itself.
+void make_lease_breaks_harmless();
+
 // True while another descriptor of the file is open anywhere (this process included).
 bool file_in_use(const std::string& path);
 // The fallback where leases are refused: a descriptor of the same device and inode among

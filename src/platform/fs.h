@@ -48,7 +48,7 @@ public:
     // Removes a file or a link itself, never what it points to.
     virtual Status remove_file(const std::string& path) = 0;
     virtual Status remove_empty_dir(const std::string& path) = 0;
-    // Writes the file system that holds `path` to its device.
+    // Writes `path` (a file, or a folder with everything in it) to its device.
     virtual Status flush(const std::string& path) = 0;
     // The recycle bin; never deletes instead.
     virtual Status trash(const std::string& path) = 0;

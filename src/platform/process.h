@@ -26,9 +26,16 @@ public:
     // Frees the name so that a new process can take it (before a restart).
     virtual void release() = 0;
 };
+struct InstanceClaim {
+    std::unique_ptr<SingleInstance> instance;  // ours: this is the first instance
+    bool handed_over = false;                  // the running instance took this launch
+    std::string failure;                       // neither: why (the program runs on its own)
+};
 // The lock when this is the first instance; otherwise hands our arguments to the first
-// instance and returns nothing.
-std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& identifier);
+// instance. When neither works, says why, and the caller starts anyway.
+InstanceClaim acquire_single_instance(const std::string& identifier);
+// The abstract socket name the first instance holds, per user session.
+std::string single_instance_name(const std::string& identifier);
 
 // Calls fn (on a thread of its own) when the session asks the program to end (SIGTERM,
 // SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.

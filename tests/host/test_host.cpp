@@ -1,11 +1,44 @@
 // Test host: the real native core behind the headless backend. Browser end-to-end tests
 // start it, read one line with its port and per-run token, and drive its pages.
+// What the program hands to the desktop (folders, documents, web links) is recorded, one JSON
+// line each, in $HOME/.vantry-launches.jsonl instead of opening anything.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
 
-#include "main/lifecycle.h"
+#include <nlohmann/json.hpp>
+
 #include "framework/backends/headless/headless_backend.h"
+#include "main/lifecycle.h"
+#include "platform/launcher.h"
+
+namespace {
+
+class RecordingLauncher final : public vantry::platform::Launcher {
+public:
+    vantry::Status open_uri(const std::string& uri) override { return record("open_uri", uri); }
+    vantry::Status open_file(const std::string& path) override { return record("open_file", path); }
+    vantry::Status open_folder(const std::string& path) override { return record("open_folder", path); }
+    vantry::Status show_item(const std::string& path) override { return record("show_item", path); }
+
+private:
+    vantry::Status record(const char* kind, const std::string& target) {
+        std::lock_guard lock(mu_);
+        const char* home = std::getenv("HOME");
+        std::ofstream out(std::string(home ? home : "/tmp") + "/.vantry-launches.jsonl", std::ios::app);
+        out << nlohmann::json{{"kind", kind}, {"target", target}}.dump() << "\n";
+        return vantry::ok_status();
+    }
+    std::mutex mu_;
+};
+
+}  // namespace
 
 int main() {
+    RecordingLauncher launcher;
+    vantry::platform::ScopedLauncher recorded(launcher);
     auto backend = vantry::platform::make_headless_backend();
     auto* headless = backend.get();
     auto app = vantry::build_application(std::move(backend), vantry::context::generated_files());

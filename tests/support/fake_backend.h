@@ -90,6 +90,10 @@ public:
     }
     fw::App& app() { return *app_; }
     FakeBackend& backend() { return *backend_; }
+    // Sends a page message without waiting; the answer reaches `on_answer` on some thread.
+    void send(const std::string& label, const std::string& text, std::function<void(const std::string&)> on_answer) {
+        backend_->handler(fw::PageMessage{label, true, text}, std::move(on_answer));
+    }
     // Sends a page message and waits for its one answer.
     std::string call(const std::string& label, const std::string& text, bool ours = true) {
         std::mutex m;

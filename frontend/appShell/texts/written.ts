@@ -1,5 +1,5 @@
 // Texts the product copy left to us: written in both languages (or in the missing one)
-// following the dictionary's conventions: plain labels, no placeholder, no "(s)", no line
+// following the dictionary's conventions: plain labels, named placeholders only, no "(s)", no line
 // break; French typography with \u00a0 before ":" and "%" and \u202f before "?", "!", ";".
 
 export const WRITTEN_FR: Readonly<Record<string, string>> = {
@@ -120,6 +120,8 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   color: "Couleur",
   importSuccess: "Configuration importée",
   exportSuccess: "Configuration exportée",
+  createImportCapped: "Seuls les 2\u00a0000 premiers dossiers ont été importés.",
+  createHalfMade: "Les dossiers déjà créés sont dans «\u202f{name}\u202f»\u00a0: vous pouvez l'envoyer à la Corbeille depuis l'historique.",
 };
 
 export const WRITTEN_EN: Readonly<Record<string, string>> = {
@@ -231,6 +233,8 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   color: "Color",
   importSuccess: "Configuration imported",
   exportSuccess: "Configuration exported",
+  createImportCapped: "Only the first 2,000 folders were imported.",
+  createHalfMade: "The folders made so far are in “{name}”: you can move it to the Recycle Bin from the history.",
 };
 
 // English texts that the product copy describes in words instead of quoting.

@@ -32,7 +32,7 @@ export interface RangerPageProps {
   settings: AppSettings;
   language: Language;
   t: TranslateFn;
-  onUpdateSettings: (settings: AppSettings) => void | Promise<void>;
+  onUpdateSettings: (settings: AppSettings) => unknown;
   onOpenSettings: () => void;
   sidebarActivePage: string | null;
   /** Stand-ins for the outside world in tests. */

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -73,7 +74,12 @@ bool listed_as_hidden(const std::string& path) {
     return folder && folder->hidden(path.substr(slash + 1));
 }
 
+void make_lease_breaks_harmless() { std::signal(SIGIO, SIG_IGN); }
+
 bool file_in_use(const std::string& path) {
+    // Another process opening the file while we hold the lease sends SIGIO, whose default
+    // action would end the program.
+    make_lease_breaks_harmless();
     // A write lease is refused while any other descriptor of the file is open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {

@@ -11,6 +11,10 @@
 
 namespace vantry::platform::linux_fs {
 
+ChmodFd chmod_fd = [](int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); };
+
+bool mode_unsupported(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP; }
+
 namespace {
 
 // Copies until the end of `in`: in-kernel where the two file systems allow it.
@@ -80,7 +84,9 @@ Status copy_regular_file(const std::string& from, const std::string& to) {
     }
     int error = 0;
     bool ok = copy_data(in, out, error);
-    if (ok && fchmod(out, st.st_mode & 07777) != 0) ok = false, error = errno;
+    // FAT, exFAT and some network mounts cannot hold every mode and refuse the call: the data
+    // and the time still count.
+    if (ok && chmod_fd(out, st.st_mode & 07777) != 0 && !mode_unsupported(errno)) ok = false, error = errno;
     timespec times[2] = {st.st_atim, st.st_mtim};
     if (ok && futimens(out, times) != 0) ok = false, error = errno;
     if (close(out) != 0 && ok) ok = false, error = errno;

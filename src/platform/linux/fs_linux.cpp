@@ -146,15 +146,7 @@ public:
         return ok_status();
     }
 
-    Status flush(const std::string& path) override {
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-        if (fd < 0) return last_error();
-        int rc = syncfs(fd);
-        int e = errno;
-        close(fd);
-        if (rc != 0) return Err{os_error_text(e)};
-        return ok_status();
-    }
+    Status flush(const std::string& path) override { return linux_fs::sync_tree(path); }
 
     Status trash(const std::string& path) override { return linux_fs::trash_with_gio(path); }
 

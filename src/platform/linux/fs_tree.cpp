@@ -96,3 +96,65 @@ Status remove_own_tree(const std::string& path) {
 }
 
 }  // namespace vantry::platform::linux_fs
+
+namespace vantry::platform::linux_fs {
+
+// Only the copy's own files and folders are written out, never the whole drive's pending data
+// of every program (syncfs); the parent is synced too so the copy's name is on the disk.
+Status sync_tree(const std::string& path) {
+    Status result = ok_status();
+    auto sync_fd = [&](int fd) {
+        if (fsync(fd) != 0 && result) result = Err{os_error_text(errno)};
+    };
+    // Folders wait by path, files are synced as they are met: a wide folder holds no descriptors.
+    std::vector<std::string> folders{path};
+    bool first = true;
+    while (!folders.empty()) {
+        std::string dir = std::move(folders.back());
+        folders.pop_back();
+        int fd = open(dir.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) {
+            if (first) return Err{os_error_text(errno)};
+            continue;
+        }
+        first = false;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (S_ISREG(st.st_mode)) sync_fd(fd);
+            close(fd);
+            continue;
+        }
+        int listing = dup(fd);
+        DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
+        if (!d && listing >= 0) close(listing);
+        while (d) {
+            dirent* e = readdir(d);
+            if (!e) break;
+            if (is_dot(e->d_name)) continue;
+            struct stat cst;
+            if (fstatat(fd, e->d_name, &cst, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISDIR(cst.st_mode)) {
+                folders.push_back(dir + "/" + e->d_name);
+            } else if (S_ISREG(cst.st_mode)) {
+                int child = openat(fd, e->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+                if (child >= 0) {
+                    sync_fd(child);
+                    close(child);
+                }
+            }
+        }
+        if (d) closedir(d);
+        sync_fd(fd);
+        close(fd);
+    }
+    auto slash = path.find_last_of('/');
+    std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int pfd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pfd >= 0) {
+        fsync(pfd);
+        close(pfd);
+    }
+    return result;
+}
+
+}  // namespace vantry::platform::linux_fs

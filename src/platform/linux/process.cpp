@@ -92,16 +92,22 @@ std::string current_dir() {
 class UnixSingleInstance : public SingleInstance {
 public:
     explicit UnixSingleInstance(int fd) : fd_(fd) {}
-    ~UnixSingleInstance() override { release(); }
+    ~UnixSingleInstance() override {
+        release();
+        if (listener_.joinable()) listener_.join();
+    }
 
     void listen(OnSecond on_second) override {
-        std::thread([fd = fd_, on_second = std::move(on_second), this] {
+        listener_ = std::jthread([fd = fd_, on_second = std::move(on_second), this] {
             for (;;) {
                 int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c < 0) {
                     if (errno == EINTR) continue;
                     return;  // released
                 }
+                // A peer that connects and says nothing must not hold later launches.
+                timeval limit{2, 0};
+                setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
                 // Only a process of this user may hand over.
                 ucred cred{};
                 socklen_t cl = sizeof cred;
@@ -123,7 +129,7 @@ public:
                 }
                 on_second(std::move(args), std::move(cwd));
             }
-        }).detach();
+        });
     }
 
     void release() override {
@@ -135,27 +141,48 @@ public:
 private:
     int fd_;
     std::atomic<bool> released_{false};
+    std::jthread listener_;
 };
 
 }  // namespace
 
-std::unique_ptr<SingleInstance> acquire_single_instance(const std::string& identifier) {
+std::string single_instance_name(const std::string& identifier) { return socket_name(identifier); }
+
+InstanceClaim acquire_single_instance(const std::string& identifier) {
     socklen_t len;
     auto addr = address_of(socket_name(identifier), len);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return {nullptr, false, std::string("no socket: ") + std::strerror(errno)};
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(fd, 8) == 0)
-        return std::make_unique<UnixSingleInstance>(fd);
+        return {std::make_unique<UnixSingleInstance>(fd), false, {}};
+    const int bind_error = errno;
     close(fd);
-    // Another instance holds the name: hand it our launch and step aside.
+    // Another instance holds the name: hand it our launch and step aside, but only once it
+    // has taken the whole message.
     int c = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (c >= 0 && connect(c, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+    if (c < 0) return {nullptr, false, std::string("no socket: ") + std::strerror(errno)};
+    std::string failure;
+    if (connect(c, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
         json msg = {{"args", process_arguments()}, {"cwd", current_dir()}};
         std::string text = msg.dump(-1, ' ', false, json::error_handler_t::replace);
-        (void)!write(c, text.data(), text.size());
+        size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = send(c, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        if (sent == text.size()) {
+            close(c);
+            return {nullptr, true, {}};
+        }
+        failure = std::string("hand-over failed: ") + std::strerror(errno);
+    } else {
+        failure = std::string("name taken (") + std::strerror(bind_error) + ") and no instance answers: " +
+                  std::strerror(errno);
     }
-    if (c >= 0) close(c);
-    return nullptr;
+    close(c);
+    return {nullptr, false, failure};
 }
 
 namespace {

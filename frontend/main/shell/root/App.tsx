@@ -6,10 +6,15 @@ import { getLanguage, translate, useLocale } from "../../../appShell/i18n";
 import { onStorageError } from "../../../appShell/storage";
 import { getRangerBusyHandle } from "../../tidy/busy";
 import { ConfirmDialog } from "../kit/ConfirmDialog";
+import { DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "../kit/constants";
 import { ErrorDialog } from "../kit/ErrorDialog";
 import { PageFrame } from "../kit/layout";
 import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit";
-import { loadShippedCreateCategories, type RootCreateCategory } from "./createState";
+import { CreatePage } from "../../create/CreatePage";
+import { NameDialog } from "../../create/NameDialog";
+import { useCreateController, type ConfirmAsk } from "../../create/useCreateController";
+import { CategoryDialog } from "../sidebar/CategoryDialog";
+import { shouldConfirm, skipConfirmation } from "../kit/confirmStore";
 import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "./remembered";
 import {
   categoryForCreateSwitch,
@@ -75,9 +80,6 @@ export function App() {
   const [pageMode, setPageMode] = useState<PageMode>("normal");
   const [activeCategory, setActiveCategory] = useState<string | null>("personnel");
   const [createTab, setCreateTab] = useState<CreateTab>("presets");
-  const [categories, setCategories] = useState<RootCreateCategory[]>([]);
-  const [sidebarOrder, setSidebarOrder] = useState<string[]>([]);
-  // Read by the pages and dialogs that plug in below (Tidy page, Create page, settings, welcome).
   const [settings, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
   const [settingsSection, setSettingsSection] = useState<SettingsDialogSection | null>(null);
   const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest>(CLOSED_CONFIRM);
@@ -94,12 +96,60 @@ export function App() {
   const showToast = useCallback((message: string, actions?: readonly ToastAction[]) => {
     setToastRequest({ isVisible: true, message, actions });
   }, []);
-  // Stores the whole object and makes it current.
-  const saveSettings = useCallback((next: AppSettings) => {
-    storeSettings(next);
-    setSettings(next);
-  }, []);
   const closeConfirm = useCallback(() => setConfirmRequest((r) => ({ ...r, isOpen: false })), []);
+  const showError = useCallback((title: string, message: string) => setErrorRequest({ isOpen: true, title, message }), []);
+  const askConfirm = useCallback((request: ConfirmAsk) => setConfirmRequest({ isOpen: true, message: "", ...request }), []);
+
+  // Every screen saves the settings through here: current at once, whatever the write gives.
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
+  const saveSettings = useCallback((next: AppSettings): boolean => {
+    settingsRef.current = next;
+    setSettings(next);
+    return storeSettings(next);
+  }, []);
+
+  /** Runs `action` at once when this confirmation is off, else after the user confirmed. */
+  const confirmThenRun = useCallback(
+    (id: string, request: Omit<ConfirmAsk, "showDontAskAgain" | "onConfirm" | "message">, action: () => void) => {
+      if (!shouldConfirm(id, settingsRef.current.showDeleteConfirmation)) return action();
+      setConfirmRequest({
+        isOpen: true,
+        message: "",
+        tone: "neutral",
+        ...request,
+        showDontAskAgain: true,
+        onConfirm: (dontAskAgain) => {
+          if (dontAskAgain) skipConfirmation(id);
+          setConfirmRequest((r) => ({ ...r, isOpen: false }));
+          action();
+        },
+      });
+    },
+    [],
+  );
+
+  const create = useCreateController({
+    t,
+    language,
+    loaded,
+    activeCategory,
+    setActiveCategory,
+    createTab,
+    setCreateTab,
+    setPageMode,
+    navigateTo,
+    confirmationsOn: settings.showDeleteConfirmation,
+    stopConfirmations: () => saveSettings({ ...settingsRef.current, showDeleteConfirmation: false }),
+    confirmThenRun,
+    askConfirm,
+    closeConfirm,
+    showToast,
+    showError,
+  });
+  const categories = create.list.categories;
+  const sidebarOrder = create.list.sidebarOrder;
+  const loadCreate = create.load;
 
   // Shown after the first display, unless the program was started at log-on.
   useEffect(() => void revealMainWindowAtStart(), []);
@@ -107,15 +157,15 @@ export function App() {
   // Start-up load: the settings, then the Create categories and their sidebar order.
   useEffect(() => {
     try {
-      setSettings(loadSettings());
-      const list = loadShippedCreateCategories();
-      setCategories(list.categories);
-      setSidebarOrder(list.sidebarOrder);
+      const stored = loadSettings();
+      settingsRef.current = stored;
+      setSettings(stored);
+      loadCreate();
       setLoaded(true);
     } catch (error) {
       console.error("❌ Chargement initial impossible:", error);
     }
-  }, []);
+  }, [loadCreate]);
 
   // A failed write of any store (reported at most every 10 s): the change stays in memory.
   useEffect(
@@ -236,6 +286,11 @@ export function App() {
     [categories],
   );
 
+  const edited = create.categoryDialog.mode === "edit" ? categories.find((c) => c.id === create.categoryDialog.categoryId) : undefined;
+  const editedCategoryFields = edited
+    ? { initialName: edited.name, initialIcon: edited.icon, initialColor: edited.color ?? DEFAULT_CATEGORY_COLOR }
+    : { initialName: "", initialIcon: DEFAULT_CATEGORY_ICON, initialColor: DEFAULT_CATEGORY_COLOR };
+
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
       <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} />
@@ -250,16 +305,15 @@ export function App() {
               activePage={settingsSection ? "settings" : null}
               t={t}
               onSelectCategory={selectCategory}
-              // The Create store's category operations plug in here.
-              onEditCategory={() => undefined}
-              onDeleteCategory={() => undefined}
-              onCreateCategory={() => undefined}
-              onReorderSidebarOrder={setSidebarOrder}
+              onEditCategory={create.sidebar.onEditCategory}
+              onDeleteCategory={create.sidebar.onDeleteCategory}
+              onCreateCategory={create.sidebar.onCreateCategory}
+              onReorderSidebarOrder={create.sidebar.onReorderSidebarOrder}
               onStartAIMode={() => navigateTo("#/ai")}
               onOpenSettings={() => setSettingsSection("general")}
             />
-            {/* The Create page, or the AI Create page while pageMode is not "normal". */}
-            <PageFrame />
+            {/* The AI Create page takes the frame while pageMode is not "normal". */}
+            <PageFrame>{pageMode === "normal" ? <CreatePage create={create} createTab={createTab} language={language} t={t} /> : null}</PageFrame>
           </>
         ) : (
           <RangerPage
@@ -272,8 +326,24 @@ export function App() {
           />
         )}
       </div>
-      {/* The settings dialog (while settingsSection is set), the category and template-name
-          dialogs, the local AI install and files-to-check dialogs join the dialogs below. */}
+      {/* The settings dialog (while settingsSection is set), the local AI install and
+          files-to-check dialogs join the dialogs below. */}
+      <CategoryDialog
+        isOpen={create.categoryDialog.isOpen}
+        title={t(create.categoryDialog.mode === "edit" ? "editCategory" : "newCategory")}
+        {...editedCategoryFields}
+        onConfirm={create.confirmCategory}
+        onCancel={create.cancelCategory}
+      />
+      <NameDialog
+        isOpen={create.nameDialog.isOpen}
+        title={t(create.nameDialog.mode === "rename" ? "renameTemplate" : "presetName")}
+        confirmLabel={t(create.nameDialog.mode === "rename" ? "rename" : "create")}
+        cancelLabel={t("cancel")}
+        initialName={create.nameDialog.initialName}
+        onConfirm={create.confirmName}
+        onCancel={create.cancelName}
+      />
       <ConfirmDialog
         isOpen={confirmRequest.isOpen}
         title={confirmRequest.title}

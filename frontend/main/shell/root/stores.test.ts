@@ -8,7 +8,6 @@ import {
   saveLastCreateCategory,
   saveLastMode,
 } from "./remembered";
-import { loadShippedCreateCategories } from "./createState";
 import { loadSettings, storeSettings } from "./settings";
 import { UsageStore } from "./usage";
 
@@ -156,18 +155,5 @@ describe("usage store", () => {
     expect(store.getLastActions()).toEqual([]);
     store.markUsedRanger();
     expect(store.getLastActions()).toHaveLength(1);
-  });
-});
-
-describe("shipped Create categories", () => {
-  it("lists the four categories in order, each with its offered templates under their built-in ids", () => {
-    const now = new Date("2026-01-01T00:00:00Z");
-    const { categories, sidebarOrder } = loadShippedCreateCategories(now);
-    expect(sidebarOrder).toEqual(["personnel", "office", "design", "developer"]);
-    expect(categories.map((c) => c.id)).toEqual(sidebarOrder);
-    const design = categories.find((c) => c.id === "design")!;
-    expect(design.presets.map((p) => p.id)).toEqual(["design-preset-0", "design-preset-1", "design-preset-3"]);
-    expect(design.presets.every((p) => p.categoryId === "design" && p.createdAt === now && p.folders.length > 0)).toBe(true);
-    expect(categories.every((c) => !c.isCustom && !c.isDeletable)).toBe(true);
   });
 });

@@ -20,7 +20,7 @@ describe("names and paths", () => {
   ])("fileExtension(%j) = %j", (name, ext) => expect(fileExtension(name)).toBe(ext));
 
   it.each([
-    ["/x", ""],
+    ["/x", "/"],
     ["/home/u/a.txt", "/home/u"],
     ["a.txt", ""],
     ["/home/u/a\\b.txt", "/home/u"],

@@ -69,8 +69,10 @@ void GtkBackend::finish_web_processes() {
 
 void GtkBackend::post(std::function<void()> task) {
     auto* f = new std::function<void()>(std::move(task));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    // Always queued for the loop: an invoke would run the task at once on the calling thread
+    // while no loop owns the context yet, and a quit asked for during start-up would be lost.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         [](gpointer p) -> gboolean {
             (*static_cast<std::function<void()>*>(p))();
             return G_SOURCE_REMOVE;
@@ -183,6 +185,8 @@ gboolean GtkBackend::on_message(WebKitUserContentManager* ucm, JSCValue* value, 
 }
 
 }  // namespace gtk
+
+bool gtk_can_start() { return gtk_init_check(nullptr, nullptr); }
 
 std::unique_ptr<fw::Backend> make_gtk_backend() { return std::make_unique<gtk::GtkBackend>(); }
 

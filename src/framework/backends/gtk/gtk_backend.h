@@ -8,5 +8,7 @@
 namespace vantry::platform {
 
 std::unique_ptr<fw::Backend> make_gtk_backend();
+// Opens the display; false when GTK cannot start here (no display, or a refused one).
+bool gtk_can_start();
 
 }  // namespace vantry::platform

@@ -1,6 +1,7 @@
 // Requests of the test browser: pages, the command channel, events and the control requests
 // through which tests act as the user (close a window, click the tray, answer a dialog).
 #include "framework/backends/headless/headless_internal.h"
+#include "framework/window_events.h"
 
 namespace vantry::platform::headless {
 
@@ -187,6 +188,22 @@ Result<json> Headless::answer_control(const http::Request& req) {
     if (req.path == "/__vantry/control/close") {  // {label}: the user closes a window
         request_close(body.value("label", ""));
         return json(nullptr);
+    }
+    if (req.path == "/__vantry/control/drag") {  // {label, type, paths, x, y}: files dragged from another program
+        const std::string type = body.value("type", "");
+        json position = {{"x", body.value("x", 0.0)}, {"y", body.value("y", 0.0)}};
+        json paths = body.contains("paths") && body["paths"].is_array() ? body["paths"] : json::array();
+        const char* name = type == "enter"  ? fw::events::kDragEnter
+                           : type == "over" ? fw::events::kDragOver
+                           : type == "drop" ? fw::events::kDragDrop
+                           : type == "leave" ? fw::events::kDragLeave
+                                             : nullptr;
+        if (!name) return Err{"unknown drag type"};
+        json payload = type == "leave" ? json(nullptr)
+                       : type == "over" ? json{{"position", position}}
+                                        : json{{"paths", paths}, {"position", position}};
+        const bool heard = events_.emit_to && events_.emit_to(body.value("label", "main"), name, payload);
+        return json(heard);
     }
     if (req.path == "/__vantry/control/dialogs") {
         std::lock_guard lock(win_mu_);

@@ -1,0 +1,182 @@
+// Skips a pattern search when the text cannot hold the plain text the pattern requires.
+// Each source gives the runs of plain characters every match must contain; one automaton over
+// all runs marks, in a single pass over a text, which runs occur in it, and a pattern is searched
+// only when all of its runs occur. The answer of a search never changes, only whether it is run.
+
+// a-z, 0-9, space, apostrophe, dot, hyphen, and one bucket for everything else: a run found
+// with buckets merged is only a candidate, which is all a filter needs.
+const SYMBOLS = 41;
+
+function symbol(code: number): number {
+  if (code >= 97 && code <= 122) return code - 97;
+  if (code >= 48 && code <= 57) return code - 22;
+  if (code === 32) return 36;
+  if (code === 39) return 37;
+  if (code === 46) return 38;
+  if (code === 45) return 39;
+  return 40;
+}
+
+/** Aho-Corasick automaton over the runs, with every transition resolved. */
+export class RunMatcher {
+  private readonly next: Int32Array;
+  private readonly fail: Int32Array;
+  private readonly terminal: Int32Array;
+  private readonly seen: Uint32Array;
+  private stamp = 0;
+
+  constructor(runs: readonly string[]) {
+    const children: Array<Map<number, number>> = [new Map()];
+    this.terminal = new Int32Array(runs.length);
+    runs.forEach((run, id) => {
+      let node = 0;
+      for (let i = 0; i < run.length; i++) {
+        const c = symbol(run.charCodeAt(i));
+        let child = children[node].get(c);
+        if (child === undefined) {
+          child = children.length;
+          children.push(new Map());
+          children[node].set(c, child);
+        }
+        node = child;
+      }
+      this.terminal[id] = node;
+    });
+    const count = children.length;
+    this.next = new Int32Array(count * SYMBOLS);
+    this.fail = new Int32Array(count);
+    this.seen = new Uint32Array(count);
+    const queue: number[] = [];
+    for (let c = 0; c < SYMBOLS; c++) {
+      const child = children[0].get(c);
+      this.next[c] = child ?? 0;
+      if (child !== undefined) queue.push(child);
+    }
+    for (let head = 0; head < queue.length; head++) {
+      const node = queue[head];
+      for (let c = 0; c < SYMBOLS; c++) {
+        const child = children[node].get(c);
+        const viaFail = this.next[this.fail[node] * SYMBOLS + c];
+        if (child === undefined) {
+          this.next[node * SYMBOLS + c] = viaFail;
+        } else {
+          this.next[node * SYMBOLS + c] = child;
+          this.fail[child] = viaFail;
+          queue.push(child);
+        }
+      }
+    }
+  }
+
+  /** Marks the runs that occur in `text`; read them with `has` until the next scan. */
+  scan(text: string): this {
+    if (++this.stamp === 0xffffffff) {
+      this.seen.fill(0);
+      this.stamp = 1;
+    }
+    const { next, fail, seen, stamp } = this;
+    let node = 0;
+    for (let i = 0; i < text.length; i++) {
+      node = next[node * SYMBOLS + symbol(text.charCodeAt(i))];
+      // A visited node also holds every run that ends its path: follow the failure chain.
+      for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+    }
+    return this;
+  }
+
+  /** One flag per run, in registry order: 1 when the last scanned text holds it. */
+  presence(): Uint8Array {
+    const flags = new Uint8Array(this.terminal.length);
+    for (let id = 0; id < flags.length; id++) flags[id] = this.seen[this.terminal[id]] === this.stamp ? 1 : 0;
+    return flags;
+  }
+}
+
+function skipClass(src: string, i: number): number {
+  for (i++; i < src.length; i++) {
+    if (src[i] === "\\") i++;
+    else if (src[i] === "]") return i + 1;
+  }
+  return i;
+}
+
+function skipGroup(src: string, i: number): number {
+  let depth = 0;
+  for (; i < src.length; i++) {
+    const ch = src[i];
+    if (ch === "\\") i++;
+    else if (ch === "[") i = skipClass(src, i) - 1;
+    else if (ch === "(") depth++;
+    else if (ch === ")" && --depth === 0) return i + 1;
+  }
+  return i;
+}
+
+const ESCAPED_LITERAL = /[.\-/\\()[\]{}?*+|^$'"]/;
+
+/** Runs of plain characters every match of `src` contains; null when none can be told. */
+export function requiredRuns(src: string): string[] | null {
+  const runs: string[] = [];
+  let run = "";
+  const end = () => {
+    if (run.length >= 2) runs.push(run);
+    run = "";
+  };
+  let i = 0;
+  while (i < src.length) {
+    const ch = src[i];
+    let literal: string | null = null;
+    let next = i + 1;
+    if (ch === "|") return null;
+    if (ch === "\\") {
+      const escaped = src[i + 1] ?? "";
+      next = i + 2;
+      if (ESCAPED_LITERAL.test(escaped)) literal = escaped;
+    } else if (ch === "[") {
+      next = skipClass(src, i);
+    } else if (ch === "(") {
+      next = skipGroup(src, i);
+    } else if (!".^$".includes(ch)) {
+      literal = ch;
+    }
+    const quantifier = src[next];
+    if (literal === null) {
+      end();
+    } else if (quantifier === "?" || quantifier === "*" || (quantifier === "{" && /^\{0[,}]/.test(src.slice(next)))) {
+      end();
+    } else if (quantifier === "+" || quantifier === "{") {
+      run += literal;
+      end();
+    } else {
+      run += literal;
+    }
+    // Skip the quantifier itself (and a lazy mark).
+    if (quantifier === "{") next = src.indexOf("}", next) + 1 || src.length;
+    else if (quantifier === "?" || quantifier === "*" || quantifier === "+") next++;
+    if ("?*+{".includes(quantifier ?? "x") && src[next] === "?") next++;
+    i = next;
+  }
+  end();
+  return runs;
+}
+
+/** Collects the runs of many sources under one numbering for a `RunMatcher`. */
+export class RunRegistry {
+  readonly runs: string[] = [];
+  private readonly ids = new Map<string, number>();
+
+  /** Ids of the runs `src` requires (runs of 2 characters or more); empty when none. */
+  add(src: string): Int32Array {
+    const ids = new Set<number>();
+    for (const run of requiredRuns(src) ?? []) {
+      let id = this.ids.get(run);
+      if (id === undefined) {
+        id = this.runs.length;
+        this.runs.push(run);
+        this.ids.set(run, id);
+      }
+      ids.add(id);
+    }
+    return Int32Array.from(ids);
+  }
+}

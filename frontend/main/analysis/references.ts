@@ -1,0 +1,46 @@
+// Document references (invoice, quote, contract, customer numbers...).
+import { foldText } from "./fold";
+import type { FoundReference, ReferenceKind } from "./types";
+
+const LABELS = [
+  "proposition commerciale", "bon de commande", "purchase order", "bon de livraison", "delivery note",
+  "facture", "invoice", "avoir", "devis", "quote", "estimate", "commande", "order", "livraison",
+  "contrat", "contract", "convention", "police", "policy", "dossier", "sinistre", "claim",
+  "client", "abonn[ée]", "adh[ée]rent", "cotisant", "allocataire", "customer", "account",
+  "re[çc]u", "quittance", "receipt", "r[ée]f[ée]rence", "r[ée]f",
+].join("|");
+// "Réf." is how French papers print it: a dot may close the label.
+const REFERENCE = new RegExp(
+  `(?<![A-Za-z\\u00C0-\\u024F\\d])(${LABELS})\\.?[ \\t]*(?:(?:num[ée]ro|num|n°|nº|nr|no)\\.?[ \\t]*)?(?:[:#][ \\t]*)?` +
+    `([A-Za-z0-9][A-Za-z0-9\\-/_.]{2,24})`,
+  "gi",
+);
+
+const KIND_TESTS: ReadonlyArray<[ReferenceKind, RegExp]> = [
+  ["credit", /^avoir/],
+  ["invoice", /^facture|^invoice/],
+  ["quote", /^devis|^quote|^estimate|^proposition/],
+  ["order", /^bon de commande|^commande|^order|^purchase order/],
+  ["delivery", /^bon de livraison|^livraison|^delivery/],
+  ["contract", /^contrat|^contract|^convention/],
+  ["policy", /^police|^policy/],
+  ["file", /^dossier|^file|^case/],
+  ["claim", /^sinistre|^claim/],
+  ["customer", /^(?:numero |n° |no )?(?:client|abonne|adherent|cotisant|allocataire|customer|account)/],
+  ["receipt", /^recu|^quittance|^receipt/],
+];
+
+const DATE_LIKE = /^\d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}$/;
+const YEAR = /^(?:19|20)\d{2}$/;
+
+export function findReferences(lines: string): FoundReference[] {
+  const found: FoundReference[] = [];
+  for (const m of lines.matchAll(REFERENCE)) {
+    const value = m[2].replace(/[.\-/_]+$/, "");
+    if (!/\d/.test(value) || DATE_LIKE.test(value) || YEAR.test(value)) continue;
+    const label = foldText(m[1]);
+    const kind = KIND_TESTS.find(([, test]) => test.test(label))?.[0] ?? "other";
+    if (!found.some((f) => f.kind === kind && f.value === value)) found.push({ kind, value });
+  }
+  return found;
+}

@@ -1,0 +1,273 @@
+// Ranks the catalogue's types against a text, with hints from the identifiers found in it.
+import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
+import { boundedEditDistance, foldText, ocrFold } from "./fold";
+import { RunMatcher, RunRegistry } from "./prefilter";
+import type { DocumentEntities, ReferenceKind } from "./types";
+
+export const STRONG_POINTS = 3;
+export const MAX_STRONG_HITS = 3;
+export const HEAD_BONUS = 2;
+export const HEAD_WINDOW_MAX = 120;
+export const WEAK_POINTS = 1;
+export const MAX_WEAK_HITS = 4;
+export const AGAINST_PENALTY = 3;
+const CAP_WITHOUT_STRONG = 2;
+const MIN_BEST_SCORE = 3;
+const MIN_READABLE = 25;
+
+/** A compiled pattern and the plain runs a text must hold for it to match. */
+export interface CompiledPattern {
+  re: RegExp;
+  needs: Int32Array;
+}
+
+export interface CompiledDocumentType {
+  type: DocumentType;
+  strong: CompiledPattern[];
+  weak: CompiledPattern[];
+  against: CompiledPattern[];
+  /** Strong patterns also tried on recognised text with look-alike characters unified. */
+  tolerant: Array<{ plain: CompiledPattern; read: CompiledPattern }>;
+}
+
+export interface ScoredType {
+  id: string;
+  group: DocumentTypeGroupId;
+  fr: string;
+  en: string;
+  score: number;
+  evidence: string[];
+}
+
+export interface Classification {
+  best: ScoredType | null;
+  ranked: ScoredType[];
+  confidence: number;
+}
+
+export interface TypeHint {
+  points: number;
+  why: string;
+}
+
+let compiled: CompiledDocumentType[] | null = null;
+let runMatcher: RunMatcher | null = null;
+
+export function compileDocumentTypes(): readonly CompiledDocumentType[] {
+  if (compiled) return compiled;
+  const registry = new RunRegistry();
+  const compile = (src: string): CompiledPattern => ({ re: new RegExp(src), needs: registry.add(src) });
+  compiled = DOCUMENT_TYPES.map((type) => ({
+    type,
+    strong: type.strong.map(compile),
+    weak: type.weak.map(compile),
+    against: type.against.map(compile),
+    tolerant: type.strong
+      .filter((src) => /^[a-z .']{8,}$/.test(src))
+      .map((src) => ({ plain: compile(src), read: compile(ocrFold(src)) })),
+  }));
+  runMatcher = new RunMatcher(registry.runs);
+  return compiled;
+}
+
+/** A text prepared for searching; `prefilter` false searches every pattern (kept for checks). */
+class SearchText {
+  private readonly present: Uint8Array | null;
+
+  constructor(readonly text: string, matcher: RunMatcher | null) {
+    this.present = matcher ? matcher.scan(text).presence() : null;
+  }
+
+  private possible(pattern: CompiledPattern): boolean {
+    const { present } = this;
+    if (!present) return true;
+    for (let i = 0; i < pattern.needs.length; i++) if (!present[pattern.needs[i]]) return false;
+    return true;
+  }
+
+  exec(pattern: CompiledPattern): RegExpExecArray | null {
+    return this.possible(pattern) ? pattern.re.exec(this.text) : null;
+  }
+
+  test(pattern: CompiledPattern): boolean {
+    return this.possible(pattern) && pattern.re.test(this.text);
+  }
+}
+
+const REFERENCE_HINTS: Partial<Record<ReferenceKind, string>> = {
+  invoice: "invoice", quote: "quote", order: "purchase_order", delivery: "delivery_note",
+  credit: "credit_note", contract: "contract", policy: "insurance_policy", claim: "claim_report",
+  receipt: "receipt",
+};
+
+export function entityTypeHints(entities: DocumentEntities | undefined): Map<string, TypeHint[]> {
+  const hints = new Map<string, TypeHint[]>();
+  if (!entities) return hints;
+  const add = (id: string, points: number, why: string) => {
+    const list = hints.get(id);
+    if (list) list.push({ points, why });
+    else hints.set(id, [{ points, why }]);
+  };
+  const { mrz } = entities;
+  if (mrz) {
+    const id = mrz.kind === "passport" ? "passport"
+      : mrz.kind === "residence" ? "residence_permit"
+      : mrz.kind === "visa" ? "visa" : "identity_card";
+    add(id, mrz.reliable ? 12 : 8, "mrz");
+  }
+  if (entities.ibans.length || entities.ribs.length) {
+    add("rib", 3, "iban");
+    add("bank_statement", 1, "iban");
+    add("direct_debit_mandate", 1, "iban");
+  }
+  if (entities.bics.length) add("rib", 1, "bic");
+  for (const ref of entities.references) {
+    const id = REFERENCE_HINTS[ref.kind];
+    if (id) add(id, 3, `ref:${ref.kind}`);
+  }
+  if (entities.sirets.length || entities.vatNumbers.length) {
+    for (const id of ["invoice", "quote", "purchase_order", "kbis"]) add(id, 1, "company id");
+  }
+  if (entities.amounts.some((a) => a.isDue)) {
+    add("invoice", 2, "montant dû");
+    add("receipt", 1, "montant dû");
+  }
+  if (entities.nirs.length) {
+    add("social_security", 2, "nir");
+    add("health_reimbursement", 1, "nir");
+    add("payslip", 1, "nir");
+  }
+  if (entities.vins.length) add("vehicle_registration", 3, "vin");
+  if (entities.plates.length) {
+    for (const id of ["vehicle_registration", "vehicle_service", "fine", "insurance_certificate"]) add(id, 1, "plaque");
+  }
+  return hints;
+}
+
+function scoreType(entry: CompiledDocumentType, folded: SearchText, read: SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
+  let score = 0;
+  let strongHits = 0;
+  let headHit = false;
+  const evidence: string[] = [];
+  for (const pattern of entry.strong) {
+    if (strongHits >= MAX_STRONG_HITS) break;
+    const m = folded.exec(pattern);
+    if (!m) continue;
+    strongHits++;
+    score += STRONG_POINTS;
+    evidence.push(m[0].slice(0, 40));
+    if (m.index < head) headHit = true;
+  }
+  for (const { plain, read: tolerant } of entry.tolerant) {
+    if (strongHits >= MAX_STRONG_HITS) break;
+    if (folded.test(plain)) continue;
+    const m = read.exec(tolerant);
+    if (!m) continue;
+    strongHits++;
+    score += STRONG_POINTS;
+    evidence.push("lu : " + m[0].slice(0, 40));
+    if (m.index < head) headHit = true;
+  }
+  if (headHit) {
+    score += HEAD_BONUS;
+    evidence.push("en-tête");
+  }
+  let weakHits = 0;
+  for (const pattern of entry.weak) {
+    if (weakHits >= MAX_WEAK_HITS) break;
+    if (folded.test(pattern)) {
+      weakHits++;
+      score += WEAK_POINTS;
+    }
+  }
+  if (strongHits === 0) score = Math.min(score, CAP_WITHOUT_STRONG);
+  for (const pattern of entry.against) if (folded.test(pattern)) score -= AGAINST_PENALTY;
+  for (const hint of hints ?? []) {
+    score += hint.points;
+    evidence.push(hint.why);
+  }
+  const { id, group, fr, en } = entry.type;
+  return { id, group, fr, en, score, evidence };
+}
+
+function marginFactor(margin: number): number {
+  if (margin >= 4) return 1;
+  if (margin >= 3) return 0.92;
+  if (margin >= 2) return 0.8;
+  if (margin >= 1) return 0.6;
+  return 0.4;
+}
+
+const IDENTITY_TYPES = new Set(["passport", "identity_card", "residence_permit", "visa"]);
+
+export function scoreDocumentTypes(text: string, entities?: DocumentEntities): Classification {
+  return scoreWith(text, entities, true);
+}
+
+/** The scorer with or without the trigram prefilter; both must classify alike. */
+export function scoreWith(text: string, entities: DocumentEntities | undefined, prefilter: boolean): Classification {
+  const foldedText = foldText(text);
+  const types = compileDocumentTypes();
+  const matcher = prefilter ? runMatcher : null;
+  const folded = new SearchText(foldedText, matcher);
+  const read = new SearchText(ocrFold(foldedText), matcher);
+  if (foldedText.replace(/\s/g, "").length < MIN_READABLE && !entities?.mrz) {
+    return { best: null, ranked: [], confidence: 0 };
+  }
+  const hints = entityTypeHints(entities);
+  const head = Math.min(HEAD_WINDOW_MAX, Math.max(40, Math.floor(foldedText.length / 4)));
+  const ranking: ScoredType[] = [];
+  for (const entry of types) {
+    const scored = scoreType(entry, folded, read, head, hints.get(entry.type.id));
+    if (scored.score > 0) ranking.push(scored);
+  }
+  // Array.prototype.sort is stable: equal scores keep catalogue order.
+  ranking.sort((a, b) => b.score - a.score);
+  const ranked = ranking.slice(0, 5);
+  if (!ranking.length || ranking[0].score < MIN_BEST_SCORE) return { best: null, ranked, confidence: 0 };
+  const best = ranking[0];
+  const margin = best.score - (ranking[1]?.score ?? 0);
+  let confidence = Math.min(1, best.score / 6) * marginFactor(margin);
+  if (entities?.mrz?.reliable && IDENTITY_TYPES.has(best.id)) confidence = Math.max(confidence, 0.97);
+  return { best, ranked, confidence: Math.round(confidence * 100) / 100 };
+}
+
+const LICENCE_CATEGORIES = ["am", "a1", "a2", "b1", "be", "c1", "c1e", "ce", "d1", "d1e", "de"];
+
+const PHOTO_PROFILES: ReadonlyArray<{ id: string; words: string[]; shape: (text: string, words: Set<string>) => number }> = [
+  {
+    id: "driving_licence",
+    words: ["permis", "conduire", "categories"],
+    shape: (text, words) => {
+      let points = (text.match(/\b4\s?[abc]\s?[.:]/gi)?.length ?? 0) >= 2 ? 2 : 0;
+      if (LICENCE_CATEGORIES.filter((c) => words.has(c)).length >= 4) points += 3;
+      return points;
+    },
+  },
+  {
+    id: "vehicle_registration",
+    words: ["certificat", "immatriculation", "carrosserie", "cylindree", "assises", "carburant", "titulaire", "vehicule"],
+    shape: (text) => ((text.match(/\b[A-Z]\s?\.\s?[1-9]\b/g)?.length ?? 0) >= 3 ? 2 : 0),
+  },
+  {
+    id: "family_record_book",
+    words: ["livret", "famille", "mariage", "epoux", "epouse", "naissance", "deces", "enfant", "officier", "civil"],
+    shape: () => 0,
+  },
+];
+
+/** A fuzzy reader for photos of three papers whose recognised text is too damaged for the catalogue. */
+export function guessPhotoDocumentType(text: string): { id: string; score: number } | null {
+  const allWords = new Set(foldText(text).split(/[^a-z0-9]+/).filter(Boolean));
+  const tokens = [...allWords].filter((w) => w.length >= 4);
+  const present = (word: string) => {
+    const n = word.length >= 9 ? 2 : word.length >= 5 ? 1 : 0;
+    return tokens.some((t) => Math.abs(t.length - word.length) <= n && boundedEditDistance(t, word, n) <= n);
+  };
+  const scores = PHOTO_PROFILES.map((p) => ({
+    id: p.id,
+    score: p.words.filter(present).length + p.shape(text, allWords),
+  })).sort((a, b) => b.score - a.score);
+  const [first, second] = scores;
+  return first.score >= 3 && first.score - second.score >= 2 ? first : null;
+}
