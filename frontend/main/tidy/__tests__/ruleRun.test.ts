@@ -6,27 +6,11 @@ import { createHistoryHolder } from "../historyHolder";
 import { createHistoryRecorder } from "../recorder";
 import { executeRuleRun, foldsCase, planRuleRun, type RunOutcome } from "../ruleRun";
 import { TIDY_KEYS } from "../stores";
-import type { TidyRule, TidyTemplate } from "../types";
+import type { TidyTemplate } from "../types";
 import { undoEntry } from "../undo";
 import { MemoryIo } from "./memoryIo";
+import { rule, template } from "./fixtures";
 
-const rule = (id: string, folderName: string, extensions: string[], extra: Partial<TidyRule> = {}): TidyRule => ({
-  id,
-  folderName,
-  extensionPreset: "custom",
-  extensions,
-  dateMode: "",
-  ...extra,
-});
-const template = (rules: TidyRule[], extra: Partial<TidyTemplate> = {}): TidyTemplate => ({
-  id: "t",
-  name: "T",
-  masterFolder: null,
-  rules,
-  isDefault: false,
-  isRecommended: false,
-  ...extra,
-});
 const downloads = DOWNLOADS_TEMPLATES[0];
 
 async function run(io: MemoryIo, tpl: TidyTemplate, opts: { stopAfter?: number; folder?: string } = {}) {

@@ -4,15 +4,8 @@ import { DOWNLOADS_TEMPLATES } from "../builtins";
 import { DOCUMENT_EXTENSIONS } from "../families";
 import { chooseFolderRule, isOthersRule, normalizeTidyRule, rulesDeepestFirst, templateSummary } from "../rules";
 import type { TidyRule } from "../types";
+import { rule } from "./fixtures";
 
-const rule = (id: string, folderName: string, extensions: string[], extra: Partial<TidyRule> = {}): TidyRule => ({
-  id,
-  folderName,
-  extensionPreset: "custom",
-  extensions,
-  dateMode: "",
-  ...extra,
-});
 
 describe("chooseFolderRule", () => {
   const downloads = DOWNLOADS_TEMPLATES[0].rules;
