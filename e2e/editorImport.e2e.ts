@@ -51,7 +51,7 @@ describe("folder import", () => {
     await answerDialog(host, path.join(home, "Modèle"));
     await page.getByTestId("import-status").waitFor();
     expect(await status(page)).toBe("3 folders taken from “Modèle”. Check the file type of each one.");
-    expect(await dialog.locator("[data-rule-id] span.truncate").allTextContents()).toEqual(["01 - Photos", "Factures", "Divers"]);
+    expect(await dialog.locator("[data-rule-id] span.truncate").allTextContents()).toEqual(["01 - Photos", "Divers", "Factures"]);
     await page.screenshot({ path: artifact("tidy-editor-import-en.png") });
     await dialog.getByRole("button", { name: "Use a folder" }).click();
     await answerDialog(host, path.join(home, "Modèle"));

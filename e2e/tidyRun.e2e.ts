@@ -160,19 +160,20 @@ describe("hostile names, intruders and changes before undo", () => {
   it("a file appearing at a planned target: one failure, the intruder and the source untouched", async () => {
     const dl = path.join(home, "Downloads");
     fs.rmSync(dl, { recursive: true, force: true });
-    writeTree(dl, { "a.jpg": "A", "b.jpg": "B" });
+    // The images rule goes first, so the first move is a.jpg into Images.
+    writeTree(dl, { "a.jpg": "A", "c.pdf": "C" });
     const context = await browser.newContext({ locale: "en-US" });
     const { page } = await openWindow(host, context);
     await openTidy(page);
-    await holdCommand(host, "move_file_safe", 2);
+    await holdCommand(host, "move_file_safe", 1);
     await run(page);
     await waitHeld(host);
-    fs.writeFileSync(path.join(dl, "Images", "b.jpg"), "INTRUDER");
+    fs.writeFileSync(path.join(dl, "Images", "a.jpg"), "INTRUDER");
     await releaseCommand(host);
     await page.getByText("1 file(s) organized. 1 failure(s).").waitFor();
-    expect(Object.keys(manifest(dl)).sort()).toEqual(["Images", "Images/a.jpg", "Images/b.jpg", "b.jpg"]);
-    expect(fs.readFileSync(path.join(dl, "Images", "b.jpg"), "utf8")).toBe("INTRUDER");
-    expect(fs.readFileSync(path.join(dl, "b.jpg"), "utf8")).toBe("B");
+    expect(Object.keys(manifest(dl)).sort()).toEqual(["Documents", "Documents/c.pdf", "Images", "Images/a.jpg", "a.jpg"]);
+    expect(fs.readFileSync(path.join(dl, "Images", "a.jpg"), "utf8")).toBe("INTRUDER");
+    expect(fs.readFileSync(path.join(dl, "a.jpg"), "utf8")).toBe("A");
     await context.close();
   });
 
