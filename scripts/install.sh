@@ -16,6 +16,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
+  qpdf poppler-utils libcairo2-dev libpango1.0-dev fonts-dejavu-core
   nodejs
 )
 

@@ -8,6 +8,22 @@ export interface MoveFileSafeArgs {
   root: string | null;
 }
 
+/** One file's text excerpt; the marks are present only when true (images only). */
+export interface Excerpt {
+  path: string;
+  text: string;
+  docLike?: true;
+  photo?: true;
+}
+
+export interface ExtractTextExcerptsArgs {
+  paths: string[];
+  /** Bounded to 40..2000 characters by the program. */
+  maxChars: number;
+  /** Recognise images and scanned PDFs; null or absent means off. */
+  ocr?: boolean | null;
+}
+
 export interface CommandFolderNode {
   id: string;
   name: string;
@@ -51,6 +67,9 @@ export const commands = {
   move_file_safe: (args: MoveFileSafeArgs) => invoke<string>("move_file_safe", { ...args }),
   /** Hands an https address to the system's browser. */
   open_url: (url: string) => invoke<null>("open_url", { url }),
+  /** Excerpts in the order of `paths`; files that give no text are left out, so match by `path`. */
+  extract_text_excerpts: (args: ExtractTextExcerptsArgs) =>
+    invoke<Excerpt[]>("extract_text_excerpts", { ...args }),
   /** True when the program was started at log-on ("--background"). */
   started_in_background: () => invoke<boolean>("started_in_background"),
   /** Ends the program with exit code 0. */

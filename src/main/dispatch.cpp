@@ -2,6 +2,7 @@
 
 #include "framework/args.h"
 #include "main/autosort_commands.h"
+#include "main/extract_commands.h"
 #include "main/file_command_arms.h"
 #include "main/lifecycle.h"
 #include "main/scan_commands.h"
@@ -31,6 +32,7 @@ const std::vector<CommandRow>& command_table() {
         {"move_to_trash", CommandMode::sync, arm_move_to_trash},
         {"move_file_safe", CommandMode::sync, arm_move_file_safe},
         {"remove_dir_if_empty", CommandMode::sync, arm_remove_dir_if_empty},
+        {"extract_text_excerpts", CommandMode::async, arm_extract_text_excerpts},
         {"hash_files", CommandMode::async, arm_hash_files},
         {"scan_directory_inventory", CommandMode::async, arm_scan_directory_inventory},
         {"hidden_names", CommandMode::async, arm_hidden_names},

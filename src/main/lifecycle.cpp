@@ -12,6 +12,7 @@
 #include "autosort/autosort.h"
 #include "context/application_context.h"
 #include "context/config.h"
+#include "extract/worker_pool.h"
 #include "main/dispatch.h"
 #include "main/plugins.h"
 #include "main/updater_cleanup.h"
@@ -57,8 +58,11 @@ void app_setup(fw::App& app) {
 }
 
 void on_run_event(fw::App& app, fw::RunEvent event) {
-    // The loop is gone: nothing may reach for its windows any more.
-    if (event == fw::RunEvent::exit) app.state<StartupThreads>().stop();
+    // The loop is gone: nothing may reach for its windows any more; idle document workers end now.
+    if (event == fw::RunEvent::exit) {
+        app.state<StartupThreads>().stop();
+        extract::close_idle_document_workers();
+    }
 }
 
 void on_second_instance(fw::App& app, const std::vector<std::string>&, const std::string&) { show_main_window(app); }

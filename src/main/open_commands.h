@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "util/path_name.h"
 #include "util/result.h"
 
 namespace vantry {
@@ -13,8 +14,5 @@ Status open_document(const std::string& path);
 Result<std::string> open_in_explorer(const std::string& path);
 // Opens an https address in the default browser.
 Status open_url(const std::string& url);
-
-// The lower-case extension of the path's last name; nothing when it has none.
-std::optional<std::string> extension_of_path(const std::string& path);
 
 }  // namespace vantry

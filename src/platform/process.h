@@ -41,7 +41,8 @@ std::string single_instance_name(const std::string& identifier);
 // SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.
 void on_termination_request(std::function<void()> fn);
 
-// True while any process started by this one is still running.
+// True while any process started by this one is still running, but for the children of the
+// child-process layer, which their owners end.
 bool has_child_processes();
 
 // Replaces this process with a fresh start of the program, same arguments.

@@ -17,6 +17,9 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
     // Bytes read, 0 at the end, negative on a read error.
     ssize_t read(void* buf, size_t n);
+    // A name for this very file while it is open, for libraries that open by name: a file
+    // renamed or replaced meanwhile is not picked up in its place.
+    std::string stable_path() const;
 
 private:
     explicit RegularFile(int fd) : fd_(fd) {}

@@ -41,6 +41,8 @@ size_t decode(std::string_view s, size_t i, char32_t& out, size_t& bad) {
     return need + 1;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) out.push_back(static_cast<char>(cp));
     else if (cp < 0x800) {
@@ -57,7 +59,23 @@ void append_utf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-}  // namespace
+
+size_t valid_utf8_prefix(std::string_view s, bool* incomplete_tail) {
+    if (incomplete_tail) *incomplete_tail = false;
+    for (size_t i = 0; i < s.size();) {
+        char32_t cp;
+        size_t bad;
+        size_t n = decode(s, i, cp, bad);
+        if (n) {
+            i += n;
+            continue;
+        }
+        unsigned char lead = static_cast<unsigned char>(s[i]);
+        if (incomplete_tail && i + bad >= s.size() && lead >= 0xC2 && lead <= 0xF4) *incomplete_tail = true;
+        return i;
+    }
+    return s.size();
+}
 
 std::string lossy_utf8(std::string_view s) {
     std::string out;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "extract/worker.h"
 #include "framework/backends/headless/headless_backend.h"
 #include "main/lifecycle.h"
 #include "platform/launcher.h"
@@ -36,7 +37,9 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // A document worker is this program too, and starts nothing else.
+    if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
     RecordingLauncher launcher;
     vantry::platform::ScopedLauncher recorded(launcher);
     auto backend = vantry::platform::make_headless_backend();

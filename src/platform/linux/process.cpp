@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/child_process.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -217,6 +219,7 @@ bool has_child_processes() {
         std::ifstream in(task.path() / "children");
         std::string pid;
         while (in >> pid) {
+            if (is_managed_child(static_cast<pid_t>(std::atoi(pid.c_str())))) continue;
             // A child that has ended but not been reaped yet no longer counts.
             std::ifstream stat(std::filesystem::path("/proc") / pid / "stat");
             std::string line;

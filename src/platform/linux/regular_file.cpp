@@ -30,4 +30,6 @@ ssize_t RegularFile::read(void* buf, size_t n) {
     }
 }
 
+std::string RegularFile::stable_path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
 }  // namespace vantry::platform

@@ -1,0 +1,62 @@
+#include "extract/worker.h"
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include <memory>
+
+#include "platform/regular_file.h"
+#include "util/text.h"
+
+namespace vantry::extract {
+
+std::string pdf_text(const std::string& path, uint32_t bound) {
+    // Only a regular file, and the very file that was checked.
+    auto file = platform::RegularFile::open(path);
+    if (!file) return {};
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file->stable_path()));
+    if (!doc || doc->is_locked()) return {};
+    std::string out;
+    int pages = doc->pages();
+    for (int i = 0; i < pages; ++i) {
+        std::unique_ptr<poppler::page> page(doc->create_page(i));
+        if (i > 0) out += '\n';
+        if (!page) continue;
+        auto bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+        out.append(bytes.begin(), bytes.end());
+        if (bound && text::code_points(bounded_text(out, bound + 1)) > bound) break;
+    }
+    return out;
+}
+
+Answer handle_job(const Job& job) {
+    Answer a;
+    switch (job.kind) {
+        case JobKind::pdf_text:
+            a.text = pdf_text(job.path, job.bound);
+            break;
+        case JobKind::image_read:
+        case JobKind::file_read:
+            break;  // recognition is not built into this worker
+    }
+    return a;
+}
+
+int run_document_worker() {
+    auto channel = platform::Channel::take_standard_output();
+    if (!channel) return 2;
+    poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
+    for (;;) {
+        auto payload = receive_frame(*channel, platform::Channel::Deadline::max());
+        if (!payload) return 0;  // the program closed the channel
+        auto job = decode_job(*payload);
+        if (!job) return 3;
+        Answer answer = handle_job(*job);
+        answer.text = bounded_text(answer.text, job->bound);
+        if (answer.text.size() >= kMaxFrame) answer.text = text::lossy_utf8(std::string_view(answer.text).substr(0, kMaxFrame - 16));
+        if (!send_frame(*channel, encode_answer(answer))) return 0;
+    }
+}
+
+}  // namespace vantry::extract
