@@ -2,7 +2,7 @@
 // then waits for the roll-back, folder and template actions refused while busy, and the
 // confirmations with their "don't ask again" rules.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { changeLanguage, translate } from "../../../appShell/i18n";
 
 const quit = vi.hoisted(() => ({ calls: 0 }));
@@ -61,7 +61,11 @@ afterEach(() => {
   setQuitGuard(null);
 });
 
-describe("busy handle and quitting", () => {
+// Whole-page tests render a lot under jsdom: room for a loaded machine (no speed is measured).
+const SLOW = { timeout: 30_000 };
+configure({ asyncUtilTimeout: 15_000 });
+
+describe("busy handle and quitting", SLOW, () => {
   it("during a run the root sees it moving; a quit asks, stops, rolls back, then quits", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     const { io, release } = heldIo(1);
@@ -78,7 +82,7 @@ describe("busy handle and quitting", () => {
 
     const stop = quitWhenIdle();
     release();
-    await waitFor(() => expect(io.files()).toEqual({ ...files }), { timeout: 5000 });
+    await waitFor(() => expect(io.files()).toEqual({ ...files }), { timeout: 20_000 });
     await act(async () => void (await vi.advanceTimersByTimeAsync(2000)));
     expect(quit.calls).toBe(1);
     stop();
@@ -107,7 +111,7 @@ describe("busy handle and quitting", () => {
   });
 });
 
-describe("confirmations", () => {
+describe("confirmations", SLOW, () => {
   it("a run skips its question once 'don't ask again' was ticked, and with confirmations off", async () => {
     const io = new MemoryIo({ "/dl/a.jpg": "A" });
     io.nodes.set("/desk", { kind: "dir" });

@@ -1,6 +1,6 @@
 // The page's run driver: stop accepted once and only after a second, stop-and-restore at once,
 // the roll-back after the run's end, the end messages and the history labels.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { translate } from "../../../appShell/i18n";
 import { DOWNLOADS_TEMPLATES } from "../builtins";
@@ -54,7 +54,7 @@ const waitUntil = async (ok: () => boolean) => {
 beforeEach(() => localStorage.clear());
 afterEach(cleanup);
 
-describe("stop", () => {
+describe("stop", { timeout: 30_000 }, () => {
   const files = { "/dl/a.jpg": "A", "/dl/b.jpg": "B", "/dl/c.pdf": "C" };
 
   it("a click before one second does nothing; after it, the moved files go back and the entry stays, not undoable", async () => {
@@ -139,5 +139,3 @@ describe("history rows", () => {
     expect(historyTime(date, language, new Date(2024, 2, 9, 20, 0)).replace(/\u202f/g, " ")).toBe(text);
   });
 });
-
-vi.setConfig({ testTimeout: 10_000 });

@@ -143,21 +143,6 @@ Result<json> Headless::answer_control(const http::Request& req) {
     if (!json_depth_within(req.body)) return Err{"invalid body"};
     json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
     if (body.is_discarded()) return Err{"invalid body"};
-    if (req.path == "/__vantry/control/drag") {  // {label, type, paths, x, y}: files dragged over a window
-        static const std::map<std::string, const char*> names = {{"enter", fw::events::kDragEnter},
-                                                                 {"over", fw::events::kDragOver},
-                                                                 {"drop", fw::events::kDragDrop},
-                                                                 {"leave", fw::events::kDragLeave}};
-        auto it = names.find(body.value("type", ""));
-        if (it == names.end()) return Err{"unknown drag event"};
-        json payload = nullptr;
-        if (it->first != "leave") {
-            payload = {{"position", {{"x", body.value("x", 0.0)}, {"y", body.value("y", 0.0)}}}};
-            if (it->first != "over") payload["paths"] = body.value("paths", json::array());
-        }
-        if (events_.emit_to) events_.emit_to(body.value("label", "main"), it->second, payload);
-        return json(nullptr);
-    }
     if (req.path == "/__vantry/control/hold") {  // {command, n}: hold the n-th call of a command
         std::lock_guard lock(hold_mu_);
         CommandHold h;
