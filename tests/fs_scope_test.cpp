@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <future>
 
@@ -39,6 +41,10 @@ protected:
             {"$APPCACHE", home + "/.cache/app.vantry.desktop"},
             {"$APPLOG", local + "/logs"},
             {"$WEBVIEWDATA", local + "/webview"},
+            {"$WEBVIEWCACHE", home + "/.cache/app.vantry.desktop/webview"},
+            {"$HOME", home},
+            {"$XDGCONFIG", home + "/.config"},
+            {"$XDGDATA", home + "/.local/share"},
             {"$DOWNLOAD", home + "/Downloads"},
             {"$DESKTOP", home + "/Desktop"},
             {"$DOCUMENT", home + "/Documents"},
@@ -97,6 +103,82 @@ TEST_F(FsScopeTest, SystemTreesAndTheirLookAlikes) {
             EXPECT_EQ(r ? "allowed" : r.error(), "forbidden path: " + c.path);
         }
     }
+}
+
+TEST_F(FsScopeTest, WhatTheSessionRunsIsReadableButNeverWritable) {
+    context::FsScope scope(folders);
+    using Access = context::FsScope::Access;
+    struct Case {
+        std::string path;
+        bool writable;
+    };
+    const Case cases[] = {
+        {home + "/.config/autostart/evil.desktop", false},
+        {home + "/.config/autostart", false},
+        {home + "/.config/mimeapps.list", false},
+        {home + "/.config/gnome-mimeapps.list", false},
+        {home + "/.local/share/applications/mimeapps.list", false},
+        {home + "/.local/share/applications/run.desktop", false},
+        {home + "/.config/systemd/user/x.service", false},
+        {home + "/.ssh/authorized_keys", false},
+        {home + "/.local/bin/ls", false},
+        {home + "/.gnupg/gpg.conf", false},
+        {home + "/.bashrc", false},
+        {home + "/.bash_profile", false},
+        {home + "/.profile", false},
+        {home + "/.zshrc", false},
+        {home + "/.zprofile", false},
+        {home + "/.xprofile", false},
+        {home + "/.xsessionrc", false},
+        {home + "/.pam_environment", false},
+        // Harmless neighbours stay writable.
+        {home + "/.config/vantry-notes.txt", true},
+        {home + "/.bashrc.bak/notes", true},
+        {home + "/Documents/.profile", true},
+        {home + "/.local/share/applicationsx", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(scope.check(c.path, Access::read)) << c.path;
+        auto w = scope.check(c.path, Access::write);
+        EXPECT_EQ(bool(w), c.writable) << c.path;
+        if (!c.writable) {
+            EXPECT_EQ(w ? "allowed" : w.error(), "forbidden path: " + c.path);
+        }
+    }
+    // The web view's cache is its data too.
+    EXPECT_FALSE(scope.check(home + "/.cache/app.vantry.desktop/webview/WebKitCache/x"));
+    EXPECT_TRUE(scope.check(home + "/.cache/app.vantry.desktop/thumbs/x"));
+}
+
+TEST_F(FsScopeTest, ALinkSwappedDuringWritesNeverLeadsIntoTheDeniedFolder) {
+    context::FsScope scope(folders);
+    const std::string swing = home + "/Documents/swing";
+    fsys::create_directories(swing);
+    std::atomic<bool> stop{false};
+    // A local process swaps the checked folder for a link into the local AI folder and back.
+    std::thread swapper([&] {
+        std::error_code ec;
+        for (int i = 0; !stop.load() && i < 200000; ++i) {
+            fsys::rename(swing, swing + ".real", ec);
+            fsys::create_symlink(local + "/ai/engine", swing, ec);
+            fsys::remove(swing, ec);
+            fsys::rename(swing + ".real", swing, ec);
+        }
+    });
+    auto write = [&](int i) {
+        fw::Invocation inv;
+        inv.name = "plugin:fs|write_text_file";
+        inv.args = {{"path", swing + "/w" + std::to_string(i) + ".txt"}, {"data", "x"}};
+        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        return fw::plugins::run_fs_command("write_text_file", inv, [&](std::string_view p, bool w) {
+            return scope.check(p, w ? context::FsScope::Access::write : context::FsScope::Access::read);
+        });
+    };
+    for (int i = 0; i < 3000; ++i) write(i);
+    stop = true;
+    swapper.join();
+    for (auto& e : fsys::directory_iterator(local + "/ai/engine"))
+        ADD_FAILURE() << "written into the local AI folder: " << e.path();
 }
 
 TEST_F(FsScopeTest, ProgramFoldersAndDotNamedEntries) {
@@ -196,7 +278,7 @@ TEST_F(FsScopeTest, ServiceTestsEveryPathArgument) {
         inv.name = std::string("plugin:fs|") + cmd;
         inv.args = std::move(args);
         inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p) { return scope.check(p); });
+        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
     };
     auto r = run("copy_file", {{"fromPath", home + "/Downloads/a.txt"}, {"toPath", local + "/ai/engine/a.txt"}});
     ASSERT_FALSE(r);
@@ -224,7 +306,7 @@ TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
         inv.name = std::string("plugin:fs|") + cmd;
         inv.args = std::move(args);
         inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p) { return scope.check(p); });
+        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
     };
     std::string dir = home + "/Documents/Projets/2026/";
     EXPECT_FALSE(run("mkdir", {{"path", dir}}));  // parents missing
@@ -282,7 +364,7 @@ TEST_F(FsScopeTest, ReadFileRefusesWhatIsNotARegularFile) {
         inv.name = "plugin:fs|read_file";
         inv.args = {{"path", fifo}};
         inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command("read_file", inv, [&](std::string_view p) { return scope.check(p); });
+        return fw::plugins::run_fs_command("read_file", inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
     });
     if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the stuck read end

@@ -109,6 +109,37 @@ TEST_F(HttpServiceTest, HeadAndFirstBytesArriveBeforeTheWholeBody) {
     EXPECT_EQ(rest, "second");
 }
 
+TEST_F(HttpServiceTest, RequestsThatCouldSmuggleASecondOneAreRefused) {
+    server.route("/x", {200, "", "ok"});
+    const std::string smuggled = "GET http://elsewhere.example/ HTTP/1.1\r\nHost: elsewhere.example\r\n\r\n";
+    struct Case {
+        json extra;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{{"method", "GET / HTTP/1.1\r\n\r\n" + smuggled + "GET"}}, "invalid method: GET / HTTP/1.1\r\n\r\n" + smuggled + "GET"},
+        {{{"method", "CONNECT elsewhere:443"}}, "invalid method: CONNECT elsewhere:443"},
+        {{{"method", ""}}, "invalid method: "},
+        {{{"headers", json::array({json::array({"X-A", "1\r\n\r\n" + smuggled})})}}, "invalid header value for X-A"},
+        {{{"headers", json::array({json::array({"X-A", std::string("1\0x", 3)})})}}, "invalid header value for X-A"},
+        {{{"headers", json::array({json::array({"X-A\r\nHost: elsewhere", "1"})})}}, "invalid header name: X-A\r\nHost: elsewhere"},
+        {{{"headers", json::array({json::array({"Content-Length", "0"})})}}, "header set by the client itself: Content-Length"},
+        {{{"headers", json::array({json::array({"transfer-encoding", "chunked"})})}}, "header set by the client itself: transfer-encoding"},
+        {{{"headers", json::array({json::array({"Host", "elsewhere.example"})})}}, "header set by the client itself: Host"},
+        {{{"headers", json::array({json::array({"Connection", "keep-alive"})})}}, "header set by the client itself: Connection"},
+        {{{"headers", json::array({json::array({"Proxy-Authorization", "x"})})}}, "header set by the client itself: Proxy-Authorization"},
+    };
+    for (const auto& c : cases) {
+        auto r = fetch_all(server.url("/x"), nullptr, c.extra);
+        ASSERT_FALSE(r) << c.extra.dump();
+        EXPECT_EQ(r.error(), c.refusal);
+    }
+    EXPECT_EQ(server.hits("/x"), 0);
+    // Ordinary methods and headers still go.
+    ASSERT_TRUE(fetch_all(server.url("/x"), nullptr, {{"method", "post"}, {"headers", json::array({json::array({"X-Trace", "a b;c"})})}}));
+    EXPECT_EQ(server.hits("/x"), 1);
+}
+
 TEST_F(HttpServiceTest, OutOfScopeRefusedBeforeAnyRequest) {
     for (std::string url : {"https://127.0.0.1:" + std::to_string(server.port()) + "/", std::string("http://example.com/")}) {
         auto r = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}});

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +28,8 @@ struct Route {
     // Sent after `before_tail` returns, to hold part of the body back.
     std::string tail;
     std::function<void()> before_tail;
+    // Announced instead of the real size (a server that lies about what follows).
+    std::optional<uint64_t> declared_length;
 };
 
 class LoopbackServer {
@@ -82,7 +85,7 @@ private:
                 if (auto it = routes_.find(path); it != routes_.end()) r = it->second;
             }
             std::string out = "HTTP/1.1 " + std::to_string(r.status) + " Status\r\nContent-Length: " +
-                              std::to_string(r.body.size() + r.tail.size()) + "\r\nConnection: close\r\n" + r.headers +
+                              std::to_string(r.declared_length.value_or(r.body.size() + r.tail.size())) + "\r\nConnection: close\r\n" + r.headers +
                               "\r\n" + r.body;
             send(c, out);
             if (r.before_tail) r.before_tail();

@@ -115,3 +115,16 @@ TEST(ProcessService, RestartEndsTheLoopAndAsksForANewProcess) {
     for (int i = 0; i < 200 && !app->restart_requested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(app->restart_requested());
 }
+
+TEST(EventService, PagesCannotSendTheFrameworksOwnEvents) {
+    auto app = testkit::make_service_app();
+    for (const char* command : {"plugin:event|emit", "plugin:event|emit_to"}) {
+        for (const char* name : {"vantry://close-requested", "vantry://drag-drop", "vantry://webview-created"}) {
+            auto r = testkit::call(*app, command, {{"event", name}, {"target", "main"}, {"payload", {{"requestId", 1}}}});
+            ASSERT_FALSE(r) << command << " " << name;
+            EXPECT_EQ(r.error(), std::string("event name reserved to the program: ") + name);
+        }
+        // The pages' own events still go, the notifier's among them.
+        EXPECT_TRUE(testkit::call(*app, command, {{"event", "auto-sort:notifier-ready"}, {"target", "main"}}));
+    }
+}

@@ -46,10 +46,11 @@ protected:
     void TearDown() override { fsys::remove_all(dir); }
 
     // The signature file's text for `file` made with `key` ("a" or "b").
-    std::string sign(const std::string& file, const std::string& key, bool legacy = false) {
+    std::string sign(const std::string& file, const std::string& key, bool legacy = false,
+                     const std::string& comment = "vantry 1.0.7") {
         std::string sig = dir + "/sig-" + key + (legacy ? "-l" : "");
         EXPECT_EQ(run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + dir + "/" + key + ".key -x " + sig +
-                      " -t 'vantry 1.0.7' -m " + file),
+                      " -t '" + comment + "' -m " + file),
                   0);
         return slurp(sig);
     }
@@ -61,6 +62,7 @@ protected:
         c.current_version = "1.0.6";
         c.product_name = "Vantry";
         c.install_path = dir + "/install/vantry";
+        c.allow_loopback_http = true;
         return c;
     }
 
@@ -240,6 +242,41 @@ TEST_F(UpdaterTest, InstallRefusesWhatChangedOrCannotBeWritten) {
         << st.error();
 }
 
+TEST_F(UpdaterTest, OldBuildsPlainHttpAndOversizedPackagesAreRefused) {
+    testkit::LoopbackServer server;
+    server.route("/pkg", {200, "", package});
+    testkit::Route huge{200, "", package};
+    huge.declared_length = 2ull << 30;
+    server.route("/huge", huge);
+    const std::string old_build = sign(dir + "/pkg", "a", false, "vantry 1.0.5");
+    const std::string good = sign(dir + "/pkg", "a");
+    auto secure = config();
+    secure.allow_loopback_http = false;
+    struct Case {
+        const char* name;
+        UpdaterConfig cfg;
+        UpdateOffer offer;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"an old signed build offered as newer", config(), {"9.9.9", "", "", server.url("/pkg"), old_build, json::object()},
+         "the update package is version 1.0.5, not the offered 9.9.9"},
+        {"a plain-http package", secure, {"1.0.7", "", "", server.url("/pkg"), good, json::object()},
+         "update addresses must use https: " + server.url("/pkg")},
+        {"a 2 GiB package", config(), {"1.0.7", "", "", server.url("/huge"), good, json::object()},
+         "the update package is larger than 512 MiB"},
+    };
+    for (const auto& c : cases) {
+        auto r = download_update(c.cfg, c.offer, {});
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error(), c.error) << c.name;
+    }
+    auto manifest = check_for_update([&] { auto c = secure; c.endpoints = {server.url("/m.json")}; return c; }(), 5000);
+    ASSERT_FALSE(manifest);
+    EXPECT_EQ(manifest.error(), "update addresses must use https: " + server.url("/m.json"));
+    EXPECT_EQ(server.hits("/m.json"), 0);
+}
+
 // Through the page service: the offer, and the download's events reach the calling window.
 TEST_F(UpdaterTest, ServiceReportsDownloadEvents) {
     std::string good = sign(dir + "/pkg", "a");
@@ -247,7 +284,8 @@ TEST_F(UpdaterTest, ServiceReportsDownloadEvents) {
     server.route("/pkg", {200, "", package});
     json manifest = {{"version", "1.0.7"}, {"url", server.url("/pkg")}, {"signature", base64_encode(good)}};
     server.route("/updates/latest.json", {200, "", manifest.dump()});
-    json plugin_config = {{"updater", {{"endpoints", {server.url("/updates/latest.json")}}, {"pubkey", pubkey}}}};
+    json plugin_config = {{"updater",
+                           {{"endpoints", {server.url("/updates/latest.json")}}, {"pubkey", pubkey}, {"allowLoopbackHttp", true}}}};
     auto app = testkit::make_service_app(plugin_config);
     auto* backend = static_cast<testkit::NullBackend*>(&app->backend());
 

@@ -96,6 +96,10 @@ ScopeFolders platform_scope_folders() {
         {"$APPCACHE", platform::app_cache_dir(id)},
         {"$APPLOG", platform::app_log_dir(id)},
         {"$WEBVIEWDATA", platform::webview_data_dir(id)},
+        {"$WEBVIEWCACHE", platform::app_cache_dir(id) + "/webview"},
+        {"$HOME", platform::home_dir()},
+        {"$XDGCONFIG", platform::config_home()},
+        {"$XDGDATA", platform::data_home()},
         {"$DOWNLOAD", platform::download_dir()},
         {"$DESKTOP", platform::desktop_dir()},
         {"$DOCUMENT", platform::document_dir()},
@@ -121,6 +125,7 @@ std::optional<std::string> normalize_path(std::string_view path) {
 FsScope::FsScope(const ScopeFolders& folders) {
     for (auto p : table::fs_allow()) compile(p, folders, allow_);
     for (auto p : table::fs_deny()) compile(p, folders, deny_);
+    for (auto p : table::fs_write_deny()) compile(p, folders, write_deny_);
     for (auto tree : guard::protected_trees()) {
         compile(tree, folders, deny_);
         compile(std::string(tree) + "/**", folders, deny_);
@@ -129,23 +134,23 @@ FsScope::FsScope(const ScopeFolders& folders) {
 
 FsScope FsScope::current() { return FsScope(platform_scope_folders()); }
 
-bool FsScope::permits(const std::string& normalized) const {
+bool FsScope::permits(const std::string& normalized, Access access) const {
     auto parts = split(normalized);
     auto any = [&](const std::vector<Pattern>& list) {
         for (auto& p : list)
             if (match(p, 0, parts, 0)) return true;
         return false;
     };
-    return any(allow_) && !any(deny_);
+    return any(allow_) && !any(deny_) && (access == Access::read || !any(write_deny_));
 }
 
-Result<std::string> FsScope::check(std::string_view path) const {
+Result<std::string> FsScope::check(std::string_view path, Access access) const {
     Err forbidden{"forbidden path: " + std::string(path)};
     auto norm = normalize_path(path);
-    if (!norm || !permits(*norm)) return forbidden;
+    if (!norm || !permits(*norm, access)) return forbidden;
     auto real = platform::resolve_links(*norm);
-    if (!real || !permits(*real)) return forbidden;
-    return *norm;
+    if (!real || !permits(*real, access)) return forbidden;
+    return *real;
 }
 
 }  // namespace vantry::context

@@ -25,11 +25,13 @@ public:
     // Scope of this machine, resolved afresh (the folders follow the environment).
     static FsScope current();
 
-    // The normalised path to work on, or "forbidden path: <path>". Both the path as written
-    // and the path with its links resolved must be permitted.
-    Result<std::string> check(std::string_view path) const;
+    enum class Access { read, write };
+    // The path to work on, with every link resolved, or "forbidden path: <path>". Both the
+    // path as written and the resolved one must be permitted; the caller then opens the
+    // resolved path without following links, so a link swapped in meanwhile is refused.
+    Result<std::string> check(std::string_view path, Access access = Access::read) const;
     // Pattern test alone, on a normalised path.
-    bool permits(const std::string& normalized) const;
+    bool permits(const std::string& normalized, Access access = Access::read) const;
 
     struct Pattern {
         std::vector<std::string> parts;
@@ -37,7 +39,7 @@ public:
     };
 
 private:
-    std::vector<Pattern> allow_, deny_;
+    std::vector<Pattern> allow_, deny_, write_deny_;
 };
 
 }  // namespace vantry::context

@@ -20,7 +20,9 @@ public:
         return check_command(window, from_our_pages, command);
     }
     // The machine's folders follow the environment, so the scope is resolved for each call.
-    Result<std::string> check_path(std::string_view path) const override { return FsScope::current().check(path); }
+    Result<std::string> check_path(std::string_view path, bool write) const override {
+        return FsScope::current().check(path, write ? FsScope::Access::write : FsScope::Access::read);
+    }
     Status check_url(std::string_view url) const override { return check_http_url(url); }
 };
 }  // namespace

@@ -30,8 +30,10 @@ public:
     virtual std::optional<std::string> check(std::string_view window, bool from_our_pages,
                                              std::string_view command) const = 0;
     // The scopes of the file-system and HTTP services; an authority that names none refuses all.
-    // The normalised path to work on, or the error to answer.
-    virtual Result<std::string> check_path(std::string_view path) const {
+    // The path to work on (links resolved, to be opened without following any), or the error
+    // to answer. Writing may be refused where reading is not.
+    virtual Result<std::string> check_path(std::string_view path, bool write) const {
+        (void)write;
         return Err{"forbidden path: " + std::string(path)};
     }
     virtual Status check_url(std::string_view url) const {

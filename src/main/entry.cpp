@@ -6,12 +6,15 @@
 #include "main/lifecycle.h"
 #include "framework/backends/gtk/gtk_backend.h"
 #include "platform/file_probe.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace vantry {
 
 int main(int, char**) {
     platform::make_lease_breaks_harmless();
+    // Recorded before anything can replace the program file.
+    (void)platform::executable_path();
     // A second launch hands over to the first instance and ends.
     auto claim = platform::acquire_single_instance(std::string(context::kIdentifier));
     if (claim.handed_over) return 0;

@@ -31,12 +31,15 @@ std::optional<std::string> resolve_links(const std::string& absolute_path);
 bool path_exists(const std::string& path);  // follows links; any failure counts as absent
 Result<FileInfo> file_info(const std::string& path, bool follow_links);
 Result<std::vector<DirEntry>> list_dir(const std::string& path);
-Status make_dir(const std::string& path, bool recursive);
+// `no_links`: no name along the path may be a symbolic link (the pages' files, whose paths
+// were checked with their links resolved).
+Status make_dir(const std::string& path, bool recursive, bool no_links = false);
 // Overwrites the target, as a plain file copy does.
-Status copy_file(const std::string& from, const std::string& to);
-Result<std::string> read_file(const std::string& path);
+Status copy_file(const std::string& from, const std::string& to, bool no_links = false);
+Result<std::string> read_file(const std::string& path, bool no_links = false);
 struct WriteOptions {
     bool append = false, create = true, create_new = false;
+    bool no_links = false;
 };
 Status write_file(const std::string& path, std::string_view data, WriteOptions options);
 
@@ -45,7 +48,7 @@ void remove_quietly(const std::string& path);
 
 std::string temp_dir();                        // $TMPDIR or /tmp
 Result<std::string> make_temp_dir(const std::string& prefix);  // prefix + six random letters or digits
-std::string executable_path();                 // this program's file, links resolved
+std::string executable_path();                 // this program's file, links resolved, as at its first call
 // Writes a sibling file, syncs it and renames it over the target, so the target is always
 // either the old or the new file. Fails when the target's folder cannot be written.
 Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode);

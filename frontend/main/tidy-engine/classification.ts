@@ -35,13 +35,29 @@ export function detectUsageType(item: TidyItem): UsageType {
 // rule share that boundary in one expression.
 const W = "[\\p{L}\\p{M}\\p{N}_]";
 const BOUNDARY = `(?:(?<=${W})(?!${W})|(?<!${W})(?=${W}))`;
-const words = (...sources: string[]) => {
+const words = (...sources: string[]): RuleTest => {
   const bodies = sources.map((s) => s.replace(/^\\b/, "").replace(/\\b/g, BOUNDARY));
-  return [new RegExp(`(?<!${W})(?:${bodies.join("|")})`, "u")];
+  // The literal start of each test: a text holding none of them cannot match, and most names don't.
+  const starts = sources.map((s) => {
+    const m = /^\\b([^\\[(?*+{\\]*)(.?)/.exec(s);
+    if (!m) return "";
+    return "?*{".includes(m[2]) && m[2] !== "" ? m[1].slice(0, -1) : m[1];
+  });
+  return { starts: starts.some((p) => p.length < 2) ? null : starts, pattern: new RegExp(`(?<!${W})(?:${bodies.join("|")})`, "u") };
 };
 
+interface RuleTest {
+  starts: string[] | null;
+  pattern: RegExp;
+}
+
+function matches(test: RuleTest, text: string): boolean {
+  if (test.starts && !test.starts.some((start) => text.includes(start))) return false;
+  return test.pattern.test(text);
+}
+
 interface DocRule {
-  tests: RegExp[];
+  tests: RuleTest;
   category: string;
   docType: string;
 }
@@ -115,7 +131,7 @@ export function getDocSemanticCategory(item: TidyItem): { category: string | nul
   const parent = String(item.parentFolder ?? "");
   const text = [item.name ?? "", parent, item.content ?? ""].join(" ").normalize("NFC").toLowerCase();
   for (const rule of DOC_RULES) {
-    if (rule.tests.some((t) => t.test(text))) return { category: rule.category, docType: rule.docType };
+    if (matches(rule.tests, text)) return { category: rule.category, docType: rule.docType };
   }
   const parts = parent.split(/[\\/]/);
   const last = (parts[parts.length - 1] ?? "").toLowerCase();

@@ -6,6 +6,13 @@ import { getLanguage, translate, type Language, type TranslateParams } from "../
 import { FILE_NAMES_IGNORE_CASE } from "../../appShell/platformNames";
 import { readFile } from "../../appShell/services/fs";
 import type { TidyItem } from "../tidy/tidyItems";
+import { buildFolderActions, folderKey } from "./folderMerge";
+import { planDocumentFolders, pickExistingFolderName } from "./documentPlan";
+import { detectFolderPurpose, findBestExistingFolder, pickAllowedOrFallback } from "./existingFolders";
+import { sanitizeFolderName } from "./folderNameCleaner";
+import { loadLearnedFolders, type LearnedFolder } from "./learned";
+import { resolveTidyOptions, type TidyOptions } from "./options";
+import { buildModeActions, dateFolderParts, getUsedCategories, imageFormatFolder, makeTargetsUnique } from "./proposals";
 import { classifyFile, detectUsageType, getDocSemanticCategory, type FileClassification } from "./classification";
 import { pathCollator } from "./collator";
 import { detectStrictDuplicatePaths, hashFiles, sha256Hex, type HashFilesCommand, type Progress } from "./duplicates";
@@ -18,7 +25,7 @@ import {
   normalizePath,
   parseStampFromName,
 } from "./names";
-import type { AnalysisOptions, AnalysisResult, OrganizationContext, ReviewFlag, TidyProposal } from "./records";
+import type { AnalysisOptions, AnalysisResult, OrganizationContext, ProposalId, ReviewFlag, TidyAction, TidyProposal } from "./records";
 import { isLocalAIError, type ContentInfo, type DocumentFacts, type DocumentReader, type RuleAnalysisPieces } from "./readerTypes";
 import { collectTextSamples, tryExtractTextContent, type ReadFile } from "./samples";
 
@@ -35,6 +42,8 @@ export interface TidyEngineServices {
   translate: (language: Language, key: string, params?: TranslateParams) => string;
   /** Whether two names differing only by letter case are one file on this platform. */
   fileNamesIgnoreCase: boolean;
+  /** The stored learned placements. */
+  loadLearned: () => LearnedFolder[];
 }
 
 const DEFAULT_SERVICES: TidyEngineServices = {
@@ -45,7 +54,10 @@ const DEFAULT_SERVICES: TidyEngineServices = {
   getLanguage,
   translate,
   fileNamesIgnoreCase: FILE_NAMES_IGNORE_CASE,
+  loadLearned: loadLearnedFolders,
 };
+
+const PROPOSAL_TEXTS: Readonly<Record<ProposalId, string>> = { simple: "propSimpleName", harmonized: "propHarmName", advanced: "propAdvName" };
 
 const CONTENT_DOC_TYPES: Readonly<Record<string, [string, string | null]>> = {
   facture: ["facture", "Factures"],
@@ -70,7 +82,7 @@ export class TidyEngine {
   organizationContext: OrganizationContext | null = null;
   fileClassifications = new Map<string, FileClassification>();
   existingFolderNames: string[] = [];
-  learnedRules: { key: string; folder: string; at?: number }[] = [];
+  learnedRules: LearnedFolder[] = [];
   duplicatePathsCache: Set<string> | null = null;
   proposals: TidyProposal[] = [];
   readonly AI_GENERATED_PATTERNS = AI_GENERATED_PATTERNS;
@@ -147,7 +159,7 @@ export class TidyEngine {
           name: item.name,
           extension: itemExtension(item),
           size: typeof item.size === "number" ? item.size : 0,
-          modifiedAt: item.modifiedAt,
+          modifiedAt: item.modifiedAt ?? "",
         }));
       try {
         const read = await reader.readDocumentContents({
@@ -235,6 +247,177 @@ export class TidyEngine {
       pathCollator(this.language()),
       onProgress,
     );
+  }
+
+  // --- proposals ---
+
+  /** The three proposals (simple, harmonized, advanced) for the analysed folder; kept for getProposal. */
+  async generateProposals(items: readonly TidyItem[], options?: Partial<TidyOptions> | null, onProgress?: Progress): Promise<TidyProposal[]> {
+    if (!this.analysisResult || !this.organizationContext) throw new Error("Analyse et contexte requis avant génération");
+    this.proposals = await this.buildExhaustiveProposals(
+      (items ?? []).filter((item): item is TidyItem => !!item && typeof item === "object"),
+      resolveTidyOptions(options),
+      onProgress,
+    );
+    return this.proposals;
+  }
+
+  async buildExhaustiveProposals(items: readonly TidyItem[], options: TidyOptions, onProgress?: Progress): Promise<TidyProposal[]> {
+    const language = this.language();
+    const basePath = this.organizationContext?.basePath ?? "";
+    const { targetRoot, allowedFolders } = this.getTargetRootAndAllowedFolders();
+    const root = normalizePath(targetRoot);
+    const renaming = options.renameDocuments || options.renameImages || options.renameOthers;
+
+    this.learnedRules = this.services.loadLearned();
+    this.existingFolderNames = items
+      .filter((item) => item.isDir && !String(item.name).startsWith(".") && !String(item.name).startsWith("$"))
+      .filter((item) => {
+        const parts = getRelativeParts(item.path, basePath);
+        return parts.length === 1 || (parts.length === 2 && parts[0] === "Documents");
+      })
+      .map((item) => String(item.name));
+
+    const classified: FileClassification[] = [];
+    for (const item of items) {
+      const c = item.isDir ? undefined : this.fileClassifications.get(item.path);
+      if (c) classified.push(c);
+    }
+    if (!this.duplicatePathsCache) {
+      this.duplicatePathsCache = await this.detectStrictDuplicatePaths(
+        classified.map((c) => c.file),
+        (file) => this.fileClassifications.get(file.path)?.shouldNotMove ?? true,
+        onProgress,
+      );
+    }
+    const duplicates = this.duplicatePathsCache;
+    const movable = classified.filter((c) => !c.shouldNotMove);
+
+    const withFacts = movable.filter((c) => c.facts);
+    const rules = this.services.rules;
+    if (withFacts.length > 0 && !rules) throw new Error("Tidy engine: document facts met without the rules analysis wired in");
+    let owner: string | null = null;
+    if (rules && withFacts.length > 0) {
+      owner = rules.detectOwner(
+        withFacts.map((c) => c.facts!),
+        options.ownCompany.trim() || null,
+      );
+      for (const c of withFacts) c.facts = rules.applyOwner(c.facts!, owner);
+    }
+
+    const planFor = (detailed: boolean) => {
+      if (allowedFolders.length > 0 || !rules) return null;
+      const documents = movable
+        .filter((c) => c.level1Category === "Documents" && c.facts && !duplicates.has(c.file.path))
+        .map((c) => ({ key: c.file.path, facts: c.facts! }));
+      if (documents.length === 0) return null;
+      return planDocumentFolders(
+        documents,
+        {
+          profile: options.profile,
+          lang: language,
+          ownCompany: options.ownCompany.trim() || undefined,
+          detailed,
+          years: options.dateFolders === "none",
+          existingFolders: this.existingFolderNames,
+          owner,
+        },
+        rules,
+      );
+    };
+
+    const existingPaths = items.map((item) => normalizePath(item.path)).filter((p) => p.startsWith(root + "/"));
+    const collator = pathCollator(language);
+    const build = (mode: ProposalId, plan: ReadonlyMap<string, string[]> | null): TidyProposal => {
+      const actions = this.buildModeActions({
+        mode,
+        files: movable,
+        root,
+        duplicates,
+        allowed: allowedFolders,
+        options,
+        renaming: mode !== "simple" && renaming,
+        language,
+        plan,
+        learned: this.learnedRules,
+        rules,
+        review: (c) => this.reviewReason(c),
+        collator,
+      });
+      let all = actions;
+      if (options.organizeFolders && allowedFolders.length === 0) {
+        // Every folder exists before anything moves: the folder actions' creates join the others.
+        const folderActions = this.buildFolderActions(items, basePath, root, actions);
+        const isCreate = (a: TidyAction) => a.type === "create_folder";
+        all = [...actions.filter(isCreate), ...folderActions.filter(isCreate), ...actions.filter((a) => !isCreate(a)), ...folderActions.filter((a) => !isCreate(a))];
+      }
+      makeTargetsUnique(all, root, this.services.fileNamesIgnoreCase, existingPaths);
+      return this.describe(mode, all, root, options, language);
+    };
+    return [build("simple", null), build("harmonized", planFor(false)), build("advanced", planFor(true))];
+  }
+
+  buildModeActions(input: Parameters<typeof buildModeActions>[0]): TidyAction[] {
+    return buildModeActions(input);
+  }
+
+  buildFolderActions(items: readonly TidyItem[], basePath: string, root: string, actions: readonly TidyAction[]): TidyAction[] {
+    return buildFolderActions({
+      items,
+      basePath,
+      root,
+      actions,
+      classifications: this.fileClassifications,
+      fileNamesIgnoreCase: this.services.fileNamesIgnoreCase,
+    });
+  }
+
+  /** The root the files go under and, when an existing structure is reused, its folders. */
+  getTargetRootAndAllowedFolders(): { targetRoot: string; allowedFolders: string[] } {
+    const context = this.organizationContext;
+    const base = context?.basePath ?? "";
+    const usable = (names: unknown): string[] => {
+      if (!Array.isArray(names)) return [];
+      const out: string[] = [];
+      for (const name of names) {
+        // Hidden and system folders are not sorting folders, and Doublons holds copies only.
+        if (typeof name !== "string" || name.startsWith(".") || name.startsWith("$") || name.toLowerCase() === "doublons") continue;
+        if (sanitizeFolderName(name) !== name || out.includes(name)) continue;
+        out.push(name);
+      }
+      return out;
+    };
+    if (context?.structureChoice === "choose" && typeof context.referencePath === "string" && context.referencePath.trim()) {
+      return { targetRoot: context.referencePath, allowedFolders: usable(context.referenceFolders) };
+    }
+    if (context?.structureChoice === "detected") return { targetRoot: base, allowedFolders: usable(context.referenceFolders) };
+    return { targetRoot: base, allowedFolders: [] };
+  }
+
+  findBestExistingFolder = findBestExistingFolder;
+  detectFolderPurpose = detectFolderPurpose;
+  pickExistingFolderName = pickExistingFolderName;
+  pickAllowedOrFallback = pickAllowedOrFallback;
+  imageFormatFolder = imageFormatFolder;
+  getUsedCategories = getUsedCategories;
+  folderKey = folderKey;
+
+  dateFolderParts(item: TidyItem, mode: TidyOptions["dateFolders"], factsDate?: unknown): string[] {
+    return dateFolderParts(item, mode, factsDate, this.language());
+  }
+
+  private describe(id: ProposalId, actions: TidyAction[], root: string, options: TidyOptions, language: "fr" | "en"): TidyProposal {
+    const t = (key: string, params?: TranslateParams) => this.services.translate(language, key, params);
+    const n = actions.filter((a) => a.type !== "create_folder").length;
+    const renamed = actions.filter((a) => a.type === "move_file" && a.newName !== undefined).length;
+    const anyRename = options.renameDocuments || options.renameImages || options.renameOthers;
+    const description =
+      id === "simple"
+        ? t("propSimpleDesc", { n })
+        : id === "harmonized"
+          ? t("propHarmDesc", { n, renamed })
+          : t(anyRename ? "propAdvDescRename" : "propAdvDescNoRename", { n });
+    return { id, name: t(PROPOSAL_TEXTS[id]), description, actions, folderStructure: getUsedCategories(actions, root) };
   }
 
   protected language(): "fr" | "en" {

@@ -6,3 +6,17 @@ export { DEFAULT_TIDY_OPTIONS, MONTH_NAMES, resolveTidyOptions, type TidyOptions
 export type { FileClassification, Level1Category } from "./classification";
 export type { TidyAction, TidyProposal, OrganizationContext, AnalysisResult, AnalysisOptions, ReviewFlag, ProposalId } from "./records";
 export type { DocumentFacts, ContentInfo, ReadingRequest, DocumentReader, RuleAnalysisPieces } from "./readerTypes";
+export {
+  loadLearnedFolders,
+  saveLearnedFolders,
+  forgetLearnedFolders,
+  findLearnedFolder,
+  upsertLearnedFolder,
+  learnedFolderPath,
+  LEARNED_STORAGE_KEY,
+  type LearnedFolder,
+} from "./learned";
+export { domainSearchWords, businessArea, DOMAIN_FOLDERS, BUSINESS_AREA_FOLDERS } from "./domains";
+export { documentTitle } from "./titles";
+export { planDocumentFolders, folderMatchKey } from "./documentPlan";
+export { OLDER_VERSIONS_FOLDER, versionKey, findOlderVersions } from "./versions";

@@ -4,12 +4,16 @@ import { AI_GENERATED_PATTERNS } from "./families";
 
 /** Unicode decomposition without combining marks, lower case. */
 export function fold(text: string): string {
+  if (/^[\x00-\x7f]*$/.test(text)) return text.toLowerCase();
   return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
 }
 
 /** "\" turned into "/", trimmed, trailing "/" removed. */
 export function normalizePath(path: string): string {
-  return String(path ?? "").replace(/\\/g, "/").trim().replace(/\/+$/, "");
+  const text = String(path ?? "");
+  // Most paths are already in this form.
+  if (!text.includes("\\") && !text.endsWith("/") && text.trim() === text) return text;
+  return text.replace(/\\/g, "/").trim().replace(/\/+$/, "");
 }
 
 /** Segments of `path` below `base` (the whole path when it does not lie under it), empty ones dropped. */
@@ -107,6 +111,7 @@ function stamp(y: number, mo: number, d: number, h?: string, mi?: string, s?: st
 /** YYYY-MM-DD or YYYY-MM-DD_HH-MM-SS written in a name, or null. */
 export function parseStampFromName(name: string): string | null {
   const text = String(name ?? "");
+  if (!/\d{4}/.test(text)) return null;
   const dmy = DAY_MONTH_YEAR.exec(text);
   if (dmy) {
     const month = MONTHS[dmy[2].toLowerCase()];

@@ -37,9 +37,22 @@ function rankOf(matched: string, rank: number): number {
   return rank;
 }
 
+// One folder's names are keyed by every proposal and the document plan: computed once each.
+const keyCache = new Map<string, VersionKey | null>();
+const KEY_CACHE_LIMIT = 200_000;
+
 /** The name stripped of its copy and version marks, or null for names too short or only numbers. */
 export function versionKey(name: string): VersionKey | null {
   const text = String(name ?? "");
+  const cached = keyCache.get(text);
+  if (cached !== undefined) return cached && { ...cached };
+  if (keyCache.size >= KEY_CACHE_LIMIT) keyCache.clear();
+  const key = computeVersionKey(text);
+  keyCache.set(text, key);
+  return key && { ...key };
+}
+
+function computeVersionKey(text: string): VersionKey | null {
   const dot = text.lastIndexOf(".");
   const extension = dot > 0 ? fold(text.slice(dot + 1)) : "";
   let stem = fold(dot > 0 ? text.slice(0, dot) : text).trim();

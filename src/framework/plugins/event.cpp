@@ -15,6 +15,10 @@ json payload_arg(const Invocation& inv) {
     auto it = inv.args.find("payload");
     return it == inv.args.end() ? json(nullptr) : *it;
 }
+
+// The framework's own events (close requests, drops, web view results): a page that could send
+// them would make the other window act on a request nobody made.
+bool reserved(const std::string& event) { return event.rfind("vantry://", 0) == 0; }
 }  // namespace
 
 Plugin event_plugin() {
@@ -35,6 +39,7 @@ Plugin event_plugin() {
     p.commands["emit"] = [](App& app, const Invocation& inv) {
         auto event = text_arg(inv, "event");
         if (!event || event->empty()) return inv.reject("invalid args `event` for command `emit`: missing event name");
+        if (reserved(*event)) return inv.reject("event name reserved to the program: " + *event);
         app.emit(*event, payload_arg(inv));
         inv.resolve(nullptr);
     };
@@ -43,6 +48,7 @@ Plugin event_plugin() {
         auto target = text_arg(inv, "target");
         if (!event || event->empty()) return inv.reject("invalid args `event` for command `emit_to`: missing event name");
         if (!target) return inv.reject("invalid args `target` for command `emit_to`: missing target label");
+        if (reserved(*event)) return inv.reject("event name reserved to the program: " + *event);
         app.emit_to(*target, *event, payload_arg(inv));
         inv.resolve(nullptr);
     };

@@ -25,11 +25,13 @@ bool option(const Invocation& inv, const char* key, bool fallback) {
 }
 
 // The scoped path of one argument.
-Result<std::string> scoped(const Invocation& inv, std::string_view key, const PathCheck& scope) {
+Result<std::string> scoped(const Invocation& inv, std::string_view key, const PathCheck& scope, bool write = false) {
     auto path = cmd::arg<std::string>(inv, key);
     if (!path) return path;
-    return scope(path.value());
+    return scope(path.value(), write);
 }
+
+bool writes(std::string_view command) { return command == "mkdir" || command == "write_text_file"; }
 
 Result<json> done(const Status& st) {
     if (!st) return Err{st.error()};
@@ -42,11 +44,11 @@ Result<json> run_fs_command(std::string_view command, const Invocation& inv, con
     if (command == "copy_file") {
         auto from = scoped(inv, "fromPath", scope);
         if (!from) return Err{from.error()};
-        auto to = scoped(inv, "toPath", scope);
+        auto to = scoped(inv, "toPath", scope, true);
         if (!to) return Err{to.error()};
-        return done(platform::copy_file(from.value(), to.value()));
+        return done(platform::copy_file(from.value(), to.value(), true));
     }
-    auto path = scoped(inv, "path", scope);
+    auto path = scoped(inv, "path", scope, writes(command));
     if (!path) return Err{path.error()};
     const std::string& p = path.value();
     if (command == "exists") return json(platform::path_exists(p));
@@ -63,9 +65,9 @@ Result<json> run_fs_command(std::string_view command, const Invocation& inv, con
             out.push_back({{"name", e.name}, {"isDirectory", e.is_dir}, {"isFile", e.is_file}, {"isSymlink", e.is_symlink}});
         return out;
     }
-    if (command == "mkdir") return done(platform::make_dir(p, option(inv, "recursive", false)));
+    if (command == "mkdir") return done(platform::make_dir(p, option(inv, "recursive", false), true));
     if (command == "read_file") {
-        auto bytes = platform::read_file(p);
+        auto bytes = platform::read_file(p, true);
         if (!bytes) return Err{bytes.error()};
         return json(base64_encode(bytes.value()));
     }
@@ -76,6 +78,7 @@ Result<json> run_fs_command(std::string_view command, const Invocation& inv, con
         o.append = option(inv, "append", false);
         o.create = option(inv, "create", true);
         o.create_new = option(inv, "createNew", false);
+        o.no_links = true;
         return done(platform::write_file(p, data.value(), o));
     }
     return Err{"Command plugin:fs|" + std::string(command) + " not found"};
@@ -89,9 +92,9 @@ Plugin fs_plugin() {
             // File work may block on slow disks: keep it off the worker pool.
             auto authority = app.context().authority;
             app.spawn_blocking([command, inv, authority] {
-                inv.answer(run_fs_command(command, inv, [&](std::string_view path) -> Result<std::string> {
+                inv.answer(run_fs_command(command, inv, [&](std::string_view path, bool write) -> Result<std::string> {
                     if (!authority) return Err{"forbidden path: " + std::string(path)};
-                    return authority->check_path(path);
+                    return authority->check_path(path, write);
                 }));
             });
         };

@@ -14,8 +14,9 @@ namespace vantry::fw::plugins {
 
 Plugin fs_plugin();
 
-// The normalised path a command may work on, or the error to answer.
-using PathCheck = std::function<Result<std::string>(std::string_view)>;
+// The path a command may work on (links resolved), or the error to answer; `write` for the
+// paths a command creates or changes.
+using PathCheck = std::function<Result<std::string>(std::string_view path, bool write)>;
 
 // One command under the given scope; the plug-in uses the application's authority.
 Result<json> run_fs_command(std::string_view command, const Invocation& inv, const PathCheck& scope);

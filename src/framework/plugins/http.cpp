@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -62,6 +63,34 @@ void serve_reader(Fetch& f) {
     f.pending_read.reset();
 }
 
+// RFC 9110 token characters: a method or header name holding anything else could end the
+// request line early and smuggle a second request to whatever listens on loopback.
+bool is_token(std::string_view s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!(std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c))) return false;
+    return true;
+}
+
+bool holds_line_break(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+// Framing and routing are the client's own: a page that set them could split one request in two.
+bool is_reserved_header(std::string name) {
+    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "content-length" || name == "transfer-encoding" || name == "host" || name == "connection" ||
+           name.rfind("proxy-", 0) == 0;
+}
+
+Status check_request(const platform::HttpRequest& r) {
+    if (!is_token(r.method)) return Err{"invalid method: " + r.method};
+    for (const auto& [name, value] : r.headers) {
+        if (!is_token(name)) return Err{"invalid header name: " + name};
+        if (holds_line_break(value)) return Err{"invalid header value for " + name};
+        if (is_reserved_header(name)) return Err{"header set by the client itself: " + name};
+    }
+    return ok_status();
+}
+
 Result<platform::HttpRequest> request_of(const Invocation& inv) {
     auto cfg = inv.args.find("clientConfig");
     if (cfg == inv.args.end() || !cfg->is_object()) return Err{"invalid args `clientConfig` for command `fetch`"};
@@ -70,6 +99,7 @@ Result<platform::HttpRequest> request_of(const Invocation& inv) {
     if (url == cfg->end() || !url->is_string()) return Err{"invalid args `clientConfig` for command `fetch`: missing url"};
     r.url = url->get<std::string>();
     if (auto m = cfg->find("method"); m != cfg->end() && m->is_string()) r.method = m->get<std::string>();
+    if (!is_token(r.method)) return Err{"invalid method: " + r.method};
     for (auto& c : r.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (auto h = cfg->find("headers"); h != cfg->end() && h->is_array())
         for (auto& pair : *h)
@@ -88,6 +118,7 @@ Result<platform::HttpRequest> request_of(const Invocation& inv) {
     };
     if (auto ms = count("connectTimeout")) r.connect_timeout_ms = *ms;
     if (auto n = count("maxRedirections")) r.max_redirects = static_cast<int>(*n);
+    if (auto st = check_request(r); !st) return Err{st.error()};
     return r;
 }
 

@@ -71,7 +71,7 @@ Result<MinisignKey> parse_public_key(std::string_view text) {
     return k;
 }
 
-Status verify_minisign(const MinisignKey& key, std::string_view signature, std::string_view data) {
+Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature, std::string_view data) {
     if (!init()) return Err{"the signature library could not start"};
     std::string file = unwrap(signature);
     auto lines = lines_of(file);
@@ -107,7 +107,7 @@ Status verify_minisign(const MinisignKey& key, std::string_view signature, std::
                                     reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
                                     key.public_key.data()) != 0)
         return Err{"the update's trusted comment signature is invalid"};
-    return ok_status();
+    return std::string(lines[2].substr(kTrusted.size()));
 }
 
 }  // namespace vantry::fw::updater

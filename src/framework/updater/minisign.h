@@ -19,7 +19,7 @@ struct MinisignKey {
 Result<MinisignKey> parse_public_key(std::string_view text);
 
 // Checks a signature file (its text or the base64 of its text) over `data`: the key id, the
-// signature of the data and the signature of the trusted comment.
-Status verify_minisign(const MinisignKey& key, std::string_view signature, std::string_view data);
+// signature of the data and the signature of the trusted comment. Gives the trusted comment.
+Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature, std::string_view data);
 
 }  // namespace vantry::fw::updater

@@ -9,17 +9,41 @@ namespace vantry::fw::updater {
 
 namespace {
 
-constexpr uint64_t kMaxPackageBytes = 1ull << 30;
+constexpr uint64_t kMaxPackageBytes = 512ull << 20;
 
 std::string text_of(const json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The version a trusted comment names ("vantry 1.2.3", as the release signing writes it).
+std::optional<std::string> signed_version(const std::string& comment) {
+    auto at = comment.find("vantry ");
+    if (at == std::string::npos) return std::nullopt;
+    auto start = at + 7, end = comment.find_first_of(" \t\r\n", start);
+    std::string v = comment.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!parse_semver(v)) return std::nullopt;
+    return v;
+}
+
 Status verify(const UpdaterConfig& config, const UpdateOffer& offer, std::string_view package) {
     auto key = parse_public_key(config.pubkey);
     if (!key) return Err{key.error()};
-    return verify_minisign(key.value(), offer.signature, package);
+    auto comment = verify_minisign(key.value(), offer.signature, package);
+    if (!comment) return Err{comment.error()};
+    // An old signed build offered under a newer version would otherwise install.
+    if (auto v = signed_version(comment.value()); v && *v != offer.version)
+        return Err{"the update package is version " + *v + ", not the offered " + offer.version};
+    return ok_status();
+}
+
+// Anyone on the network path could swap a plain-http manifest or package.
+Status secure_url(const UpdaterConfig& config, const std::string& url) {
+    if (url.rfind("https://", 0) == 0) return ok_status();
+    if (config.allow_loopback_http &&
+        (url.rfind("http://127.0.0.1:", 0) == 0 || url.rfind("http://127.0.0.1/", 0) == 0 || url.rfind("http://localhost:", 0) == 0))
+        return ok_status();
+    return Err{"update addresses must use https: " + url};
 }
 
 bool newer(const UpdaterConfig& config, const std::string& version) {
@@ -48,6 +72,8 @@ UpdaterConfig updater_config_from(const json& plugin_config, const std::string& 
             for (auto& url : *e)
                 if (url.is_string()) c.endpoints.push_back(url.get<std::string>());
         c.pubkey = text_of(*it, "pubkey");
+        // Only test builds set this; the program's own configuration never does.
+        if (auto l = it->find("allowLoopbackHttp"); l != it->end() && l->is_boolean()) c.allow_loopback_http = l->get<bool>();
     }
     c.product_name = product_name;
     c.current_version = version;
@@ -80,6 +106,10 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdaterConfig& config,
     if (config.endpoints.empty()) return Err{"no update endpoint is configured"};
     std::string last_error;
     for (auto& endpoint : config.endpoints) {
+        if (auto safe = secure_url(config, endpoint); !safe) {
+            last_error = safe.error();
+            continue;
+        }
         platform::HttpRequest req;
         req.url = endpoint;
         req.headers = {{"Accept", "application/json"}};
@@ -89,6 +119,10 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdaterConfig& config,
         platform::HttpCallbacks cb;
         cb.on_head = [&](const platform::HttpHead& h) { status = h.status; };
         cb.on_body = [&](std::string_view chunk) { return (body += chunk, body.size() < (1u << 20)); };
+        cb.check_redirect = [&](const std::string& url) -> std::optional<std::string> {
+            auto safe = secure_url(config, url);
+            return safe ? std::nullopt : std::optional<std::string>(safe.error());
+        };
         auto st = platform::http_perform(req, cb);
         if (!st) {
             last_error = st.error();
@@ -116,26 +150,36 @@ Result<std::string> download_update(const UpdaterConfig& config, const UpdateOff
     if (!newer(config, offer.version))
         return Err{"version " + offer.version + " is not newer than " + config.current_version};
     if (offer.signature.empty()) return Err{"the update has no signature"};
+    if (auto safe = secure_url(config, offer.url); !safe) return Err{safe.error()};
     platform::HttpRequest req;
     req.url = offer.url;
     req.headers = {{"Accept", "application/octet-stream"}};
     std::string package;
     long status = 0;
+    bool too_large = false;
     platform::HttpCallbacks cb;
+    cb.check_redirect = [&](const std::string& url) -> std::optional<std::string> {
+        auto safe = secure_url(config, url);
+        return safe ? std::nullopt : std::optional<std::string>(safe.error());
+    };
     cb.on_head = [&](const platform::HttpHead& h) {
         status = h.status;
         std::optional<uint64_t> length;
         for (auto& [k, v] : h.headers)
             if (k == "content-length") length = std::strtoull(v.c_str(), nullptr, 10);
-        if (ev.started && status >= 200 && status <= 299) ev.started(length);
+        // Refused before a byte is held: the whole package lives in memory until verified.
+        too_large = length && *length > kMaxPackageBytes;
+        if (ev.started && status >= 200 && status <= 299 && !too_large) ev.started(length);
     };
     cb.on_body = [&](std::string_view chunk) {
         if (status < 200 || status > 299) return true;
+        if (too_large || package.size() + chunk.size() > kMaxPackageBytes) return too_large = true, false;
         package += chunk;
         if (ev.progress) ev.progress(chunk.size());
-        return package.size() <= kMaxPackageBytes;
+        return true;
     };
     auto st = platform::http_perform(req, cb);
+    if (too_large) return Err{"the update package is larger than " + std::to_string(kMaxPackageBytes >> 20) + " MiB"};
     if (!st) return Err{st.error()};
     if (status < 200 || status > 299) return Err{"the update server answered " + std::to_string(status) + " for the package"};
     if (ev.finished) ev.finished();

@@ -19,6 +19,7 @@ struct UpdaterConfig {
     std::string product_name;     // names the temporary folders
     std::string target = "linux-x86_64";
     std::string install_path;     // the program file that an install replaces
+    bool allow_loopback_http = false;  // tests only: plain http to this machine
 };
 
 // From the context's "updater" entry and this program.

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,39 @@ std::vector<std::string> split(const std::string& path) {
         i = j + 1;
     }
     return out;
+}
+
+// Opens `path` without following a link in any of its names, so a link swapped in after the
+// scope check cannot redirect the call: openat2 where the kernel has it, else one name at a
+// time with O_NOFOLLOW.
+int open_no_links(const std::string& path, int flags, mode_t mode = 0) {
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    if (path.empty() || path[0] != '/') return errno = EINVAL, -1;
+    auto names = split(path);
+    if (names.empty()) return ::open("/", flags | O_CLOEXEC | O_NOFOLLOW, mode);
+    int dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; dir >= 0 && i + 1 < names.size(); ++i) {
+        int next = ::openat(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int e = errno;
+        ::close(dir);
+        dir = next;
+        errno = e;
+    }
+    if (dir < 0) return -1;
+    int fd2 = ::openat(dir, names.back().c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+    int e = errno;
+    ::close(dir);
+    errno = e;
+    return fd2;
+}
+
+int open_maybe_no_links(const std::string& path, int flags, mode_t mode, bool no_links) {
+    return no_links ? open_no_links(path, flags, mode) : ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
 
 std::string parent_of(const std::string& p) {
@@ -157,7 +192,25 @@ Result<std::vector<DirEntry>> list_dir(const std::string& path) {
     return out;
 }
 
-Status make_dir(const std::string& path, bool recursive) {
+Status make_dir(const std::string& path, bool recursive, bool no_links) {
+    if (no_links) {
+        // Each folder is made inside its parent opened without following links.
+        auto names = split(path);
+        if (names.empty()) return failure("failed to create directory", path, EEXIST);
+        Fd dir{::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)};
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool last = i + 1 == names.size();
+            if (last || recursive) {
+                if (::mkdirat(dir.fd, names[i].c_str(), 0777) != 0 && !(errno == EEXIST && (recursive || !last)))
+                    return failure("failed to create directory", path, errno);
+                if (last && !recursive) return ok_status();
+            }
+            Fd next{::openat(dir.fd, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+            if (next.fd < 0) return failure("failed to create directory", path, errno == ENOTDIR ? EEXIST : errno);
+            std::swap(dir.fd, next.fd);
+        }
+        return ok_status();
+    }
     if (!recursive) {
         if (::mkdir(path.c_str(), 0777) != 0) return failure("failed to create directory", path, errno);
         return ok_status();
@@ -173,8 +226,8 @@ Status make_dir(const std::string& path, bool recursive) {
     return ok_status();
 }
 
-Status copy_file(const std::string& from, const std::string& to) {
-    Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+Status copy_file(const std::string& from, const std::string& to, bool no_links) {
+    Fd in{open_maybe_no_links(from, O_RDONLY | O_NONBLOCK, 0, no_links)};
     if (in.fd < 0) return failure("failed to open file", from, errno);
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return failure("failed to read file", from, errno);
@@ -183,7 +236,7 @@ Status copy_file(const std::string& from, const std::string& to) {
     struct stat target {};
     if (::stat(to.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
         return Err{"failed to copy " + from + " to " + to + ": they are the same file"};
-    Fd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777)};
+    Fd out{open_maybe_no_links(to, O_WRONLY | O_CREAT | O_TRUNC, st.st_mode & 07777, no_links)};
     if (out.fd < 0) return failure("failed to open file", to, errno);
     std::string buf(1 << 20, '\0');
     for (;;) {
@@ -198,10 +251,10 @@ Status copy_file(const std::string& from, const std::string& to) {
     return ok_status();
 }
 
-Result<std::string> read_file(const std::string& path) {
+Result<std::string> read_file(const std::string& path, bool no_links) {
     // Non-blocking open, then only regular files: a FIFO without a writer would block the
     // open or the read for ever, and a device such as /dev/zero never ends.
-    Fd in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    Fd in{open_maybe_no_links(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, no_links)};
     if (in.fd < 0) return failure("failed to open file at path:", path, errno);
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return failure("failed to read file at path:", path, errno);
@@ -218,12 +271,47 @@ Result<std::string> read_file(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// A whole new file beside the target, flushed, then renamed over it: a failure at any point
+// leaves the earlier file as it was.
+Status replace_file(const std::string& path, std::string_view data) {
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {  // write through a link, as a plain write would
+        target = real;
+        std::free(real);
+    }
+    struct stat st{};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
+    const std::string tmp = join(parent_of(target), "." + target.substr(target.find_last_of('/') + 1) + ".vantry-write-" + random_suffix(6));
+    {
+        Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
+        int err = errno;
+        if (!ok) {
+            ::unlink(tmp.c_str());
+            return failure("failed to write file at path:", path, err);
+        }
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return failure("failed to write file at path:", path, err);
+    }
+    return ok_status();
+}
+
+}  // namespace
+
 Status write_file(const std::string& path, std::string_view data, WriteOptions o) {
+    // Replacing an existing file never truncates it first.
+    if (!o.append && !o.create_new && path_exists(path)) return replace_file(path, data);
     int flags = O_WRONLY | O_CLOEXEC;
     if (o.create_new) flags |= O_CREAT | O_EXCL;
     else if (o.create) flags |= O_CREAT;
     flags |= o.append ? O_APPEND : O_TRUNC;
-    Fd out{::open(path.c_str(), flags, 0666)};
+    Fd out{open_maybe_no_links(path, flags, 0666, o.no_links)};
     if (out.fd < 0) return failure("failed to open file at path:", path, errno);
     if (!write_all(out.fd, data)) return failure("failed to write file at path:", path, errno);
     return ok_status();
@@ -246,11 +334,15 @@ Result<std::string> make_temp_dir(const std::string& prefix) {
 }
 
 std::string executable_path() {
-    std::string buf(PATH_MAX, '\0');
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n <= 0) return {};
-    buf.resize(static_cast<size_t>(n));
-    return buf;
+    // Read once: after an update replaced the file, the link names the old one "(deleted)".
+    static const std::string path = [] {
+        std::string buf(PATH_MAX, '\0');
+        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n <= 0) return std::string();
+        buf.resize(static_cast<size_t>(n));
+        return buf;
+    }();
+    return path;
 }
 
 Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode) {

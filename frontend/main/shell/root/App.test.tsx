@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { setRangerBusyHandle, type RangerBusyHandle } from "../../tidy/busy";
 import { App } from "./App";
 import { runQuitGuard } from "../window/quit";
@@ -8,6 +8,12 @@ import { tx } from "../testText";
 // The root's own decisions are tried against handles set here; the Tidy page, which registers
 // its own handle on every render, has its tests beside it.
 vi.mock("../../tidy/RangerPage", () => ({ RangerPage: () => null }));
+const native = vi.hoisted(() => ({ open: vi.fn(), create: vi.fn() }));
+vi.mock("../../../appShell/services/dialog", async (real) => ({ ...(await real<object>()), open: native.open }));
+vi.mock("../../../appShell/commands", async (real) => {
+  const actual = await real<{ commands: object }>();
+  return { commands: { ...actual.commands, create_folder_structure: native.create, open_in_explorer: vi.fn(async () => "") } };
+});
 
 function busy(fields: Partial<RangerBusyHandle>): RangerBusyHandle {
   return {
@@ -172,5 +178,42 @@ describe("quit guard", () => {
     setRangerBusyHandle(busy({ moving: true }));
     unmount();
     await expect(runQuitGuard()).resolves.toBe(true);
+  });
+});
+
+describe("root operations used by the pages and the settings", () => {
+  it.each([
+    ["asks while confirmations are on", {}, true],
+    ["runs at once once this confirmation was switched off", { vantry_confirm_skip: '["create-run"]' }, false],
+    ["runs at once with confirmations off", { vantry_settings: '{"showDeleteConfirmation":false}' }, false],
+  ])("confirmThenRun %s", async (_name, stored, asks) => {
+    for (const [k, v] of Object.entries(stored)) localStorage.setItem(k, v);
+    native.open.mockResolvedValue("/home/u/Documents");
+    native.create.mockResolvedValue([]);
+    window.history.replaceState(null, "", "/index.html#/category/office?tab=presets");
+    render(<App />);
+    fireEvent.change(await screen.findByPlaceholderText(tx("projectNamePlaceholder")), { target: { value: "P" } });
+    fireEvent.click(screen.getByRole("button", { name: tx("selectFolder") }));
+    await screen.findByText("~/Documents");
+    fireEvent.click(screen.getByRole("button", { name: tx("createStructure") }));
+    if (asks) {
+      expect(await screen.findByText(tx("cfCreateTitle", { name: "P" }))).toBeTruthy();
+      expect(native.create).not.toHaveBeenCalled();
+      fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: tx("cfCreateOk") }));
+    }
+    await waitFor(() => expect(native.create).toHaveBeenCalledWith("/home/u/Documents/P", expect.any(Array)));
+  });
+
+  it.each([
+    ["ranger", {}, "#/ranger"],
+    ["structurer", {}, "#/category/office?tab=presets"],
+  ] as const)("the settings' %s button opens that mode without the busy test", async (mode, _stored, route) => {
+    window.history.replaceState(null, "", "/index.html#/category/office?tab=presets");
+    render(<App />);
+    await goTo("#/settings");
+    await goTo("#/help");
+    fireEvent.click(await screen.findByRole("button", { name: tx(mode === "ranger" ? "helpOpenRanger" : "helpOpenCreate") }));
+    await waitFor(() => expect(window.location.hash).toBe(route));
+    expect(screen.queryByRole("button", { name: tx("helpOpenRanger") })).toBeNull();
   });
 });

@@ -32,6 +32,12 @@ import { DEFAULT_SETTINGS, loadSettings, storeSettings, type AppSettings } from 
 import { RangerPage } from "../../tidy/RangerPage";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
+import { SettingsDialog } from "./SettingsDialog";
+import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
+import { exportFileName } from "./settingsText";
+import { save as saveDialog } from "../../../appShell/services/dialog";
+import { writeTextFile } from "../../../appShell/services/fs";
+import { routeForCreateFromSettings } from "./routes";
 import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
@@ -73,8 +79,8 @@ function navigateTo(route: string): void {
 }
 
 export function App() {
-  const { t, language } = useLocale();
-  useTheme();
+  const { t, language, changeLanguage } = useLocale();
+  const { theme, changeTheme } = useTheme();
 
   const [appMode, setAppMode] = useState<AppMode>("structurer");
   const [pageMode, setPageMode] = useState<PageMode>("normal");
@@ -281,6 +287,64 @@ export function App() {
   // Once asked, quit as soon as the Tidy page has put everything back.
   useEffect(() => (quitWaiting ? quitWhenIdle() : undefined), [quitWaiting]);
 
+  const closeSettings = useCallback(() => setSettingsSection(null), []);
+
+  /** The settings dialog's mode buttons: no busy test, the settings close first. */
+  const openModeFromSettings = useCallback(
+    (mode: AppMode) => {
+      setSettingsSection(null);
+      setAppMode(mode);
+      navigateTo(mode === "ranger" ? "#/ranger" : routeForCreateFromSettings(activeCategory, sidebarOrder, categories));
+    },
+    [activeCategory, categories, sidebarOrder],
+  );
+
+  const exportConfiguration = useCallback(async () => {
+    try {
+      const now = new Date();
+      const text = buildConfigurationText(categories, settingsRef.current, now);
+      const target = await saveDialog({
+        defaultPath: exportFileName(now),
+        filters: [{ name: "Vantry Configuration", extensions: ["vantryconfig", "json"] }],
+      });
+      if (!target) return;
+      await writeTextFile(target, text);
+    } catch (error) {
+      console.error("Erreur lors de l'export:", error);
+      showError(t("errorExport"), t("exportError", { error: String(error) }));
+    }
+  }, [categories, showError, t]);
+
+  const importConfiguration = useCallback(
+    async (file: File) => {
+      let config: Configuration;
+      try {
+        config = await readConfigurationFile(file, language, t("importInvalid"));
+      } catch (error) {
+        setSettingsSection(null);
+        setTimeout(() => showError(t("errorImport"), t("importError", { error: String(error) })), 100);
+        return;
+      }
+      setSettingsSection(null);
+      setTimeout(
+        () =>
+          askConfirm({
+            title: t("importConfirmTitle"),
+            message: t("importConfirmText"),
+            showDontAskAgain: false,
+            onConfirm: () => {
+              // Nothing is written before this point.
+              storeConfiguration(config, saveSettings);
+              closeConfirm();
+              window.location.reload();
+            },
+          }),
+        100,
+      );
+    },
+    [askConfirm, closeConfirm, language, saveSettings, showError, t],
+  );
+
   const selectCategory = useCallback(
     (id: string) => navigateTo(categoryRoute(id, tabFor(id, categories))),
     [categories],
@@ -328,6 +392,25 @@ export function App() {
       </div>
       {/* The settings dialog (while settingsSection is set), the local AI install and
           files-to-check dialogs join the dialogs below. */}
+      {settingsSection ? (
+        <SettingsDialog
+          section={settingsSection}
+          onSectionChange={setSettingsSection}
+          onClose={closeSettings}
+          settings={settings}
+          theme={theme}
+          language={language}
+          t={t}
+          onUpdateSettings={saveSettings}
+          onChangeTheme={changeTheme}
+          onChangeLanguage={changeLanguage}
+          onExportConfig={() => void exportConfiguration()}
+          onImportConfig={(file) => void importConfiguration(file)}
+          onResetDefaults={create.confirmRestoreDefaults}
+          onShowToast={(message) => showToast(message)}
+          onOpenMode={openModeFromSettings}
+        />
+      ) : null}
       <CategoryDialog
         isOpen={create.categoryDialog.isOpen}
         title={t(create.categoryDialog.mode === "edit" ? "editCategory" : "newCategory")}

@@ -27,6 +27,11 @@ export function loadSettings(): AppSettings {
   } catch {
     stored = null;
   }
+  return settingsFrom(stored);
+}
+
+/** The two settings of any value: each missing or non-boolean field takes its default, others are dropped. */
+export function settingsFrom(stored: unknown): AppSettings {
   const fields = stored !== null && typeof stored === "object" && !Array.isArray(stored) ? (stored as Record<string, unknown>) : {};
   const pick = (name: keyof AppSettings): boolean =>
     typeof fields[name] === "boolean" ? (fields[name] as boolean) : DEFAULT_SETTINGS[name];

@@ -29,6 +29,7 @@ void GtkBackend::init() {
     if (initialised_) return;
     initialised_ = true;
     gtk_init(nullptr, nullptr);
+    color_scheme_ = std::make_unique<ColorSchemeFollower>();
     make_web_context();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/backend.h"
+#include "framework/backends/gtk/gtk_color_scheme.h"
 #include "framework/drag_drop.h"
 
 namespace vantry::platform::gtk {
@@ -83,6 +84,7 @@ private:
 
     const fw::Context* ctx_ = nullptr;
     bool initialised_ = false;
+    std::unique_ptr<ColorSchemeFollower> color_scheme_;
     fw::PageMessageHandler handler_;
     fw::WindowEvents events_;
     WebKitWebContext* web_context_ = nullptr;

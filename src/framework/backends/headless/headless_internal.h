@@ -55,7 +55,7 @@ constexpr double kScreenW = 1920, kScreenH = 1080, kWorkH = 1040;
 
 class Headless : public HeadlessBackend {
 public:
-    Headless() : token_(random_token()) {}
+    Headless() : token_(random_token()), cookie_token_(random_token()) {}
 
     uint16_t port() const override { return server_ ? server_->port() : 0; }
     std::string token() const override { return token_; }
@@ -98,6 +98,8 @@ private:
     uint64_t next_close_ = 1;
     std::map<std::string, fw::TrayOptions> trays_;
     std::string token_;
+    // What the pages hold: never the control token, so a page cannot drive the host.
+    std::string cookie_token_;
     std::unique_ptr<http::Server> server_;
     std::thread::id loop_thread_;
 

@@ -65,7 +65,7 @@ std::string Headless::label_for(const std::string& window_token) {
 void Headless::handle(const http::Request& req, std::function<void(http::Response)> respond,
                       std::function<std::shared_ptr<http::EventStream>()> upgrade) {
     auto cookie = req.headers.count("cookie") ? req.headers.at("cookie") : std::string();
-    bool has_run_cookie = cookie.find("vantry_run=" + token_) != std::string::npos;
+    bool has_run_cookie = cookie.find("vantry_run=" + cookie_token_) != std::string::npos;
     auto wq = req.query.count("vantry-window") ? req.query.at("vantry-window")
                                                : (req.query.count("w") ? req.query.at("w") : std::string());
     std::string label = label_for(wq);
@@ -120,7 +120,7 @@ void Headless::handle(const http::Request& req, std::function<void(http::Respons
     r.body.assign(page.value().body.begin(), page.value().body.end());
     if (!page.value().csp.empty()) r.headers.push_back({"Content-Security-Policy", page.value().csp});
     if (!label.empty()) {
-        r.headers.push_back({"Set-Cookie", "vantry_run=" + token_ + "; Path=/; HttpOnly; SameSite=Strict"});
+        r.headers.push_back({"Set-Cookie", "vantry_run=" + cookie_token_ + "; Path=/; HttpOnly; SameSite=Strict"});
         // A new document in this window: the listeners of the previous one are void.
         if (r.content_type == "text/html" && events_.page_reset) post([this, label] { events_.page_reset(label); });
     }

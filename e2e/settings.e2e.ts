@@ -1,0 +1,120 @@
+// The settings dialog through the real core: look and language, the configuration file's
+// export and import, and the reset.
+import fs from "node:fs";
+import path from "node:path";
+import { describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { texts } from "../frontend/appShell/texts";
+import { answerDialog, artifact, openWindow, until, useHost, type Host } from "./harness";
+
+let browser: Browser;
+let host: Host;
+useHost((b, h) => {
+  browser = b;
+  host = h;
+});
+
+type Lang = "fr" | "en";
+const tr = (lang: Lang, key: string, params: Record<string, string | number> = {}) =>
+  texts[lang][key].replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
+const settingsDialog = (page: Page) => page.locator("[role='dialog'][aria-modal='true']").first();
+
+async function open(lang: Lang) {
+  const context = await browser.newContext({ locale: lang === "fr" ? "fr-FR" : "en-US", viewport: { width: 1280, height: 800 } });
+  const { page, errors } = await openWindow(host, context);
+  await until(() => page.evaluate(() => location.hash), (h) => h !== "");
+  await page.locator("#vantry-project-name").waitFor();
+  return { page, errors, context };
+}
+
+async function openSettings(page: Page, lang: Lang, section?: string) {
+  await page.getByRole("button", { name: tr(lang, "settings"), exact: true }).click();
+  await settingsDialog(page).waitFor();
+  if (section) await settingsDialog(page).getByRole("button", { name: tr(lang, section) }).click();
+  await page.mouse.move(640, 10);
+  if (section) expect(await settingsDialog(page).locator("[aria-current='page']").textContent()).toBe(tr(lang, section));
+}
+
+describe("settings", () => {
+  it("changes the look and the language at once, saying so in the new language", async () => {
+    const { page, context } = await open("fr");
+    await openSettings(page, "fr");
+    expect(await settingsDialog(page).getByRole("button", { name: tr("fr", "settingsGeneralTitle") }).getAttribute("aria-current")).toBe("page");
+    await page.screenshot({ path: artifact("settings-general-fr.png") });
+    await settingsDialog(page).getByRole("radio", { name: tr("fr", "dark") }).click();
+    await until(() => page.evaluate(() => document.documentElement.classList.contains("dark")), (d) => d);
+    await page.screenshot({ path: artifact("settings-general-fr-dark.png") });
+    await settingsDialog(page).getByRole("radio", { name: tr("fr", "light") }).click();
+    await until(() => page.evaluate(() => document.documentElement.classList.contains("dark")), (d) => !d);
+    expect(await page.evaluate(() => localStorage.getItem("vantry_theme"))).toBe("light");
+
+    await settingsDialog(page).getByLabel(tr("fr", "languageInterface")).selectOption("en");
+    await page.getByText(tr("en", "settingsSaved")).waitFor();
+    await settingsDialog(page).getByRole("heading", { name: tr("en", "settingsGeneralTitle") }).waitFor();
+    await page.keyboard.press("Escape");
+    await settingsDialog(page).waitFor({ state: "detached" });
+    await context.close();
+  });
+
+  it("exports the configuration and brings categories and templates back in a fresh profile", async () => {
+    const { page, context } = await open("en");
+    // A category of the user's with one template, and a shipped template deleted.
+    await page.evaluate(() => {
+      localStorage.setItem("vantry_custom_categories", JSON.stringify([{ id: "cli", name: "Clients", icon: "Star", isCustom: true, isDeletable: true, createdAt: 1 }]));
+      localStorage.setItem("vantry_category_order", JSON.stringify(["personnel", "office", "design", "developer", "cli"]));
+      localStorage.setItem("vantry_presets_cli", JSON.stringify([{ id: "t1", name: "Client kit", categoryId: "cli", createdAt: "2026-01-01T00:00:00.000Z", folders: [{ id: "a", name: "Quotes", children: [{ id: "b", name: "2026" }] }] }]));
+      localStorage.setItem("vantry_default_preset_overrides", JSON.stringify({ "design-preset-1": { deleted: true } }));
+    });
+    await page.reload();
+    await page.locator("[data-sidebar-item]", { hasText: "Clients" }).waitFor();
+    await openSettings(page, "en", "setNavData");
+    await page.screenshot({ path: artifact("settings-data-en.png") });
+    const target = path.join(host.home, "backup.vantryconfig");
+    await settingsDialog(page).getByRole("button", { name: tr("en", "export") }).click();
+    await answerDialog(host, target);
+    await until(async () => fs.existsSync(target), (there) => there);
+    const file = JSON.parse(fs.readFileSync(target, "utf8"));
+    expect(file.version).toBe("2.6.0");
+    expect(file.categories.map((c: { id: string }) => c.id)).toEqual(["personnel", "office", "design", "developer", "cli"]);
+    await context.close();
+
+    const fresh = await open("en");
+    await openSettings(fresh.page, "en", "setNavData");
+    await fresh.page.getByTestId("config-import").setInputFiles(target);
+    await fresh.page.getByText(tr("en", "importConfirmTitle")).waitFor();
+    expect(await fresh.page.evaluate(() => localStorage.getItem("vantry_custom_categories"))).toBeNull();
+    await fresh.page.getByRole("button", { name: tr("en", "confirm"), exact: true }).click();
+    await fresh.page.locator("[data-sidebar-item]", { hasText: "Clients" }).click();
+    await fresh.page.locator("[data-selected]", { hasText: "Client kit" }).waitFor();
+    await fresh.page.locator("[data-sidebar-item]", { hasText: tr("en", "design") }).click();
+    await fresh.page.locator("[data-selected]").first().waitFor();
+    expect(await fresh.page.locator("[data-selected]").count()).toBe(2);
+    await fresh.context.close();
+  });
+
+  it("refuses a file that is not a configuration, storing nothing", async () => {
+    const { page, context } = await open("en");
+    const bad = path.join(host.home, "bad.json");
+    fs.writeFileSync(bad, JSON.stringify({ categories: [] }));
+    await openSettings(page, "en", "setNavData");
+    await page.getByTestId("config-import").setInputFiles(bad);
+    await page.getByText(tr("en", "importError", { error: `Error: ${tr("en", "importInvalid")}` })).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vantry_category_order"))).toBeNull();
+    await context.close();
+  });
+
+  it("resets everything after the typed word", async () => {
+    const { page, context } = await open("fr");
+    await openSettings(page, "fr", "setNavData");
+    const reset = settingsDialog(page).getByRole("button", { name: tr("fr", "resetApp") });
+    await settingsDialog(page).getByLabel(tr("fr", "resetConfirmWord")).fill("reinitialise");
+    expect(await reset.isDisabled()).toBe(true);
+    await settingsDialog(page).getByLabel(tr("fr", "resetConfirmWord")).fill(" reinitialiser ");
+    await reset.click();
+    await page.waitForLoadState("load");
+    await until(() => page.evaluate(() => location.hash), (h) => h !== "");
+    const keys = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("vantry_") && !["vantry_language", "vantry_schema_version", "vantry_sidebar_order", "vantry_last_mode", "vantry_create_last_category", "vantry_create_last_preset"].includes(k) && !k.startsWith("vantry_backup_")));
+    expect(keys).toEqual([]);
+    await context.close();
+  });
+});

@@ -1,0 +1,119 @@
+#include "framework/backends/gtk/gtk_color_scheme.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+namespace vantry::platform::gtk {
+
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kSettings = "org.freedesktop.portal.Settings";
+constexpr const char* kNamespace = "org.freedesktop.appearance";
+constexpr const char* kKey = "color-scheme";
+
+// The portal wraps the value in one or two variants depending on the call and its version.
+std::optional<uint32_t> unwrap(GVariant* v) {
+    while (v && g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
+        GVariant* inner = g_variant_get_variant(v);
+        g_variant_unref(v);
+        v = inner;
+    }
+    std::optional<uint32_t> out;
+    if (v && g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) out = g_variant_get_uint32(v);
+    if (v) g_variant_unref(v);
+    return out;
+}
+
+void apply(uint32_t value) {
+    auto dark = prefers_dark_from_portal(value);
+    GtkSettings* settings = gtk_settings_get_default();
+    if (dark && settings) g_object_set(settings, "gtk-application-prefer-dark-theme", *dark ? TRUE : FALSE, nullptr);
+}
+
+}  // namespace
+
+std::optional<bool> prefers_dark_from_portal(uint32_t value) {
+    if (value == 1) return true;
+    if (value == 0 || value == 2) return false;
+    return std::nullopt;
+}
+
+struct ColorSchemeFollower::State {
+    GDBusConnection* bus = nullptr;
+    guint subscription = 0;
+    GCancellable* cancel = g_cancellable_new();
+    bool tried_read = false;
+};
+
+namespace {
+
+void read_value(const std::shared_ptr<ColorSchemeFollower::State>& state, const char* method);
+
+void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* holder = static_cast<std::shared_ptr<ColorSchemeFollower::State>*>(data);
+    std::shared_ptr<ColorSchemeFollower::State> state = *holder;
+    delete holder;
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (!reply) {
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        const bool unknown_method = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
+        g_error_free(error);
+        // Older portals have only Read, which wraps the value once more.
+        if (!cancelled && unknown_method && !state->tried_read) {
+            state->tried_read = true;
+            read_value(state, "Read");
+        }
+        return;
+    }
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    if (auto v = unwrap(value)) apply(*v);
+}
+
+void read_value(const std::shared_ptr<ColorSchemeFollower::State>& state, const char* method) {
+    g_dbus_connection_call(state->bus, kPortal, kPath, kSettings, method, g_variant_new("(ss)", kNamespace, kKey),
+                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, state->cancel, on_read,
+                           new std::shared_ptr<ColorSchemeFollower::State>(state));
+}
+
+using StateRef = std::shared_ptr<ColorSchemeFollower::State>;
+
+void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params, gpointer data) {
+    // A signal already queued when the follower went away is dropped.
+    if (!(*static_cast<StateRef*>(data))->bus) return;
+    const gchar* ns = nullptr;
+    const gchar* key = nullptr;
+    GVariant* value = nullptr;
+    if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ssv)"))) return;
+    g_variant_get(params, "(&s&sv)", &ns, &key, &value);
+    if (g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) {
+        if (auto v = unwrap(value)) apply(*v);
+    } else if (value) {
+        g_variant_unref(value);
+    }
+}
+
+}  // namespace
+
+ColorSchemeFollower::ColorSchemeFollower() : state_(std::make_shared<State>()) {
+    state_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!state_->bus) return;
+    state_->subscription = g_dbus_connection_signal_subscribe(state_->bus, kPortal, kSettings, "SettingChanged", kPath, nullptr,
+                                                              G_DBUS_SIGNAL_FLAGS_NONE, on_changed, new StateRef(state_),
+                                                              [](gpointer data) { delete static_cast<StateRef*>(data); });
+    read_value(state_, "ReadOne");
+}
+
+ColorSchemeFollower::~ColorSchemeFollower() {
+    g_cancellable_cancel(state_->cancel);
+    if (state_->bus && state_->subscription) g_dbus_connection_signal_unsubscribe(state_->bus, state_->subscription);
+    g_object_unref(state_->cancel);
+    if (state_->bus) g_object_unref(state_->bus);
+    state_->bus = nullptr;
+}
+
+}  // namespace vantry::platform::gtk
