@@ -132,6 +132,12 @@ export const commands = {
   local_ai_install: (profile: string | null) => invoke<null>("local_ai_install", { profile }),
   /** Asks a running install to stop at its next received bytes. */
   local_ai_cancel: () => invoke<null>("local_ai_cancel"),
+  /** The model server's port, starting it when none runs (this also keeps it from idling out). */
+  local_ai_start: () => invoke<number>("local_ai_start"),
+  /** The running server's bearer key, or null when none is held. */
+  local_ai_key: () => invoke<string | null>("local_ai_key"),
+  /** Stops the model server. */
+  local_ai_stop: () => invoke<null>("local_ai_stop"),
   /** Stops the server and removes the whole local AI folder. */
   local_ai_uninstall: () => invoke<null>("local_ai_uninstall"),
 };
