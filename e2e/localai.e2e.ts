@@ -89,6 +89,7 @@ describe("local AI runtime from a page", () => {
     stallAt = 1024 * 1024;
     const first = pageInvoke(page, "local_ai_install", { profile: null });
     await until(async () => stalled, (s) => s, 10_000);
+    await new Promise((r) => setTimeout(r, 200)); // the client takes the bytes sent so far in
     expect(await pageInvoke(page, "local_ai_cancel")).toEqual({ ok: null });
     release();
     expect(await first).toEqual({ err: "cancelled" });

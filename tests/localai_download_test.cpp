@@ -252,6 +252,8 @@ TEST_F(Download, CancelKeepsWhatArrivedAndTheNextRunResumes) {
     srv().stall_after("/model.gguf", 2 * MiB);
     auto running = std::async(std::launch::async, [&] { return run(kSmall); });
     while (!srv().stalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The server has sent its bytes; give the client the moment it needs to take them in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     cancel = true;
     srv().release();
     auto st = running.get();

@@ -206,6 +206,7 @@ TEST_F(Install, CancelDuringTheEngineDownloadThenResume) {
     server.stall_after("/engine.zip", 100);
     auto running = std::async(std::launch::async, [&] { return install(); });
     while (!server.stalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the client takes the bytes in
     state->cancel = true;
     server.release();
     EXPECT_EQ(running.get().error(), "cancelled");

@@ -26,7 +26,7 @@ function Host({ lang }: { lang: Language }) {
   );
   if (!tab) return <p data-testid="badge">{badge.count}</p>;
   return (
-    <div className="fixed inset-x-0 top-10 bottom-0 z-40 bg-background" data-testid="documents">
+    <div className="h-full bg-background" data-testid="documents">
       <DocumentsPanel
         t={(k, p) => translate(lang, k, p)}
         lang={lang}
@@ -42,8 +42,10 @@ function Host({ lang }: { lang: Language }) {
 export function mount(lang: Language): void {
   changeLanguage(lang);
   root?.unmount();
+  // Outside the page's own root, over everything, whatever the page's layout does.
   const element = document.createElement("div");
-  document.body.appendChild(element);
+  element.style.cssText = "position:fixed;left:0;top:40px;right:0;bottom:0;z-index:40;overflow:auto";
+  document.documentElement.appendChild(element);
   root = createRoot(element);
   flushSync(() => root!.render(<Host lang={lang} />));
 }

@@ -116,13 +116,15 @@ export const commands = {
   remove_dir_if_empty: (path: string) => invoke<boolean>("remove_dir_if_empty", { path }),
   /** Per folder, in order: its files' extension counts (lower case, "" for none). */
   folder_format_counts: (paths: string[]) => invoke<Record<string, number>[]>("folder_format_counts", { paths }),
-  /** The lower-cased names a folder's own listing marks hidden. */
-  hidden_names: (path: string) => invoke<string[]>("hidden_names", { path }),
   /** Points the watcher at these folders; resolves with the ones now watched. */
   auto_watch_set: (zones: string[]) => invoke<string[]>("auto_watch_set", { zones }),
   auto_watch_pause: (paused: boolean) => invoke<null>("auto_watch_pause", { paused }),
   /** The names of these paths count as known in their zones: their arrival is not reported. */
   auto_watch_ignore: (paths: string[]) => invoke<null>("auto_watch_ignore", { paths }),
+  /** The lower-cased names the folder hides (its ".hidden" list). */
+  hidden_names: (path: string) => invoke<string[]>("hidden_names", { path }),
+  /** Opens a file with its default application. */
+  open_document: (path: string) => invoke<null>("open_document", { path }),
   /** The local AI folder and the machine, read afresh. */
   local_ai_status: () => invoke<LocalAiStatus>("local_ai_status"),
   /** Installs the engine and the profile's model (null keeps the active profile); progress
@@ -130,6 +132,12 @@ export const commands = {
   local_ai_install: (profile: string | null) => invoke<null>("local_ai_install", { profile }),
   /** Asks a running install to stop at its next received bytes. */
   local_ai_cancel: () => invoke<null>("local_ai_cancel"),
+  /** The model server's port, starting it when none runs (this also keeps it from idling out). */
+  local_ai_start: () => invoke<number>("local_ai_start"),
+  /** The running server's bearer key, or null when none is held. */
+  local_ai_key: () => invoke<string | null>("local_ai_key"),
+  /** Stops the model server. */
+  local_ai_stop: () => invoke<null>("local_ai_stop"),
   /** Stops the server and removes the whole local AI folder. */
   local_ai_uninstall: () => invoke<null>("local_ai_uninstall"),
 };

@@ -45,6 +45,9 @@ const std::vector<CommandRow>& command_table() {
         {"local_ai_status", CommandMode::async, arm_local_ai_status},
         {"local_ai_install", CommandMode::async, arm_local_ai_install},
         {"local_ai_cancel", CommandMode::in_handler, arm_local_ai_cancel},
+        {"local_ai_start", CommandMode::async, arm_local_ai_start},
+        {"local_ai_key", CommandMode::async, arm_local_ai_key},
+        {"local_ai_stop", CommandMode::async, arm_local_ai_stop},
         {"local_ai_uninstall", CommandMode::async, arm_local_ai_uninstall},
     };
     return table;

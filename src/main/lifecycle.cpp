@@ -57,6 +57,7 @@ void app_setup(fw::App& app) {
     auto& threads = app.state<StartupThreads>();
     if (!started_in_background()) threads.fallback = std::jthread(show_window_fallback, &app);
     threads.cleanup = std::jthread(clean_stale_updater_temp);
+    localai::imp::spawn_idle_watcher(app.state<localai::LocalAiState>());
 }
 
 void on_run_event(fw::App& app, fw::RunEvent event) {

@@ -4,6 +4,7 @@
 #include "framework/args.h"
 #include "localai/install.h"
 #include "localai/status.h"
+#include "localai/supervisor.h"
 #include "platform/paths.h"
 
 namespace vantry {
@@ -34,6 +35,25 @@ void arm_local_ai_install(fw::App& app, const fw::Invocation& inv) {
 
 void arm_local_ai_cancel(fw::App& app, const fw::Invocation& inv) {
     state_of(app).cancel.store(true, std::memory_order_relaxed);
+    inv.resolve(nullptr);
+}
+
+void arm_local_ai_start(fw::App& app, const fw::Invocation& inv) {
+    auto& state = state_of(app);
+    state.op_lock.submit([&state, inv] {
+        auto port = localai::local_ai_start(state);
+        if (port) inv.resolve(port.value());
+        else inv.reject(port.error());
+    });
+}
+
+void arm_local_ai_key(fw::App& app, const fw::Invocation& inv) {
+    auto key = localai::local_ai_key(state_of(app));
+    inv.resolve(key ? json(*key) : json(nullptr));
+}
+
+void arm_local_ai_stop(fw::App& app, const fw::Invocation& inv) {
+    localai::local_ai_stop(state_of(app));
     inv.resolve(nullptr);
 }
 

@@ -19,6 +19,9 @@ std::shared_ptr<localai::LocalAiState> make_local_ai_state(std::shared_ptr<std::
 void arm_local_ai_status(fw::App& app, const fw::Invocation& inv);
 void arm_local_ai_install(fw::App& app, const fw::Invocation& inv);
 void arm_local_ai_cancel(fw::App& app, const fw::Invocation& inv);
+void arm_local_ai_start(fw::App& app, const fw::Invocation& inv);
+void arm_local_ai_key(fw::App& app, const fw::Invocation& inv);
+void arm_local_ai_stop(fw::App& app, const fw::Invocation& inv);
 void arm_local_ai_uninstall(fw::App& app, const fw::Invocation& inv);
 
 }  // namespace vantry

@@ -35,6 +35,8 @@ public:
     std::error_code set_length(uint64_t length);
     std::error_code set_mode(uint32_t perms);
     std::error_code sync();
+    // The descriptor, for handing to a child process as one of its standard streams.
+    int fd() const { return fd_; }
 
 private:
     explicit FileHandle(int fd) : fd_(fd) {}

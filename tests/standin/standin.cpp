@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "localai/profiles.h"
+#include "platform/child_process.h"
 #include "util/json.h"
 
 namespace {
@@ -65,6 +66,7 @@ std::vector<int> open_descriptors() {
 struct Args {
     std::vector<std::string> all;
     std::string model, host = "127.0.0.1", api_key, device, install_into, profile = "precise";
+    std::vector<std::string> go_between;  // a program and its arguments
     int port = 8080;
     bool list_devices = false;
 };
@@ -84,6 +86,10 @@ Args parse(int argc, char** argv) {
         else if (s == "--list-devices") a.list_devices = true;
         else if (s == "--install-into") a.install_into = value(i);
         else if (s == "--profile") a.profile = value(i);
+        else if (s == "--go-between") {
+            a.go_between.assign(a.all.begin() + static_cast<long>(i) + 1, a.all.end());
+            break;
+        }
         // anything else is ignored, as the real server's newer options would be
     }
     return a;
@@ -193,9 +199,23 @@ private:
 
 }  // namespace
 
+// Starts a program through the child-process layer, notes its pid and waits to be killed.
+int go_between(const Args& a) {
+    vantry::platform::ChildSpec spec;
+    spec.program = a.go_between.front();
+    spec.argv = a.go_between;
+    spec.env = vantry::platform::current_environment();
+    spec.new_process_group = true;
+    auto spawned = vantry::platform::spawn_child(spec);
+    if (!spawned.child) return 1;
+    std::ofstream("go-between.pid") << spawned.child->pid();
+    for (;;) ::pause();
+}
+
 int main(int argc, char** argv) {
     Args args = parse(argc, argv);
     if (!args.install_into.empty()) return install_into(args);
+    if (!args.go_between.empty()) return go_between(args);
 
     json control = load_control();
     if (args.list_devices) {
@@ -251,7 +271,8 @@ int main(int argc, char** argv) {
     std::atomic<int> served{0};
 
     svr.Get("/health", [&](const httplib::Request&, httplib::Response& res) {
-        bool loading = never_healthy || ms_since_start() < load_ms;
+        // An adapter that fails never finishes loading.
+        bool loading = never_healthy || (!gpu_fail.empty() && !on_cpu) || ms_since_start() < load_ms;
         res.status = loading ? 503 : 200;
         res.set_content(loading ? R"({"error":{"code":503,"message":"Loading model"}})" : R"({"status":"ok"})",
                         "application/json");
@@ -314,6 +335,7 @@ int main(int argc, char** argv) {
         res.set_content(out.dump(), "application/json");
     });
     svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        if (req.path == "/health") return;  // like the real server, health checks are not logged
         std::printf("srv  log_server_r: request: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
         std::fflush(stdout);
     });
