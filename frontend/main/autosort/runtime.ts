@@ -2,6 +2,7 @@
 // active zones, each arrival waits a quiet delay, start-up catches up with what came while the
 // program was closed, new folders are polled, unreachable destinations are retried, and due
 // files go to the planner and then to the user.
+import { useSyncExternalStore } from "react";
 import { makeId, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { isDesktopShell, listen } from "../../appShell/ipc";
@@ -451,17 +452,32 @@ export class AutoSortRuntime {
 }
 
 let runtime: AutoSortRuntime | null = null;
+const startListeners = new Set<() => void>();
 
 /** The root calls it at start and after each change of language. */
 export function startAutoSortRuntime(options: { t: TranslateFn }): void {
   if (!isDesktopShell()) return;
   runtime ??= new AutoSortRuntime();
+  const first = !runtime.started;
   void runtime.start(options.t);
+  if (first) for (const listener of [...startListeners]) listener();
 }
 
 /** Whether the runtime runs in this window: the Tidy page shows auto-sort's menu and offer only then. */
 export function isAutoSortRuntimeStarted(): boolean {
   return runtime?.started === true;
+}
+
+/** For views: true once the runtime has started in this window. */
+export function useAutoSortRuntimeStarted(): boolean {
+  return useSyncExternalStore(
+    (listener) => {
+      startListeners.add(listener);
+      return () => startListeners.delete(listener);
+    },
+    isAutoSortRuntimeStarted,
+    isAutoSortRuntimeStarted,
+  );
 }
 
 /** The document placement joins the runtime once it exists. */
