@@ -298,7 +298,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
   it("a name that is not UTF-8, and a 255-byte name that collides, fail cleanly and stay", async () => {
     const raw = Buffer.concat([Buffer.from(zone + "/"), Buffer.from([0x66, 0xe9, 0x2e, 0x74, 0x78, 0x74])]); // "f\xe9.txt"
     fs.writeFileSync(raw, `latin1 ${m}`);
-    const long = `${"n".repeat(251)}.txt`;
+    const long = `${m}-${"n".repeat(250 - m.length)}.txt`; // 255 bytes, a name of this round
     fs.writeFileSync(placed(long), `there first ${m}`);
     remember(placed(long), "long, placed");
     fs.writeFileSync(path.join(zone, long), `long ${m}`);

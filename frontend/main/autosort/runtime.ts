@@ -187,7 +187,11 @@ export class AutoSortRuntime {
   async syncWatchedZones(): Promise<void> {
     const zones = activeAutoSortEntries().map((e) => e.path);
     // Re-pointing the watcher starts every zone afresh: only do it when the zones changed.
-    if (!this.watchedZones || this.watchedZones.length !== zones.length || this.watchedZones.some((z, i) => z !== zones[i])) {
+    // The watcher starts with no zone: nothing to say until there is one.
+    const unchanged = this.watchedZones
+      ? this.watchedZones.length === zones.length && this.watchedZones.every((z, i) => z === zones[i])
+      : zones.length === 0;
+    if (!unchanged) {
       try {
         await commands.auto_watch_set(zones);
         this.watchedZones = zones;
