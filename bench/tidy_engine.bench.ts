@@ -5,7 +5,7 @@
 import { bench, describe } from "vitest";
 import { TidyEngine } from "../frontend/main/tidy-engine/engine";
 import type { ContentInfo, DocumentFacts } from "../frontend/main/tidy-engine/readerTypes";
-import { rulesDouble } from "../frontend/main/tidy-engine/__tests__/rulesDouble";
+import { rulesWithOwner } from "../frontend/main/tidy-engine/__tests__/rules";
 import type { TidyItem } from "../frontend/main/tidy/tidyItems";
 import { ROOT, generateInventory } from "./tidy_inventory";
 
@@ -40,7 +40,7 @@ function engineFor(digests: Map<string, string>, read: Record<string, ContentInf
     readFile: async () => new Uint8Array(),
     getLanguage: () => "fr",
     reader: read ? { READABLE_EXTENSIONS: ["pdf"], readDocumentContents: async () => read } : null,
-    rules: rulesDouble(),
+    rules: rulesWithOwner(),
     loadLearned: () => [],
   });
 }

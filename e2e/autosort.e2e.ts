@@ -4,7 +4,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { openWindow, pageInvoke, useHost, until, type Host } from "./harness";
+import { collectEvents, openWindow, pageInvoke, useHost, until, type Host } from "./harness";
 
 let browser: Browser;
 let host: Host;
@@ -14,20 +14,7 @@ useHost((b, h) => {
 });
 
 // Collects the batch events that reach this page.
-async function collectBatches(page: Page): Promise<void> {
-  await page.evaluate(async () => {
-    const w = new URLSearchParams(location.search).get("vantry-window") ?? sessionStorage.getItem("vantry-window");
-    const batches: unknown[] = [];
-    (window as unknown as { __batches: unknown[] }).__batches = batches;
-    const source = new EventSource(`/__vantry/events?w=${encodeURIComponent(w ?? "")}`);
-    source.onmessage = (m) => {
-      const e = JSON.parse(m.data) as { event: string; payload: unknown };
-      if (e.event === "auto-sort:new-files") batches.push(e.payload);
-    };
-    await new Promise((resolve) => (source.onopen = resolve));
-  });
-  expect((await pageInvoke(page, "plugin:event|listen", { event: "auto-sort:new-files" })).err).toBeUndefined();
-}
+const collectBatches = (page: Page) => collectEvents(page, "auto-sort:new-files", "__batches");
 
 describe("auto-sort watcher", () => {
   it("reports a file written into a watched folder as one batch", async () => {

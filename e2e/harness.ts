@@ -131,6 +131,26 @@ export async function pageInvoke(page: Page, cmd: string, args: Record<string, u
   );
 }
 
+// Collects the payloads of one event that reach this page, in `window[store]`.
+export async function collectEvents(page: Page, event: string, store: string): Promise<void> {
+  await page.evaluate(
+    async ([event, store]) => {
+      const w = new URLSearchParams(location.search).get("vantry-window") ?? sessionStorage.getItem("vantry-window");
+      const got: unknown[] = [];
+      (window as unknown as Record<string, unknown[]>)[store] = got;
+      const source = new EventSource(`/__vantry/events?w=${encodeURIComponent(w ?? "")}`);
+      source.onmessage = (m) => {
+        const e = JSON.parse(m.data) as { event: string; payload: unknown };
+        if (e.event === event) got.push(e.payload);
+      };
+      await new Promise((resolve) => (source.onopen = resolve));
+    },
+    [event, store] as const,
+  );
+  const listened = await pageInvoke(page, "plugin:event|listen", { event });
+  if (listened.err) throw new Error(listened.err);
+}
+
 export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 5000): Promise<T> {
   const end = Date.now() + ms;
   let v = await probe();

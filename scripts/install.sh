@@ -14,7 +14,9 @@ PACKAGES=(
   libsodium-dev libzip-dev libbrotli-dev libpoppler-cpp-dev ca-certificates
   libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # recognition tests write TIFF tags; its benchmark compares with the command-line tool
+  libtiff-dev tesseract-ocr
   xvfb xauth x11-utils x11-apps xdotool dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
   qpdf poppler-utils libcairo2-dev libpango1.0-dev fonts-dejavu-core
   nodejs

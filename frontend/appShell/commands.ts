@@ -8,6 +8,44 @@ export interface MoveFileSafeArgs {
   root: string | null;
 }
 
+/** One model profile as the local AI runtime reports it. */
+export interface LocalAiProfileInfo {
+  id: string;
+  name: string;
+  /** Bytes still to download for this profile, the engine's share included. */
+  downloadBytes: number;
+  installed: boolean;
+}
+
+/** What the local AI runtime holds and what the machine offers (sizes in GiB). */
+export interface LocalAiStatus {
+  engineReady: boolean;
+  modelReady: boolean;
+  running: boolean;
+  port: number | null;
+  modelName: string;
+  profile: string;
+  profiles: LocalAiProfileInfo[];
+  diskBytes: number;
+  remainingBytes: number;
+  totalRamGb: number;
+  freeDiskGb: number;
+  minRamGb: number;
+  minDiskGb: number;
+  gpu: string | null;
+  cpuName: string;
+}
+
+/** Payload of the "local-ai:progress" event. */
+export interface LocalAiProgress {
+  stage: "engine" | "model" | "verify" | "start";
+  percent: number;
+  downloaded: number;
+  total: number;
+}
+
+export const LOCAL_AI_PROGRESS_EVENT = "local-ai:progress";
+
 /** One file's text excerpt; the marks are present only when true (images only). */
 export interface Excerpt {
   path: string;
@@ -74,4 +112,19 @@ export const commands = {
   started_in_background: () => invoke<boolean>("started_in_background"),
   /** Ends the program with exit code 0. */
   quit_app: () => invoke<null>("quit_app"),
+  /** The local AI folder and the machine, read afresh. */
+  local_ai_status: () => invoke<LocalAiStatus>("local_ai_status"),
+  /** Installs the engine and the profile's model (null keeps the active profile); progress
+   * arrives as LOCAL_AI_PROGRESS_EVENT. Rejects with a code such as "cancelled" or "disk_full:2.8". */
+  local_ai_install: (profile: string | null) => invoke<null>("local_ai_install", { profile }),
+  /** Asks a running install to stop at its next received bytes. */
+  local_ai_cancel: () => invoke<null>("local_ai_cancel"),
+  /** The model server's port, starting it when none runs (this also keeps it from idling out). */
+  local_ai_start: () => invoke<number>("local_ai_start"),
+  /** The running server's bearer key, or null when none is held. */
+  local_ai_key: () => invoke<string | null>("local_ai_key"),
+  /** Stops the model server. */
+  local_ai_stop: () => invoke<null>("local_ai_stop"),
+  /** Stops the server and removes the whole local AI folder. */
+  local_ai_uninstall: () => invoke<null>("local_ai_uninstall"),
 };

@@ -5,6 +5,7 @@
 #include "main/extract_commands.h"
 #include "main/file_command_arms.h"
 #include "main/lifecycle.h"
+#include "main/localai_commands.h"
 #include "main/scan_commands.h"
 
 namespace vantry {
@@ -41,6 +42,13 @@ const std::vector<CommandRow>& command_table() {
         {"open_in_explorer", CommandMode::sync, arm_open_in_explorer},
         {"open_document", CommandMode::sync, arm_open_document},
         {"open_url", CommandMode::sync, arm_open_url},
+        {"local_ai_status", CommandMode::async, arm_local_ai_status},
+        {"local_ai_install", CommandMode::async, arm_local_ai_install},
+        {"local_ai_cancel", CommandMode::in_handler, arm_local_ai_cancel},
+        {"local_ai_start", CommandMode::async, arm_local_ai_start},
+        {"local_ai_key", CommandMode::async, arm_local_ai_key},
+        {"local_ai_stop", CommandMode::async, arm_local_ai_stop},
+        {"local_ai_uninstall", CommandMode::async, arm_local_ai_uninstall},
     };
     return table;
 }

@@ -13,7 +13,9 @@
 #include "context/application_context.h"
 #include "context/config.h"
 #include "extract/worker_pool.h"
+#include "localai/supervisor.h"
 #include "main/dispatch.h"
+#include "main/localai_commands.h"
 #include "main/plugins.h"
 #include "main/updater_cleanup.h"
 #include "platform/process.h"
@@ -55,14 +57,16 @@ void app_setup(fw::App& app) {
     auto& threads = app.state<StartupThreads>();
     if (!started_in_background()) threads.fallback = std::jthread(show_window_fallback, &app);
     threads.cleanup = std::jthread(clean_stale_updater_temp);
+    localai::imp::spawn_idle_watcher(app.state<localai::LocalAiState>());
 }
 
 void on_run_event(fw::App& app, fw::RunEvent event) {
-    // The loop is gone: nothing may reach for its windows any more; idle document workers end now.
-    if (event == fw::RunEvent::exit) {
-        app.state<StartupThreads>().stop();
-        extract::close_idle_document_workers();
-    }
+    if (event != fw::RunEvent::exit) return;
+    // The loop is gone: nothing may reach for its windows any more; idle document workers and
+    // the model server end now.
+    app.state<StartupThreads>().stop();
+    extract::close_idle_document_workers();
+    localai::imp::shutdown(app.state<localai::LocalAiState>());
 }
 
 void on_second_instance(fw::App& app, const std::vector<std::string>&, const std::string&) { show_main_window(app); }
@@ -70,10 +74,13 @@ void on_second_instance(fw::App& app, const std::vector<std::string>&, const std
 void quit_app(fw::App& app) { app.exit(0); }
 
 std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
-                                          const context::EmbeddedFileTable& files) {
+                                          const context::EmbeddedFileTable& files,
+                                          const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai) {
     fw::AppBuilder builder;
     for (auto& p : framework_plugins()) builder.plugin(std::move(p));
     builder.manage<autosort::AutoSortState>(std::make_shared<autosort::AutoSortState>());
+    auto event_target = std::make_shared<std::atomic<fw::App*>>(nullptr);
+    builder.manage<localai::LocalAiState>(make_local_ai_state(event_target, adjust_local_ai));
     builder.manage<StartupThreads>(std::make_shared<StartupThreads>());
     builder.setup(app_setup);
     builder.command_handler(dispatch_command);
@@ -99,7 +106,9 @@ std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
         std::fprintf(stderr, "the generated application context failed during its creation\n");
         std::exit(101);
     }
-    return builder.build(std::move(*ctx), std::move(backend));
+    auto app = builder.build(std::move(*ctx), std::move(backend));
+    event_target->store(app.get());
+    return app;
 }
 
 }  // namespace vantry

@@ -1,5 +1,6 @@
 // Start-up, background start, showing the main window and the final exit.
 #pragma once
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "context/embedded.h"
 #include "framework/app.h"
+#include "localai/env.h"
 
 namespace vantry {
 
@@ -30,8 +32,10 @@ void on_second_instance(fw::App& app, const std::vector<std::string>& args, cons
 void quit_app(fw::App& app);
 
 // Steps 1 to 10 of start-up on a given backend; exits with 101 when the context cannot be built.
+// `adjust_local_ai` lets the test host point the local AI runtime at loopback sources.
 std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
-                                          const context::EmbeddedFileTable& files);
+                                          const context::EmbeddedFileTable& files,
+                                          const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai = {});
 
 // The program's entry; returns the process exit code.
 int main(int argc, char** argv);

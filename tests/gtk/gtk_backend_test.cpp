@@ -21,6 +21,13 @@ namespace {
 class OnePage : public fw::AssetSource {
 public:
     std::optional<std::vector<uint8_t>> get(std::string_view key) const override {
+        if (key == "/secure.html") {
+            // Reports whether the page may use the browser's digests (a secure context only).
+            std::string html =
+                "<!doctype html><title>s</title><script>window.webkit.messageHandlers.vantry.postMessage("
+                "window.isSecureContext && window.crypto && crypto.subtle ? 'secure' : 'insecure')</script>";
+            return std::vector<uint8_t>(html.begin(), html.end());
+        }
         if (key != "/index.html" && key != "/notifier.html") return std::nullopt;
         std::string html = "<!doctype html><title>t</title><p>page</p>";
         return std::vector<uint8_t>(html.begin(), html.end());
@@ -130,6 +137,26 @@ TEST(GtkWindows, NotifierOptionsGiveAHiddenFixedSizeTopWindow) {
     EXPECT_FALSE(h().backend.create_window(notifier_config("vantry-notifier")).ok()) << "labels are unique";
     op("vantry-notifier", WindowOp::destroy);
     EXPECT_FALSE(exists("vantry-notifier"));
+}
+
+// The pages hash files with WebCrypto, which exists only in a secure context: our scheme is one.
+TEST(GtkPages, OurSchemeIsASecureContextWithWebCrypto) {
+    std::string got;
+    h().backend.set_message_handler([&](fw::PageMessage m, fw::PageReply reply) {
+        got = m.text;
+        reply("{}");
+    });
+    fw::WindowConfig c;
+    c.label = "secure";
+    c.url = "secure.html";
+    c.width = 200;
+    c.height = 100;
+    c.visible = false;
+    ASSERT_TRUE(h().backend.create_window(c).ok());
+    for (int i = 0; i < 100 && got.empty(); ++i) pump(50);
+    EXPECT_EQ(got, "secure");
+    op("secure", WindowOp::destroy);
+    h().backend.set_message_handler(nullptr);
 }
 
 TEST(GtkWindows, PositionsAndMonitorsAreInPhysicalPixels) {

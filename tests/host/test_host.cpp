@@ -4,6 +4,7 @@
 // line each, in $HOME/.vantry-launches.jsonl instead of opening anything.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "extract/worker.h"
+#include "localai/env.h"
 #include "framework/backends/headless/headless_backend.h"
 #include "main/lifecycle.h"
 #include "platform/launcher.h"
@@ -37,14 +39,22 @@ private:
 
 }  // namespace
 
+// `--local-ai-seams FILE`: a JSON object that points the local AI runtime at loopback
+// sources, a scratch data folder and short waits (the program itself has no such option).
 int main(int argc, char** argv) {
     // A document worker is this program too, and starts nothing else.
     if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
+    vantry::json local_ai_seams;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--local-ai-seams") == 0) local_ai_seams = vantry::json::parse(std::ifstream(argv[i + 1]));
     RecordingLauncher launcher;
     vantry::platform::ScopedLauncher recorded(launcher);
     auto backend = vantry::platform::make_headless_backend();
     auto* headless = backend.get();
-    auto app = vantry::build_application(std::move(backend), vantry::context::generated_files());
+    auto app = vantry::build_application(std::move(backend), vantry::context::generated_files(),
+                                         [&](vantry::localai::LocalAiEnv& env) {
+                                             if (local_ai_seams.is_object()) vantry::localai::apply_env_overrides(env, local_ai_seams);
+                                         });
     int code = app->run([headless](vantry::fw::App& a, vantry::fw::RunEvent e) {
         if (e == vantry::fw::RunEvent::ready) {
             std::printf("{\"port\":%u,\"token\":\"%s\"}\n", headless->port(), headless->token().c_str());

@@ -1,14 +1,20 @@
 // Amounts with their currency, and whether they are a total or the sum due.
+import { matchesWhere, notAfter } from "./scan";
 import type { Currency, FoundAmount } from "./types";
 
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
 const NUMBER_THEN_CURRENCY = new RegExp(
-  String.raw`(?<![\d.,])(${NUMBER})\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))`, "g");
+  String.raw`(${NUMBER})\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))`, "g");
 const CURRENCY_THEN_NUMBER = new RegExp(
-  String.raw`(€|\$|£|(?<![a-z])(?:chf|usd|eur))\s?(${NUMBER})(?!\d)`, "g");
+  String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "g");
 
 const DUE = /(?:net a payer|total ttc|montant ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc)[^\d\n]{0,25}$/;
 const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
+
+const afterNumberChar = notAfter(/[\d.,]/);
+const afterLetter = notAfter(/[a-z]/);
+// "chf", "usd" and "eur" count only as whole words ("valeur 12" holds no amount).
+const wholeCurrencyWord = (text: string, index: number) => !/[a-z]/.test(text[index]) || afterLetter(text, index);
 
 /** Reads French and English grouping; null when the text is not a finite number. */
 export function parseAmount(text: string): number | null {
@@ -46,8 +52,8 @@ export function findAmounts(folded: string): FoundAmount[] {
     const isDue = DUE.test(before);
     amounts.push({ value, currency: currencyCode(symbol), index, isTotal: isDue || TOTAL.test(before), isDue });
   };
-  for (const m of folded.matchAll(NUMBER_THEN_CURRENCY)) add(m.index, m[1], m[2]);
-  for (const m of folded.matchAll(CURRENCY_THEN_NUMBER)) add(m.index, m[2], m[1]);
+  for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
+  for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
   return amounts.sort((a, b) => a.index - b.index);
 }
 

@@ -1,5 +1,6 @@
 // Dates written in a document, with the role their context gives them.
 import { currentYear } from "./clock";
+import { matchesWhere, notAfter } from "./scan";
 import type { DateKind, FoundDate } from "./types";
 
 const MONTHS: ReadonlyArray<[string, number]> = [
@@ -17,15 +18,14 @@ const MONTHS: ReadonlyArray<[string, number]> = [
   ["decembre", 12], ["dec", 12], ["december", 12],
 ];
 const MONTH_NUMBER = new Map(MONTHS);
-// Longest first, whole words, so "Renov" is not November.
-const MONTH =
-  "(?<![a-z])(" + [...MONTH_NUMBER.keys()].sort((a, b) => b.length - a.length).join("|") + ")(?![a-z])";
+// Longest first, whole words, so "Renov" is not November (the start is checked in code).
+const MONTH = "(" + [...MONTH_NUMBER.keys()].sort((a, b) => b.length - a.length).join("|") + ")(?![a-z])";
 
-const DAY_FIRST = /(?<![\d/.-])(\d{1,2})[\s]?[/.-][\s]?(\d{1,2})[\s]?[/.-][\s]?(\d{4}|\d{2})(?![\d/.-]\d)/g;
-const ISO = /(?<![\d/.-])(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
-const DAY_MONTH_YEAR = new RegExp(`(?<!\\d)(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "g");
+const DAY_FIRST = /(\d{1,2})[\s]?[/.-][\s]?(\d{1,2})[\s]?[/.-][\s]?(\d{4}|\d{2})(?![\d/.-]\d)/g;
+const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
+const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "g");
 const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "g");
-const MONTH_YEAR = new RegExp(`(?<!\\d(?:er|st|nd|rd|th)?\\s+)${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "g");
+const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "g");
 
 const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
   ["reference", /\b(?:loi|decret|arrete|ordonnance|directive|reglement|code)(?: n[°o]? ?[\w-]+)? du\s*$/],
@@ -36,6 +36,14 @@ const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
   ["period", /(?:periode|du|au|mois de|debut|fin|from|to|period)[^.\n]{0,4}$/],
   ["issue", /\ble\s*$/],
 ];
+
+const afterDateChar = notAfter(/[\d/.-]/);
+const afterDigit = notAfter(/\d/);
+const afterLetter = notAfter(/[a-z]/);
+// A month name and year not preceded by a day ("1er mars 2024" is read whole).
+const DAY_BEFORE = /\d(?:er|st|nd|rd|th)?\s+$/;
+const monthWithoutDay = (text: string, index: number) =>
+  afterLetter(text, index) && !DAY_BEFORE.test(text.slice(Math.max(0, index - 40), index));
 
 function dateKind(folded: string, index: number): DateKind {
   const before = folded.slice(Math.max(0, index - 45), index);
@@ -62,18 +70,18 @@ export function findDates(folded: string): FoundDate[] {
     if (monthOnly) date.monthOnly = true;
     dates.push(date);
   };
-  for (const m of folded.matchAll(DAY_FIRST)) {
+  for (const m of matchesWhere(DAY_FIRST, folded, afterDateChar)) {
     const year = m[3].length === 2 ? twoDigitYear(Number(m[3])) : Number(m[3]);
     add(m.index, year, Number(m[2]), Number(m[1]));
   }
-  for (const m of folded.matchAll(ISO)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]));
-  for (const m of folded.matchAll(DAY_MONTH_YEAR)) {
+  for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]));
+  for (const m of matchesWhere(DAY_MONTH_YEAR, folded, afterDigit)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]));
   }
-  for (const m of folded.matchAll(MONTH_DAY_YEAR)) {
+  for (const m of matchesWhere(MONTH_DAY_YEAR, folded, afterLetter)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }
-  for (const m of folded.matchAll(MONTH_YEAR)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
+  for (const m of matchesWhere(MONTH_YEAR, folded, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
   return dates.sort((a, b) => a.index - b.index);
 }
 

@@ -16,7 +16,7 @@ export type DesignKind = "brand" | "logo" | "type";
 
 /** What is known of one document; every field may be null or absent. */
 export interface DocumentFacts {
-  domain?: LifeDomain | null;
+  domain?: LifeDomain | (string & {}) | null;
   /** Rules-catalogue type id, or "cv". */
   typeId?: string | null;
   typeLabel?: string | null;
@@ -34,7 +34,7 @@ export interface DocumentFacts {
   sender?: string | null;
   recipient?: string | null;
   topic?: string | null;
-  designKind?: DesignKind | null;
+  designKind?: DesignKind | (string & {}) | null;
   /** True when the user issued the document. */
   emitted?: boolean | null;
 }
@@ -46,18 +46,18 @@ export type ContentDocType =
 
 /** The reading of one document. */
 export interface ContentInfo {
-  docType: ContentDocType;
+  docType: ContentDocType | (string & {});
   /** Folder proposed by the model; empty when none. */
   folder: string;
   title?: string;
   /** False when the model said it was unsure; absent on cached results. */
   sure?: boolean;
   facts: DocumentFacts;
-  fromImage?: true;
+  fromImage?: boolean;
   /** The domain rests on a firm sign; consolidation leaves it alone. */
   anchored?: boolean;
   /** Domain to fall back on if a design domain is withdrawn. */
-  fallbackDomain?: LifeDomain | null;
+  fallbackDomain?: LifeDomain | (string & {}) | null;
   aiDomain?: string;
   aiIssuer?: string;
   topic?: string;
@@ -69,7 +69,8 @@ export interface ReadingFile {
   /** Without the dot. */
   extension: string;
   size: number;
-  modifiedAt: string | number | Date;
+  /** Date and time of the last change, when known. */
+  modifiedAt?: Date | string | number;
 }
 
 /** Argument of a document reading run. */
@@ -78,7 +79,7 @@ export interface ReadingRequest {
   /** False to skip images; images are read by default. */
   readImages?: boolean;
   /** Owner's name for the consolidation; found from the documents by default. */
-  owner?: string;
+  owner?: string | null;
   isCancelled?: () => boolean;
   onExtractProgress?: (done: number, total: number) => void;
   onImageProgress?: (done: number, total: number) => void;

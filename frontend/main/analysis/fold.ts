@@ -32,8 +32,23 @@ function foldChar(code: number): string {
   return folded;
 }
 
+// One analysis folds the same excerpt several times, with names folded in between: the last
+// long text's answer is kept.
+const MEMO_FROM = 256;
+let lastInput = "";
+let lastOutput = "";
+
 /** Lower case, no accents, one kind of apostrophe and space; line breaks kept. */
 export function foldText(text: string): string {
+  if (text.length < MEMO_FROM) return foldFresh(text);
+  if (text === lastInput) return lastOutput;
+  const folded = foldFresh(text);
+  lastInput = text;
+  lastOutput = folded;
+  return folded;
+}
+
+function foldFresh(text: string): string {
   if (NEEDS_WHOLE.test(text)) return foldWhole(text);
   const lower = text.toLowerCase();
   let out = "";

@@ -2,6 +2,7 @@
 import {
   isValidFrenchVat, isValidIban, isValidNir, isValidRibKey, isValidSiren, isValidSiret, luhnValid,
 } from "./checks";
+import { matchesWhere, notAfter } from "./scan";
 import { type IbanFind, type VatFind, pushUnique } from "./types";
 
 const IBAN_CANDIDATE = /\b[A-Z]{2}[0-9OIl]{2}(?:[ -]?[A-Z0-9]{4}){2,7}(?:[ -]?[A-Z0-9]{1,4})?\b/g;
@@ -23,8 +24,24 @@ function repairFrenchIban(candidate: string): string {
   return chars.join("");
 }
 
+// The candidate pattern repeats a group, which the web view's engine interprets slowly: it runs
+// only on texts that hold the start of an IBAN with at least 6 digits in its first 18 characters
+// (country, check digits and bank code; words such as "MOIS" are not).
+const IBAN_START = /[A-Z]{2}[0-9OIl]{2}[ -]?[A-Z0-9]{4}/g;
+
+function mayHoldIban(upper: string): boolean {
+  IBAN_START.lastIndex = 0;
+  for (let m = IBAN_START.exec(upper); m; m = IBAN_START.exec(upper)) {
+    const digits = upper.slice(m.index, m.index + 18).replace(/[^0-9]/g, "").length;
+    if (digits >= 6) return true;
+    IBAN_START.lastIndex = m.index + 1;
+  }
+  return false;
+}
+
 export function findIbans(upper: string): IbanFind[] {
   const found: IbanFind[] = [];
+  if (!mayHoldIban(upper)) return found;
   const add = (value: string, repaired: boolean) => {
     if (!found.some((f) => f.value === value)) found.push({ value, repaired });
   };
@@ -44,7 +61,7 @@ export function findIbans(upper: string): IbanFind[] {
   return found;
 }
 
-const RIB = /(?<![0-9A-Z])(\d{5})[ -]?(\d{5})[ -]?([0-9A-Z]{11})[ -]?(\d{2})(?![0-9A-Z])/g;
+const RIB = /(\d{5})[ -]?(\d{5})[ -]?([0-9A-Z]{11})[ -]?(\d{2})(?![0-9A-Z])/g;
 
 export function findRibs(upper: string, ibans: readonly IbanFind[]): string[] {
   const ribs: string[] = [];
@@ -52,7 +69,7 @@ export function findRibs(upper: string, ibans: readonly IbanFind[]): string[] {
     if (!value.startsWith("FR")) continue;
     pushUnique(ribs, `${value.slice(4, 9)} ${value.slice(9, 14)} ${value.slice(14, 25)} ${value.slice(25, 27)}`);
   }
-  for (const m of upper.matchAll(RIB)) {
+  for (const m of matchesWhere(RIB, upper, notAfter(/[0-9A-Z]/))) {
     if (isValidRibKey(m[1], m[2], m[3], m[4])) pushUnique(ribs, `${m[1]} ${m[2]} ${m[3]} ${m[4]}`);
   }
   return ribs;
@@ -67,15 +84,28 @@ export function findBics(upper: string): string[] {
   return bics;
 }
 
-const COMPANY_LABELLED =
-  /(?:siret|siren|rcs|n[°º]\s*(?:siret|siren)|immatricul[ée]e?\s+au\s+rcs)[^\d\n]{0,30}((?:\d[ .]?){9,14})/gi;
-const SIRET_ANYWHERE = /(?<!\d)(\d{3}) ?(\d{3}) ?(\d{3}) ?(\d{5})(?!\d)/g;
+// Searched in the lower-cased text (a case-blind pattern is slow in the web view's engine); the
+// digits after the label are read in code: up to 14, each optionally followed by a space or dot.
+const COMPANY_LABEL = /(?:siret|siren|rcs|n[°º]\s*(?:siret|siren)|immatricul[ée]e?\s+au\s+rcs)[^\d\n]{0,30}(?=\d)/g;
+
+function digitsAt(text: string, start: number): string {
+  let digits = "";
+  for (let i = start; i < text.length && digits.length < 14; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 48 || c > 57) break;
+    digits += text[i];
+    if (text[i + 1] === " " || text[i + 1] === ".") i++;
+  }
+  return digits;
+}
+const SIRET_ANYWHERE = /(\d{3}) ?(\d{3}) ?(\d{3}) ?(\d{5})(?!\d)/g;
 
 export function findCompanyIds(lines: string): { sirens: string[]; sirets: string[] } {
   const sirens: string[] = [];
   const sirets: string[] = [];
-  for (const m of lines.matchAll(COMPANY_LABELLED)) {
-    const digits = m[1].replace(/[ .]/g, "");
+  for (const m of lines.toLowerCase().matchAll(COMPANY_LABEL)) {
+    const digits = digitsAt(lines, m.index + m[0].length);
+    if (digits.length < 9) continue;
     if (digits.length >= 14 && isValidSiret(digits.slice(0, 14))) {
       pushUnique(sirets, digits.slice(0, 14));
       pushUnique(sirens, digits.slice(0, 9));
@@ -83,7 +113,7 @@ export function findCompanyIds(lines: string): { sirens: string[]; sirets: strin
       pushUnique(sirens, digits.slice(0, 9));
     }
   }
-  for (const m of lines.matchAll(SIRET_ANYWHERE)) {
+  for (const m of matchesWhere(SIRET_ANYWHERE, lines, notAfter(/\d/))) {
     const digits = m[1] + m[2] + m[3] + m[4];
     if (isValidSiret(digits)) {
       pushUnique(sirets, digits);
@@ -93,22 +123,37 @@ export function findCompanyIds(lines: string): { sirens: string[]; sirets: strin
   return { sirens, sirets };
 }
 
-const FRENCH_VAT = /(?<![A-Z0-9])FR[ .]?(\d{2})[ .]?(\d{3})[ .]?(\d{3})[ .]?(\d{3})(?!\d)/g;
+const FRENCH_VAT = /FR[ .]?(\d{2})[ .]?(\d{3})[ .]?(\d{3})[ .]?(\d{3})(?!\d)/g;
 // "TVA intracommunautaire" is how French papers print the label. A space or dot inside the
-// number only before a digit, so the next word is never swallowed; a number holds a digit.
-const FOREIGN_VAT =
-  /(?:TVA(?:[ -]?intra[ -]?communautaire)?|VAT|USt-?IdNr|BTW)[^A-Za-z0-9\n]{0,25}([A-Z]{2})[ .]?([A-Z0-9](?:[A-Z0-9]|[ .](?=[0-9])){7,14})/gi;
+// number only before a digit, so the next word is never swallowed; a number holds a digit. The
+// number is read right after each label (a slow pattern for the web view's engine, kept short).
+const VAT_LABEL = /TVA(?:[ -]?INTRA[ -]?COMMUNAUTAIRE)?|VAT|UST-?IDNR|BTW/g;
+const VAT_AFTER_LABEL = /[^A-Z0-9\n]{0,25}([A-Z]{2})[ .]?([A-Z0-9](?:[A-Z0-9]|[ .](?=[0-9])){7,14})/y;
+
+function foreignVatAfter(upper: string, label: RegExpExecArray): RegExpExecArray | null {
+  // The long label first, then "TVA" alone, as a search over the whole text would try them.
+  for (const end of new Set([label.index + label[0].length, label.index + 3])) {
+    VAT_AFTER_LABEL.lastIndex = end;
+    const m = VAT_AFTER_LABEL.exec(upper);
+    if (m) return m;
+  }
+  return null;
+}
 
 export function findVatNumbers(upper: string): VatFind[] {
   const found: VatFind[] = [];
   const add = (value: string, valid: boolean) => {
     if (!found.some((f) => f.value === value)) found.push({ value, valid });
   };
-  for (const m of upper.matchAll(FRENCH_VAT)) {
+  for (const m of matchesWhere(FRENCH_VAT, upper, notAfter(/[A-Z0-9]/))) {
     const value = `FR${m[1]}${m[2]}${m[3]}${m[4]}`;
     if (isValidFrenchVat(value)) add(value, true);
   }
-  for (const m of upper.matchAll(FOREIGN_VAT)) {
+  VAT_LABEL.lastIndex = 0;
+  for (let label = VAT_LABEL.exec(upper); label; label = VAT_LABEL.exec(upper)) {
+    const m = foreignVatAfter(upper, label);
+    if (!m) continue;
+    VAT_LABEL.lastIndex = m.index + m[0].length;
     const prefix = m[1].toUpperCase();
     const number = m[2].replace(/[ .]/g, "").toUpperCase();
     if (prefix === "FR" || !/\d/.test(number)) continue;
@@ -118,11 +163,11 @@ export function findVatNumbers(upper: string): VatFind[] {
 }
 
 const NIR =
-  /(?<!\d)([12])[ .]?(\d{2})[ .]?(\d{2})[ .]?(\d{2}|2[AB])[ .]?(\d{3})[ .]?(\d{3})(?:[ .]?(\d{2}))?(?!\d)/gi;
+  /([12])[ .]?(\d{2})[ .]?(\d{2})[ .]?(\d{2}|2[AB])[ .]?(\d{3})[ .]?(\d{3})(?:[ .]?(\d{2}))?(?!\d)/gi;
 
 export function findNirs(lines: string): string[] {
   const nirs: string[] = [];
-  for (const m of lines.matchAll(NIR)) {
+  for (const m of matchesWhere(NIR, lines, notAfter(/\d/))) {
     if (!m[7]) continue;
     const nir = (m[1] + m[2] + m[3] + m[4] + m[5] + m[6] + m[7]).toUpperCase();
     if (isValidNir(nir)) pushUnique(nirs, nir);
@@ -130,13 +175,13 @@ export function findNirs(lines: string): string[] {
   return nirs;
 }
 
-const CARD = /(?<!\d)(?:\d{4}[ -]?){3}\d{1,7}(?!\d)/g;
+const CARD = /\d{4}[ -]?\d{4}[ -]?\d{4}[ -]?\d{1,7}(?!\d)/g;
 const CARD_PREFIX = /^(?:4|5[1-5]|2[2-7]|3[47]|6)/;
 
 /** Card numbers, stored only as their last four digits. */
 export function findCards(lines: string): string[] {
   const cards: string[] = [];
-  for (const m of lines.matchAll(CARD)) {
+  for (const m of matchesWhere(CARD, lines, notAfter(/\d/))) {
     const digits = m[0].replace(/[ -]/g, "");
     if (digits.length < 13 || digits.length > 19) continue;
     if (!CARD_PREFIX.test(digits) || !luhnValid(digits)) continue;

@@ -160,6 +160,24 @@ export function requiredRuns(src: string): string[] | null {
   return runs;
 }
 
+/** Splits a source at its top-level "|"; null when a group or class is left open. */
+export function topLevelAlternatives(src: string): string[] {
+  const parts: string[] = [];
+  let start = 0;
+  for (let i = 0; i < src.length; i++) {
+    const ch = src[i];
+    if (ch === "\\") i++;
+    else if (ch === "[") i = skipClass(src, i) - 1;
+    else if (ch === "(") i = skipGroup(src, i) - 1;
+    else if (ch === "|") {
+      parts.push(src.slice(start, i));
+      start = i + 1;
+    }
+  }
+  parts.push(src.slice(start));
+  return parts;
+}
+
 /** Collects the runs of many sources under one numbering for a `RunMatcher`. */
 export class RunRegistry {
   readonly runs: string[] = [];
@@ -178,5 +196,10 @@ export class RunRegistry {
       ids.add(id);
     }
     return Int32Array.from(ids);
+  }
+
+  /** For a source with top-level alternatives: the runs of each; it can match when one list is all present. */
+  addAlternatives(src: string): Int32Array[] {
+    return topLevelAlternatives(src).map((part) => this.add(part));
   }
 }

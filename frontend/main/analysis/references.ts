@@ -1,5 +1,6 @@
 // Document references (invoice, quote, contract, customer numbers...).
 import { foldText } from "./fold";
+import { matchesWhere, notAfter } from "./scan";
 import type { FoundReference, ReferenceKind } from "./types";
 
 const LABELS = [
@@ -11,7 +12,7 @@ const LABELS = [
 ].join("|");
 // "Réf." is how French papers print it: a dot may close the label.
 const REFERENCE = new RegExp(
-  `(?<![A-Za-z\\u00C0-\\u024F\\d])(${LABELS})\\.?[ \\t]*(?:(?:num[ée]ro|num|n°|nº|nr|no)\\.?[ \\t]*)?(?:[:#][ \\t]*)?` +
+  `(${LABELS})\\.?[ \\t]*(?:(?:num[ée]ro|num|n°|nº|nr|no)\\.?[ \\t]*)?(?:[:#][ \\t]*)?` +
     `([A-Za-z0-9][A-Za-z0-9\\-/_.]{2,24})`,
   "gi",
 );
@@ -33,10 +34,21 @@ const KIND_TESTS: ReadonlyArray<[ReferenceKind, RegExp]> = [
 const DATE_LIKE = /^\d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}$/;
 const YEAR = /^(?:19|20)\d{2}$/;
 
+// The same pattern without the case-blind flag, searched in the lower-cased text (a case-blind
+// pattern is slow in the web view's engine); values are read back from the text as written.
+const REFERENCE_LOWER = new RegExp(REFERENCE.source, "g");
+const notInWord = notAfter(/[A-Za-z\u00C0-\u024F\d]/);
+
 export function findReferences(lines: string): FoundReference[] {
   const found: FoundReference[] = [];
-  for (const m of lines.matchAll(REFERENCE)) {
-    const value = m[2].replace(/[.\-/_]+$/, "");
+  const lower = lines.toLowerCase();
+  // Lower-casing keeps positions unless a character changes length ("İ").
+  const matches = lower.length === lines.length
+    ? matchesWhere(REFERENCE_LOWER, lower, notInWord)
+    : matchesWhere(REFERENCE, lines, notInWord);
+  for (const m of matches) {
+    const valueStart = m.index + m[0].length - m[2].length;
+    const value = lines.slice(valueStart, m.index + m[0].length).replace(/[.\-/_]+$/, "");
     if (!/\d/.test(value) || DATE_LIKE.test(value) || YEAR.test(value)) continue;
     const label = foldText(m[1]);
     const kind = KIND_TESTS.find(([, test]) => test.test(label))?.[0] ?? "other";

@@ -57,14 +57,19 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
   const registry = new RunRegistry();
   const compile = (src: string): CompiledPattern => ({ re: new RegExp(src), needs: registry.add(src) });
+  const strongBySource = new Map<string, CompiledPattern>();
   compiled = DOCUMENT_TYPES.map((type) => ({
     type,
-    strong: type.strong.map(compile),
+    strong: type.strong.map((src) => {
+      const pattern = compile(src);
+      strongBySource.set(src, pattern);
+      return pattern;
+    }),
     weak: type.weak.map(compile),
     against: type.against.map(compile),
     tolerant: type.strong
       .filter((src) => /^[a-z .']{8,}$/.test(src))
-      .map((src) => ({ plain: compile(src), read: compile(ocrFold(src)) })),
+      .map((src) => ({ plain: strongBySource.get(src)!, read: compile(ocrFold(src)) })),
   }));
   runMatcher = new RunMatcher(registry.runs);
   return compiled;
@@ -149,10 +154,14 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
   let strongHits = 0;
   let headHit = false;
   const evidence: string[] = [];
+  // The reading-tolerant forms are tried only when every strong pattern was searched: which of
+  // them matched is then known.
+  const found = new Set<RegExp>();
   for (const pattern of entry.strong) {
     if (strongHits >= MAX_STRONG_HITS) break;
     const m = folded.exec(pattern);
     if (!m) continue;
+    found.add(pattern.re);
     strongHits++;
     score += STRONG_POINTS;
     evidence.push(m[0].slice(0, 40));
@@ -160,7 +169,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
   }
   for (const { plain, read: tolerant } of entry.tolerant) {
     if (strongHits >= MAX_STRONG_HITS) break;
-    if (folded.test(plain)) continue;
+    if (found.has(plain.re)) continue;
     const m = read.exec(tolerant);
     if (!m) continue;
     strongHits++;

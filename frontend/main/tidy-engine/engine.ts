@@ -27,6 +27,7 @@ import {
 } from "./names";
 import type { AnalysisOptions, AnalysisResult, OrganizationContext, ProposalId, ReviewFlag, TidyAction, TidyProposal } from "./records";
 import { isLocalAIError, type ContentInfo, type DocumentFacts, type DocumentReader, type RuleAnalysisPieces } from "./readerTypes";
+import { RULE_ANALYSIS } from "./ruleAnalysis";
 import { collectTextSamples, tryExtractTextContent, type ReadFile } from "./samples";
 
 export interface TidyEngineServices {
@@ -50,7 +51,7 @@ const DEFAULT_SERVICES: TidyEngineServices = {
   hashFilesCommand: (paths) => commands.hash_files(paths),
   readFile,
   reader: null,
-  rules: null,
+  rules: RULE_ANALYSIS,
   getLanguage,
   translate,
   fileNamesIgnoreCase: FILE_NAMES_IGNORE_CASE,

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { analyzeDocument } from "../analyze";
 import { extractEntities } from "../entities";
 import { guessPhotoDocumentType, scoreDocumentTypes } from "../scoring";
 
@@ -22,6 +23,10 @@ const hostile: Array<[string, string]> = [
   ["month words glued", "janvier".repeat(700)],
   ["label runs", "facture ".repeat(600)],
   ["hyphens and slashes", "-/".repeat(KB5 / 2)],
+  ["capitalised words without end", "Jean ".repeat(KB5 / 5)],
+  ["labels without values", "Nom : Client : Fournisseur : ".repeat(KB5 / 30)],
+  ["legal forms in a row", "SARL SAS Dupont ".repeat(KB5 / 16)],
+  ["one very long line of names", ("Madame Claire Petit de la Tour " + "x".repeat(20)).repeat(100)],
 ];
 
 describe("hostile input", () => {
@@ -30,6 +35,7 @@ describe("hostile input", () => {
     const entities = extractEntities(text);
     const result = scoreDocumentTypes(text, entities);
     guessPhotoDocumentType(text);
+    analyzeDocument(text, { knownNames: ["Claire Petit", "Dupont", "SARL Le Cabinet"], photo: true });
     // Generous: a catastrophic pattern takes seconds or never ends.
     expect(performance.now() - start).toBeLessThan(1500);
     expect(result.confidence).toBeGreaterThanOrEqual(0);

@@ -11,14 +11,14 @@ import {
 } from "../learned";
 import type { DocumentFacts } from "../readerTypes";
 import { documentTitle } from "../titles";
-import { rulesDouble } from "./rulesDouble";
+import { rulesWithOwner } from "./rules";
 
 const personal: PlanOptions = { profile: "personal", lang: "fr", detailed: true, years: true, existingFolders: [], owner: null };
 const pro: PlanOptions = { ...personal, profile: "pro" };
 
 function plan(facts: DocumentFacts[], options: PlanOptions = personal): string[][] {
   const docs = facts.map((f, i) => ({ key: `/r/doc${i}.pdf`, facts: f }));
-  const result = planDocumentFolders(docs, options, rulesDouble());
+  const result = planDocumentFolders(docs, options, rulesWithOwner());
   return docs.map((d) => result.get(d.key)!);
 }
 
@@ -79,7 +79,7 @@ describe("planDocumentFolders", () => {
     const result = planDocumentFolders(
       facts.map((f, i) => ({ key: `/r/${i}.pdf`, facts: f })),
       { ...pro, detailed: false, owner: "Curie Marie" },
-      rulesDouble(),
+      rulesWithOwner(),
     );
     const tops = facts.map((_, i) => result.get(`/r/${i}.pdf`)![0]);
     expect(tops.slice(0, 2)).toEqual(["Personnel", "Personnel"]);
@@ -94,7 +94,7 @@ describe("planDocumentFolders", () => {
         { key: "/r/Bail_v3.pdf", facts: {} },
       ],
       { ...personal, detailed: false },
-      rulesDouble(),
+      rulesWithOwner(),
     );
     expect([...result.values()]).toEqual([["Logement"], ["Logement"], ["Logement"]]);
   });

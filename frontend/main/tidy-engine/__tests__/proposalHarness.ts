@@ -5,7 +5,7 @@ import type { TidyOptions } from "../options";
 import type { OrganizationContext, TidyAction, TidyProposal } from "../records";
 import type { ContentInfo } from "../readerTypes";
 import { BASE } from "./fixtures";
-import { rulesDouble } from "./rulesDouble";
+import { rulesWithOwner } from "./rules";
 
 export interface Run {
   engine: TidyEngine;
@@ -30,7 +30,7 @@ export async function run(items: TidyItem[], setup: RunSetup = {}): Promise<Run>
     readFile: async () => new Uint8Array(),
     getLanguage: () => setup.language ?? "fr",
     reader: setup.read ? { READABLE_EXTENSIONS: ["pdf", "docx"], readDocumentContents: async () => setup.read! } : null,
-    rules: rulesDouble(),
+    rules: rulesWithOwner(),
     loadLearned: () => [],
     ...setup.services,
   });

@@ -9,7 +9,7 @@ import { sanitizeFolderName } from "../folderNameCleaner";
 import type { TidyOptions } from "../options";
 import type { ContentInfo, DocumentFacts } from "../readerTypes";
 import type { OrganizationContext, TidyAction, TidyProposal } from "../records";
-import { rulesDouble } from "./rulesDouble";
+import { rulesWithOwner } from "./rules";
 
 const BASE = "/home/u/Bureau";
 const REF = "/home/u/Rangé";
@@ -149,7 +149,7 @@ async function propose(w: World, options: Partial<TidyOptions>): Promise<{ engin
     readFile: async () => new Uint8Array(),
     getLanguage: () => "fr",
     reader: { READABLE_EXTENSIONS: ["pdf", "docx", "txt"], readDocumentContents: async () => w.read },
-    rules: rulesDouble("Jean Dupont"),
+    rules: rulesWithOwner("Jean Dupont"),
     loadLearned: () => [{ key: "i:edf", folder: "../Maison/ /CON", at: 1 }],
   });
   await engine.analyzeDirectory(w.items.map((i) => ({ ...i })), BASE, { readContent: true });
@@ -280,6 +280,8 @@ const REGRESSIONS: Case[] = [
   { folders: ["Doublons"], nested: false, files: [one("Rapport", "pdf", -1, 0)], options: { ...plain, organizeFolders: false }, structure: "detected", reading: false },
   // Merged subfolders met an existing Images/Vacances and each other.
   { folders: ["Image", "images", "Images"], nested: true, files: [], options: { ...plain, organizeFolders: true }, structure: "new", reading: false },
+  // A top-level Vacances was merged into an existing Doublons/Vacances.
+  { folders: ["Vacances", "Doublons"], nested: true, files: [one("Rapport", "pdf", 0, 0)], options: { ...plain, organizeFolders: true }, structure: "new", reading: false },
 ];
 
 describe("proposal properties", () => {

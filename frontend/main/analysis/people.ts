@@ -1,0 +1,79 @@
+// The people a document names: its machine-readable zone, labelled fields, award phrases, civilities.
+import { foldText } from "./fold";
+import { cleanPersonName, firstSegment, leadingName } from "./names";
+import { matchesWhere, notAfter } from "./scan";
+import type { DocumentEntities } from "./types";
+
+export interface Person {
+  name: string;
+  source: "mrz" | "label" | "salutation" | "civility";
+  weight: number;
+}
+
+const LABELS = [
+  "nom et pr[ée]nom", "nom d['’]usage", "nom de naissance", "nom", "pr[ée]nom",
+  "titulaire(?: du compte)?", "cliente?", "adh[ée]rente?", "assur[ée]e?", "souscripteur",
+  "b[ée]n[ée]ficiaire", "destinataire", "locataire", "bailleur", "salari[ée]e?", "patiente?",
+  "[ée]l[èe]ve", "[ée]tudiante?", "allocataire", "mandant", "emprunteur", "co-?emprunteur",
+  "propri[ée]taire", "vendeur", "acheteur", "d[ée]clarante?", "demandeur", "name", "customer",
+  "holder", "insured", "bill to", "billed to", "employee", "tenant", "landlord",
+  // Tickets name their traveller this way.
+  "passag[eè]re?", "voyageur", "voyageuse", "passenger", "traveller",
+].join("|");
+const LABEL = new RegExp(`(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "gi");
+const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
+// The same patterns without the case-blind flag, searched in the lower-cased text (a case-blind
+// pattern is slow in the web view's engine); positions are the same unless lower-casing changes
+// a character's length ("İ"), and then the case-blind patterns are used.
+const LABEL_LOWER = new RegExp(LABEL.source, "g");
+
+const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/gi;
+const CIVILITY = /(Monsieur|Madame|Mademoiselle|Mme|Mlle|Mrs|Mr|Ms|M\.|Dr|Docteur|Maître|Me)\s+/g;
+const afterLetter = notAfter(/\p{L}/u);
+// (The pattern holds no upper-case escape, so its lower-cased source means the same.)
+const AWARD_LOWER = new RegExp(AWARD.source.toLowerCase(), "g");
+const SALUTATIONS = new Set(["Dr", "Docteur", "Maître", "Me"]);
+const DOTTED_CIVILITY = /^(?:M|Mr|Mrs|Ms|Dr)\.\s+/;
+
+export function extractPeople(text: string, entities: Pick<DocumentEntities, "mrz"> | null): Person[] {
+  const people: Person[] = [];
+  const seen = new Set<string>();
+  const add = (raw: string, source: Person["source"], weight: number) => {
+    const name = cleanPersonName(raw);
+    const key = foldText(name);
+    if (name.length < 3 || seen.has(key)) return;
+    seen.add(key);
+    people.push({ name, source, weight });
+  };
+  // "M." before a name would end it at its dot: the civility goes first.
+  const after = (index: number, length: number) =>
+    leadingName(firstSegment(text.slice(index, index + length)).replace(DOTTED_CIVILITY, ""));
+
+  const mrz = entities?.mrz;
+  if (mrz?.surname) add(`${mrz.givenNames} ${mrz.surname}`.trim(), "mrz", mrz.reliable ? 1 : 0.8);
+
+  let given: string | null = null;
+  let family: string | null = null;
+  const lower = text.toLowerCase();
+  const sameLength = lower.length === text.length;
+  for (const m of sameLength ? matchesWhere(LABEL_LOWER, lower, afterLetter) : matchesWhere(LABEL, text, afterLetter)) {
+    const value = after(m.index + m[0].length, 80);
+    if (!value) continue;
+    const label = foldText(m[0]);
+    if (label.startsWith("prenom")) given ??= value;
+    else if (FAMILY_LABEL.test(label)) family ??= value;
+    else add(value, "label", 0.8);
+  }
+  if (given && family) add(`${given} ${family}`, "label", 0.9);
+  else if (family) add(family, "label", 0.6);
+
+  for (const m of sameLength ? lower.matchAll(AWARD_LOWER) : text.matchAll(AWARD)) {
+    const value = after(m.index + m[0].length, 60);
+    if (value) add(value, "label", 0.8);
+  }
+  for (const m of matchesWhere(CIVILITY, text, afterLetter)) {
+    const value = after(m.index + m[0].length, 60);
+    if (value) add(value, SALUTATIONS.has(m[1]) ? "salutation" : "civility", 0.6);
+  }
+  return people;
+}

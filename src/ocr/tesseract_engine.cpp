@@ -1,0 +1,126 @@
+#include "ocr/tesseract_engine.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+namespace vantry::ocr {
+
+#ifndef VANTRY_TESSDATA_DIR
+#define VANTRY_TESSDATA_DIR "/usr/share/tesseract-ocr/5/tessdata"
+#endif
+
+std::string default_tessdata() { return VANTRY_TESSDATA_DIR; }
+
+namespace {
+
+constexpr float kMinWordConfidence = 60.0f;
+constexpr size_t kMaxSide = 1 << 16;  // keeps sizes and strides within int
+
+struct TextDeleter {
+    void operator()(char* p) const { delete[] p; }
+};
+using OwnedText = std::unique_ptr<char, TextDeleter>;
+
+class TesseractEngine : public Engine {
+public:
+    explicit TesseractEngine(std::string code) : code_(std::move(code)) {}
+    ~TesseractEngine() override { api_.End(); }
+
+    Status init(const std::string& tessdata) {
+        // Leptonica's notices would otherwise reach standard error on every odd image.
+        setMsgSeverity(L_SEVERITY_ERROR);
+        std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
+        if (api_.Init(tessdata.c_str(), code_.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0)
+            return Err{"not_installed"};
+        api_.SetPageSegMode(tesseract::PSM_AUTO);
+        return ok_status();
+    }
+
+    const std::string& language() const override { return code_; }
+
+    Result<Recognition> recognise(const Bitmap& bitmap) override {
+        const size_t depth = bitmap.format == Bitmap::Format::gray ? 1 : 4;
+        if (bitmap.width == 0 || bitmap.height == 0 || bitmap.width > kMaxSide || bitmap.height > kMaxSide ||
+            bitmap.data.size() < bitmap.width * bitmap.height * depth)
+            return Err{"invalid_bitmap"};
+        const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.height);
+        if (bitmap.format == Bitmap::Format::gray) {
+            api_.SetImage(bitmap.data.data(), w, h, 1, w);
+        } else {
+            std::vector<uint8_t> rgba(bitmap.data.size());
+            for (size_t i = 0; i + 3 < bitmap.data.size(); i += 4) {
+                rgba[i] = bitmap.data[i + 2];
+                rgba[i + 1] = bitmap.data[i + 1];
+                rgba[i + 2] = bitmap.data[i];
+                rgba[i + 3] = bitmap.data[i + 3];
+            }
+            api_.SetImage(rgba.data(), w, h, 4, w * 4);
+        }
+        api_.SetSourceResolution(300);
+        Result<Recognition> out = read();
+        api_.Clear();
+        return out;
+    }
+
+private:
+    Result<Recognition> read() {
+        if (api_.Recognize(nullptr) != 0) return Err{"recognition_failed"};
+        Recognition r;
+        r.lines.emplace();
+        std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
+        if (!it) return r;
+        it->Begin();
+        do {
+            if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
+            Line line;
+            do {
+                if (auto word = confident_word(*it)) {
+                    if (!line.text.empty()) line.text += ' ';
+                    line.text += word->first;
+                    line.words.push_back(word->second);
+                }
+            } while (!it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD) &&
+                     it->Next(tesseract::RIL_WORD));
+            if (line.words.empty()) continue;
+            if (!r.text.empty()) r.text += '\n';
+            r.text += line.text;
+            r.lines->push_back(std::move(line));
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+        return r;
+    }
+
+    // Tesseract spells out whatever shapes it sees, and turned or mirrored print comes out as
+    // plausible letter soup. Only the words it is reasonably sure of count as recognised.
+    static std::optional<std::pair<std::string, WordBox>> confident_word(tesseract::ResultIterator& it) {
+        if (it.Confidence(tesseract::RIL_WORD) < kMinWordConfidence) return std::nullopt;
+        OwnedText text(it.GetUTF8Text(tesseract::RIL_WORD));
+        int l, t, r, b;
+        if (!text || !*text.get() || !it.BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) return std::nullopt;
+        return std::make_pair(std::string(text.get()), WordBox{float(l), float(t), float(r - l), float(b - t)});
+    }
+
+    std::string code_;
+    tesseract::TessBaseAPI api_;
+};
+
+}  // namespace
+
+bool TesseractFactory::has_language(const std::string& code) const {
+    if (tessdata_.empty() || code.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(tessdata_) / (code + ".traineddata"), ec);
+}
+
+Result<std::unique_ptr<Engine>> TesseractFactory::create(const std::string& code) const {
+    if (!has_language(code)) return Err{"not_installed"};
+    auto engine = std::make_unique<TesseractEngine>(code);
+    if (auto s = engine->init(tessdata_); !s) return Err{s.error()};
+    return std::unique_ptr<Engine>(std::move(engine));
+}
+
+}  // namespace vantry::ocr
