@@ -164,7 +164,7 @@ describe("refine answers", () => {
       { op: "add_template", category: "C", name: "Devis", folders: [{ name: "Devis", children: ["a", "b"] }] },
       { op: "add_category", name: "N", icon: "folder", description: 5, templates: ["x", { name: "X" }, { name: "y", folders: ["f"] }] },
     ])!;
-    const [tpl, catOp] = p.ops as [{ folders: FolderNode[] }, { icon: string; description: string; templates: { name: string; folders: FolderNode[] }[] }];
+    const [tpl, catOp] = p.ops as unknown as [{ folders: FolderNode[] }, { icon: string; description: string; templates: { name: string; folders: FolderNode[] }[] }];
     expect(names(tpl.folders)).toEqual(["a", "b"]);
     expect(catOp.icon).toBe("Folder");
     expect(catOp.description).toBe("");
