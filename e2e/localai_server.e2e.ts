@@ -74,4 +74,22 @@ describe("local model server from a page", () => {
     expect(await pageInvoke(page, "local_ai_stop")).toEqual({ ok: null });
     expect(await pageInvoke(page, "local_ai_key")).toEqual({ ok: null });
   });
+
+  it("ends the server with the program", async () => {
+    const { page } = await openWindow(host, await browser.newContext());
+    expect((await pageInvoke(page, "local_ai_start")).err).toBeUndefined();
+    const starts = fs.readFileSync(path.join(ai, "engine/b12428-vulkan/standin-starts.jsonl"), "utf8").trim().split("\n");
+    const pid = (JSON.parse(starts.at(-1)!) as { pid: number }).pid;
+    const alive = () => {
+      try {
+        return !/\) Z /.test(fs.readFileSync(`/proc/${pid}/stat`, "utf8"));
+      } catch {
+        return false;
+      }
+    };
+    expect(alive()).toBe(true);
+    void pageInvoke(page, "quit_app").catch(() => undefined);
+    expect(await host.exited).toBe(0);
+    expect(alive()).toBe(false);
+  });
 });

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <future>
 #include <thread>
 
@@ -120,6 +122,16 @@ TEST_F(Standin, AtMostFourAnswersAtOnce) {
     auto fifth_done = Clock::now() - t0;
     EXPECT_LT(four_done, milliseconds(900));
     EXPECT_GE(fifth_done, milliseconds(950));
+}
+
+TEST_F(Standin, RejectedKeysAndATermination) {
+    run({{"loadMs", 0}, {"rejectKey", true}, {"answers", json::array({json{{"content", "OK"}}})}});
+    EXPECT_EQ(chat("x").first, 401);
+    child->signal(SIGTERM);
+    auto ended = child->wait_for(milliseconds(3000));
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ended->signaled);
+    EXPECT_EQ(ended->code, 0);
 }
 
 TEST(StandinInstall, LaysDownAFolderTheStatusReportsReady) {
