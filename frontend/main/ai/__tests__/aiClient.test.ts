@@ -15,6 +15,7 @@ import {
 
 beforeEach(() => {
   shell.reset();
+  if (isLocalAIInstallPending()) requestLocalAIInstall().catch(() => undefined);
   settleLocalAIInstall(new LocalAIError("cancelled"));
 });
 
