@@ -21,7 +21,11 @@ export const shell = {
   sent: [] as Sent[],
   listeners: new Map<string, (e: { event: string; payload: unknown }) => void>(),
   invoked: [] as string[],
+  extract: (async () => []) as (args: { paths: string[]; maxChars: number }) => Promise<unknown>,
+  extractCalls: [] as { paths: string[]; maxChars: number }[],
   reset() {
+    this.extract = async () => [];
+    this.extractCalls = [];
     this.desktop = true;
     this.status = { engineReady: true, modelReady: true };
     this.statusError = null;
@@ -80,7 +84,10 @@ vi.mock("../../../appShell/commands", () => ({
       if (shell.installResult !== null) throw shell.installResult;
       return null;
     },
-    extract_text_excerpts: async () => [],
+    extract_text_excerpts: async (args: { paths: string[]; maxChars: number }) => {
+      shell.extractCalls.push(args);
+      return shell.extract(args);
+    },
   },
 }));
 
