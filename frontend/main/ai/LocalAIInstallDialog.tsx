@@ -63,8 +63,16 @@ export function LocalAIInstallDialog() {
     setError(value);
   };
 
+  // Only the newest status read counts: an earlier one may answer after it.
+  const statusReads = useRef(0);
   const readStatus = useCallback(() => {
-    getLocalAIStatus().then(setStatus, () => undefined);
+    const generation = ++statusReads.current;
+    getLocalAIStatus().then(
+      (read) => {
+        if (generation === statusReads.current) setStatus(read);
+      },
+      () => undefined,
+    );
   }, []);
 
   const openFromEvent = useCallback(() => {
