@@ -58,10 +58,12 @@ int main(int argc, char** argv) {
     double tool = bench::median_seconds([&] { run_tool({"/usr/bin/pdftotext", pdf, "-"}); });
     double raw = bench::median_seconds([&] { run_tool({"/usr/bin/pdftotext", "-raw", pdf, "-"}); });
     double excerpt = bench::median_seconds([&] { worker_text_size(2000, pdf); });
+    double inside = bench::median_seconds([&] { (void)extract::pdf_text(pdf, 0); });
     bench::print_ratio("worker full text", ours, "pdftotext", tool);
     std::printf("  goal: within 1.0x of pdftotext: %.2fx\n", ours / tool);
     bench::print_ratio("worker full text", ours, "pdftotext -raw", raw);
     std::printf("  excerpt path (stops after 2000 characters): %.1f ms\n", excerpt * 1000);
+    std::printf("  the same full text without a worker (in this process): %.1f ms\n", inside * 1000);
 
     const std::string missing = dir.path() + "/absent.pdf";
     double start = bench::median_seconds([&] { worker_text_size(2000, missing); });

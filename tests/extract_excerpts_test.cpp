@@ -120,6 +120,8 @@ TEST_F(ExcerptDispatch, AnswersExactlyPerFile) {
          R"([{"path":"@limite.pdf","text":"limite du PDF : deux cents mébioctets"},{"path":"@limite.docx","text":"grand document"},)"
          R"({"path":"@limite.png","text":"reconnu: limite image"}])"},
         {"an archive without its entry, or no archive at all", {"vide.docx", "casse.docx"}, 2000, false, "[]"},
+        {"a NUL in a path gives nothing: the system would open the text before it",
+         {std::string("notes.TXT\0.pdf", 14), "README"}, 2000, false, "[]"},
         {"twice listed twice answered; missing and FIFOs give nothing",
          {"notes.TXT", "absent.txt", "tube.txt", "tube.pdf", "notes.TXT"}, 2000, true,
          R"([{"path":"@notes.TXT","text":"Notes de réunion"},{"path":"@notes.TXT","text":"Notes de réunion"}])"},

@@ -1,5 +1,7 @@
 #include "framework/app.h"
 
+#include "framework/plugins/resource_table.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -164,6 +166,8 @@ bool App::emit_to(const std::string& label, const std::string& event, const json
 }
 
 void App::forget_listeners(const std::string& label) {
+    // The page went away: what it had opened goes with it.
+    plugins::resources::drop_window(label);
     std::lock_guard lock(listeners_mu_);
     std::erase_if(listeners_, [&](const auto& entry) { return entry.second.label == label; });
 }

@@ -37,6 +37,8 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   rgImportDrop: "Déposez le dossier ici",
   rgSubfolderName: "Nom du sous-dossier",
   rgNewFolderSub: "Donnez-lui un nom et choisissez son emplacement sur le disque.",
+  // The run moves each top-level subfolder whole: the question says so.
+  cfRangerMove: "Les fichiers vont dans des dossiers\u202f; chaque sous-dossier est rangé en entier",
   rgFolderNameLabel: "Nom du dossier",
   rgDateShort: "Sous-dossiers par année ou par mois selon la date des fichiers",
   rvRenameLabel: "Renommer",
@@ -120,6 +122,7 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   exportSuccess: "Configuration exportée",
   createImportCapped: "Seuls les 2\u00a0000 premiers dossiers ont été importés.",
   createHalfMade: "Les dossiers déjà créés sont dans «\u202f{name}\u202f»\u00a0: vous pouvez l'envoyer à la Corbeille depuis l'historique.",
+  docShowFailed: "Impossible d'afficher ce document.",
 };
 
 export const WRITTEN_EN: Readonly<Record<string, string>> = {
@@ -160,6 +163,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   rgSubfolderName: "Subfolder name",
   rgTypeNone: "None: subfolders only",
   rgNewFolderSub: "Give it a name and choose its location on disk.",
+  cfRangerMove: "Files go into folders; each subfolder is moved whole",
   rgFolderNameLabel: "Folder name",
   rgDateShort: "Year or month subfolders based on the files' dates",
   rvRenameLabel: "Rename",
@@ -232,6 +236,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   exportSuccess: "Configuration exported",
   createImportCapped: "Only the first 2,000 folders were imported.",
   createHalfMade: "The folders made so far are in “{name}”: you can move it to the Recycle Bin from the history.",
+  docShowFailed: "Could not show this document.",
 };
 
 // English texts that the product copy describes in words instead of quoting.
