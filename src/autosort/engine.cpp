@@ -24,8 +24,6 @@ struct Engine::Shared {
 namespace {
 
 constexpr Duration kReturnWindow = 2s;  // gone and back within this is the same file
-constexpr Duration kCreatedSettle = 1500ms;
-constexpr Duration kBatchQuiet = 500ms;
 constexpr Duration kBatchMaxAge = 15s;
 
 Duration elapsed(Instant now, Instant then) { return now > then ? now - then : Duration::zero(); }
