@@ -374,7 +374,7 @@ export function App() {
               onDeleteCategory={create.sidebar.onDeleteCategory}
               onCreateCategory={create.sidebar.onCreateCategory}
               onReorderSidebarOrder={create.sidebar.onReorderSidebarOrder}
-              onStartAIMode={() => navigateTo("#/ai")}
+              // No AI entry until the AI Create page is built: a button must never lead nowhere.
               onOpenSettings={() => setSettingsSection("general")}
             />
             {/* The AI Create page takes the frame while pageMode is not "normal". */}
