@@ -333,6 +333,8 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
   });
 
   it("an unreachable destination root that comes back after 45 s is used at a retry", async () => {
+    // The drive is unplugged (the first round left only empty folders there).
+    if (walk(dest).length === 0) fs.rmSync(dest, { recursive: true, force: true });
     await main.clock.resume();
     await setZones([{ id: "dl", path: zone, destinationRoot: dest }]);
     await freeze();
