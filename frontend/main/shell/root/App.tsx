@@ -45,16 +45,10 @@ import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
 import { startAutoSortRuntime } from "../../autosort/runtime";
 
-export interface ConfirmRequest {
+// The confirmation the root shows: a request of any screen, open or not.
+export interface ConfirmRequest extends ConfirmAsk {
   isOpen: boolean;
-  title: string;
   message: string;
-  details?: readonly string[];
-  confirmText?: string;
-  cancelText?: string;
-  tone?: "danger" | "neutral" | "default";
-  showDontAskAgain: boolean;
-  onConfirm: (dontAskAgain: boolean) => void;
 }
 
 interface ErrorRequest {
