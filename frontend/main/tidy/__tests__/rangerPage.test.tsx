@@ -106,9 +106,10 @@ describe("busy handle and quitting", SLOW, () => {
   it("the sidebar's AI button opens the flow on the selected folder; leaving selects that folder again", async () => {
     const { unmount } = page(new MemoryIo(files));
     await screen.findByRole("button", { name: "Start organizing" });
+    await screen.findAllByText("/dl");
     fireEvent.click(screen.getByTitle("Organize with Vantry AI"));
     await screen.findByText("Organizing assisted by Vantry AI");
-    expect(screen.getByText("/dl")).toBeTruthy();
+    expect(screen.getAllByText("/dl").some((e) => e.tagName === "P")).toBe(true);
     expect(screen.getByRole("button", { name: "Start the analysis" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Leave" }));
     await screen.findByRole("button", { name: "Start organizing" });
