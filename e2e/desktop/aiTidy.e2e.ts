@@ -5,20 +5,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
+import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal, storeFile } from "../desktop";
 import { screenshot } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
 
-const STORE = ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage";
-
-function seed(home: string, values: Record<string, string>): void {
-  const sql = Object.entries(values)
-    .map(([k, v]) => `INSERT OR REPLACE INTO ItemTable VALUES('${k}', X'${Buffer.from(v, "utf16le").toString("hex")}');`)
-    .join("\n");
-  execFileSync("sqlite3", ["-cmd", ".timeout 10000", path.join(home, STORE), sql]);
-}
 
 const xdotool = (...args: string[]) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display.name } });
 async function click(x: number, y: number): Promise<void> {
@@ -37,14 +29,14 @@ describe("AI-assisted tidy in the desktop program", () => {
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
       await waitVisible(display, 15000);
-      await until(async () => fs.existsSync(path.join(home, STORE)), (x) => x, 10000);
+      await until(async () => fs.existsSync(storeFile(home)), (x) => x, 10000);
       await new Promise((r) => setTimeout(r, 1000));
       first.child.kill("SIGTERM");
       expect(await first.exited).toBe(0);
     } finally {
       first.child.kill("SIGKILL");
     }
-    seed(home, { vantry_last_mode: "ranger", vantry_ai_content_reading: "off", vantry_confirm_skip: '["ai-organize"]' });
+    seedLocal(home, { vantry_last_mode: "ranger", vantry_ai_content_reading: "off", vantry_confirm_skip: '["ai-organize"]' });
 
     const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {

@@ -5,21 +5,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
+import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal } from "../desktop";
 import { screenshotRegion } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
 
-const STORE = ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage";
-
-/** Writes values into the web view's local storage file while the program is not running. */
-function seed(home: string, values: Record<string, string>): void {
-  const sql = Object.entries(values)
-    .map(([k, v]) => `INSERT OR REPLACE INTO ItemTable VALUES('${k}', X'${Buffer.from(v, "utf16le").toString("hex")}');`)
-    .join("\n");
-  execFileSync("sqlite3", ["-cmd", ".timeout 10000", path.join(home, STORE), sql]);
-}
 
 async function windowsBySize(): Promise<{ id: string; width: number; height: number; x: number; y: number }[]> {
   const out = [];
@@ -58,7 +49,7 @@ describe("auto-sort in the desktop program", () => {
         expect(await first.exited).toBe(0);
         const rules = [{ id: "d", folderName: "Documents", extensionPreset: "custom", extensions: ["pdf"], dateMode: "" }];
         const preset = { id: "t", name: "Tri", masterFolder: null, isDefault: false, isRecommended: false, rules };
-        seed(home, {
+        seedLocal(home, {
           vantry_language: "fr",
           vantry_theme: "light",
           vantry_auto_sort: JSON.stringify({ dl: { categoryId: "dl", mode: "auto", path: zone, label: "Téléchargements", preset } }),
