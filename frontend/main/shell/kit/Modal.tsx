@@ -1,9 +1,18 @@
 // The one dialog shell: backdrop, panel, header with close, scrolling body, optional footer.
 // Showing it or not is the caller's state; Escape, the backdrop and the close button all call onClose.
-import { useEffect, useId, useRef, type ReactNode } from "react";
+// While open it holds the keyboard: focus moves in, Tab cycles inside, and focus goes back on close.
+import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../../appShell";
+import { isTopOverlay, useOverlayLayer } from "./overlayStack";
+
+const FOCUSABLE =
+  "a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
+
+function focusables(panel: HTMLElement): HTMLElement[] {
+  return [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((el) => !el.closest("[hidden], [inert]"));
+}
 
 export interface ModalProps {
   title: ReactNode;
@@ -20,14 +29,54 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
   const titleId = useId();
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
+  const panelRef = useRef<HTMLDivElement>(null);
+  const closeRef = useRef<HTMLButtonElement>(null);
+  const [overlay] = useState(() => Symbol("modal"));
+  useOverlayLayer(overlay);
+
+  useEffect(() => {
+    const panel = panelRef.current;
+    const before = document.activeElement;
+    if (panel && !panel.contains(document.activeElement)) {
+      // The first control of the content, not the close cross; the panel itself when there is none.
+      const first = focusables(panel).find((el) => el !== closeRef.current) ?? panel;
+      first.focus();
+    }
+    return () => {
+      if (before instanceof HTMLElement && before.isConnected && before !== document.body) before.focus();
+    };
+  }, []);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") latestClose.current();
+      // A dialog opened over this one has the keyboard.
+      if (!isTopOverlay(overlay) || event.defaultPrevented) return;
+      if (event.key === "Escape") {
+        latestClose.current();
+        return;
+      }
+      const panel = panelRef.current;
+      if (event.key !== "Tab" || !panel) return;
+      const items = focusables(panel);
+      const active = document.activeElement;
+      const inside = active instanceof HTMLElement && panel.contains(active);
+      if (items.length === 0) {
+        event.preventDefault();
+        panel.focus();
+      } else if (!inside) {
+        event.preventDefault();
+        (event.shiftKey ? items[items.length - 1] : items[0]).focus();
+      } else if (event.shiftKey && (active === items[0] || active === panel)) {
+        event.preventDefault();
+        items[items.length - 1].focus();
+      } else if (!event.shiftKey && active === items[items.length - 1]) {
+        event.preventDefault();
+        items[0].focus();
+      }
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  }, [overlay]);
 
   const layer = (
     <div
@@ -37,11 +86,13 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
       }}
     >
       <div
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        tabIndex={-1}
         className={mergeClassNames(
-          "flex max-h-[90vh] w-[calc(100%-32px)] flex-col rounded-2xl border border-border bg-card shadow-modal",
+          "flex max-h-[90vh] outline-none w-[calc(100%-32px)] flex-col rounded-2xl border border-border bg-card shadow-modal",
           widthClass,
         )}
       >
@@ -53,6 +104,7 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
             {subtitle ? <p className="mt-0.5 text-xs text-muted-foreground">{subtitle}</p> : null}
           </div>
           <button
+            ref={closeRef}
             type="button"
             aria-label={t("close")}
             onClick={() => latestClose.current()}
