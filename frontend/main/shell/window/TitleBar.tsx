@@ -1,10 +1,11 @@
 // The frameless window's own title bar: logo, mode switch and window buttons, with a drag
 // strip along the top that still works while a dialog covers the page.
-import { useEffect, type ReactNode } from "react";
-import { Minus, Square, X } from "lucide-react";
+import { useEffect, useState, type ReactNode } from "react";
+import { Copy, Minus, Square, X } from "lucide-react";
 import { mergeClassNames, type TranslateFn } from "../../../appShell";
 import { DRAG_REGION_ATTRIBUTE, installDragRegions } from "../../../appShell/services/dragRegion";
 import { getCurrentWindow, type AppWindow } from "../../../appShell/services/window";
+import { useOverlayOpen } from "../kit/overlayStack";
 
 export type AppMode = "structurer" | "ranger";
 
@@ -34,8 +35,32 @@ const toggleMaximize = windowAction((w) => w.toggleMaximize());
 // A request the auto-sort runtime's close interception may turn into its own handling.
 const requestClose = windowAction((w) => w.close());
 
+/** Whether the window is maximised, asked again whenever the page is resized. */
+function useMaximized(): boolean {
+  const [maximized, setMaximized] = useState(false);
+  useEffect(() => {
+    let live = true;
+    const check = () => {
+      getCurrentWindow()
+        .isMaximized()
+        .then((value) => live && setMaximized(value === true))
+        .catch(() => undefined);
+    };
+    check();
+    window.addEventListener("resize", check);
+    return () => {
+      live = false;
+      window.removeEventListener("resize", check);
+    };
+  }, []);
+  return maximized;
+}
+
 export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleBarProps) {
   useEffect(() => installDragRegions(), []);
+  const maximized = useMaximized();
+  // Under an open dialog the switch sits below its backdrop and the drag strip, out of reach.
+  const covered = useOverlayOpen();
 
   return (
     <header
@@ -48,7 +73,11 @@ export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleB
       <div className="flex items-center gap-3" {...drag}>
         <img src="/vantry-logo-mini.svg" alt="Vantry" className={hideModes ? "h-5 w-auto" : "h-6 w-auto"} draggable={false} />
         {hideModes ? null : (
-          <div data-tour="mode-switch" className="flex h-9 items-center gap-0.5 rounded-full bg-secondary p-0.5">
+          <div
+            data-tour="mode-switch"
+            inert={covered}
+            className={mergeClassNames("flex h-9 items-center gap-0.5 rounded-full bg-secondary p-0.5", !covered && "relative z-[61]")}
+          >
             <ModeButton mode="structurer" active={appMode === "structurer"} label={t("modeStructurer")} onModeChange={onModeChange} />
             <ModeButton mode="ranger" active={appMode === "ranger"} label={t("modeRanger")} onModeChange={onModeChange} />
           </div>
@@ -59,8 +88,8 @@ export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleB
         <WindowButton label={t("winMinimize")} onClick={minimize}>
           <Minus size={16} aria-hidden="true" />
         </WindowButton>
-        <WindowButton label={t("winMaximize")} onClick={toggleMaximize}>
-          <Square size={13} aria-hidden="true" />
+        <WindowButton label={t(maximized ? "winRestore" : "winMaximize")} onClick={toggleMaximize}>
+          {maximized ? <Copy size={13} className="-scale-x-100" aria-hidden="true" /> : <Square size={13} aria-hidden="true" />}
         </WindowButton>
         <WindowButton label={t("close")} onClick={requestClose} destructive>
           <X size={16} aria-hidden="true" />
@@ -88,7 +117,7 @@ function ModeButton({
       aria-pressed={active}
       onClick={() => onModeChange(mode)}
       className={mergeClassNames(
-        "relative z-[61] flex h-8 items-center gap-1.5 rounded-full border border-transparent px-3.5 text-xs text-muted-foreground hover:text-foreground",
+        "flex h-8 items-center gap-1.5 rounded-full border border-transparent px-3.5 text-xs text-muted-foreground hover:text-foreground",
         active && "border-border bg-card font-semibold text-foreground shadow-sm",
       )}
     >
