@@ -2,6 +2,8 @@
 // PDFs are real (cairo); the engine is scripted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "fixtures.h"
 #include "ocr/imp.h"
 #include "scripted_engine.h"
@@ -91,7 +93,11 @@ TEST(ScannedPdf, UnreadableDocumentsAreErrors) {
     TempDir dir;
     write_file(dir / "empty.pdf", "");
     write_file(dir / "broken.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << >>\n%%EOF\n");
-    for (const char* name : {"empty.pdf", "broken.pdf", "missing.pdf"}) {
+    // Locked with a password to open it (qpdf, installed for the tests).
+    scanned_pdf(dir / "open.pdf", {blank()}, 612, 792);
+    ASSERT_EQ(std::system(("qpdf --encrypt secret owner 256 -- " + (dir / "open.pdf") + " " + (dir / "locked.pdf")).c_str()), 0);
+    EXPECT_TRUE(read_pdf(dir / "open.pdf", {{"ouvert"}}).text.ok());
+    for (const char* name : {"empty.pdf", "broken.pdf", "missing.pdf", "locked.pdf"}) {
         PdfRun run = read_pdf(dir / name, {{"rien"}});
         EXPECT_FALSE(run.text.ok() && !run.text.value().empty()) << name;
         EXPECT_TRUE(run.seen.empty()) << name;

@@ -62,7 +62,8 @@ export function buildFolderActions({ items, basePath, root, actions, classificat
     const top = parts[0];
     if (parts.length === 2) push(children, top, item);
     if (!item.isDir) push(subtreeFiles, top, item);
-    if (item.isDir && parts.length === 2 && CATEGORY_SET.has(top)) secondLevel.push(`${top}/${parts[1]}`);
+    // Folders under Doublons hold earlier copies: nothing else is merged into them.
+    if (item.isDir && parts.length === 2 && CATEGORY_SET.has(top) && top !== "Doublons") secondLevel.push(`${top}/${parts[1]}`);
   }
   if (tops.length === 0) return [];
 

@@ -280,6 +280,8 @@ const REGRESSIONS: Case[] = [
   { folders: ["Doublons"], nested: false, files: [one("Rapport", "pdf", -1, 0)], options: { ...plain, organizeFolders: false }, structure: "detected", reading: false },
   // Merged subfolders met an existing Images/Vacances and each other.
   { folders: ["Image", "images", "Images"], nested: true, files: [], options: { ...plain, organizeFolders: true }, structure: "new", reading: false },
+  // A top-level Vacances was merged into an existing Doublons/Vacances.
+  { folders: ["Vacances", "Doublons"], nested: true, files: [one("Rapport", "pdf", 0, 0)], options: { ...plain, organizeFolders: true }, structure: "new", reading: false },
 ];
 
 describe("proposal properties", () => {
