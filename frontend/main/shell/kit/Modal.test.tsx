@@ -1,7 +1,9 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { useState } from "react";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { Settings } from "lucide-react";
 import { Modal } from "./Modal";
+import { SettingsFrame } from "../root/SettingsFrame";
 import { tx } from "../testText";
 
 afterEach(cleanup);
@@ -94,5 +96,36 @@ describe("Modal keyboard", () => {
     expect(screen.queryByRole("dialog", { name: "Inner" })).toBeNull();
     expect(screen.getByRole("dialog", { name: "Outer" })).toBeTruthy();
     expect(document.activeElement).toBe(nested);
+  });
+
+  it("answers Escape in a dialog opened over the settings, not in the settings", () => {
+    const closeSettings = vi.fn();
+    function Settings_() {
+      const [confirm, setConfirm] = useState(false);
+      return (
+        <SettingsFrame
+          title="Settings"
+          items={[{ id: "general", label: "General", icon: Settings }]}
+          active="general"
+          onChange={() => {}}
+          onClose={closeSettings}
+        >
+          <button type="button" onClick={() => setConfirm(true)}>
+            Reset
+          </button>
+          {confirm ? <Modal title="Sure?" onClose={() => setConfirm(false)} /> : null}
+        </SettingsFrame>
+      );
+    }
+    render(<Settings_ />);
+    const reset = screen.getByRole("button", { name: "Reset" });
+    reset.focus();
+    fireEvent.click(reset);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Sure?" })).toBeNull();
+    expect(closeSettings).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(reset);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(closeSettings).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,18 +1,11 @@
 // The one dialog shell: backdrop, panel, header with close, scrolling body, optional footer.
 // Showing it or not is the caller's state; Escape, the backdrop and the close button all call onClose.
 // While open it holds the keyboard: focus moves in, Tab cycles inside, and focus goes back on close.
-import { useEffect, useId, useRef, useState, type ReactNode } from "react";
+import { useId, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../../appShell";
-import { isTopOverlay, useOverlayLayer } from "./overlayStack";
-
-const FOCUSABLE =
-  "a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
-
-function focusables(panel: HTMLElement): HTMLElement[] {
-  return [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((el) => !el.closest("[hidden], [inert]"));
-}
+import { useDialogKeyboard } from "./dialogKeyboard";
 
 export interface ModalProps {
   title: ReactNode;
@@ -31,52 +24,7 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
   latestClose.current = onClose;
   const panelRef = useRef<HTMLDivElement>(null);
   const closeRef = useRef<HTMLButtonElement>(null);
-  const [overlay] = useState(() => Symbol("modal"));
-  useOverlayLayer(overlay);
-
-  useEffect(() => {
-    const panel = panelRef.current;
-    const before = document.activeElement;
-    if (panel && !panel.contains(document.activeElement)) {
-      // The first control of the content, not the close cross; the panel itself when there is none.
-      const first = focusables(panel).find((el) => el !== closeRef.current) ?? panel;
-      first.focus();
-    }
-    return () => {
-      if (before instanceof HTMLElement && before.isConnected && before !== document.body) before.focus();
-    };
-  }, []);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      // A dialog opened over this one has the keyboard.
-      if (!isTopOverlay(overlay) || event.defaultPrevented) return;
-      if (event.key === "Escape") {
-        latestClose.current();
-        return;
-      }
-      const panel = panelRef.current;
-      if (event.key !== "Tab" || !panel) return;
-      const items = focusables(panel);
-      const active = document.activeElement;
-      const inside = active instanceof HTMLElement && panel.contains(active);
-      if (items.length === 0) {
-        event.preventDefault();
-        panel.focus();
-      } else if (!inside) {
-        event.preventDefault();
-        (event.shiftKey ? items[items.length - 1] : items[0]).focus();
-      } else if (event.shiftKey && (active === items[0] || active === panel)) {
-        event.preventDefault();
-        items[items.length - 1].focus();
-      } else if (!event.shiftKey && active === items[items.length - 1]) {
-        event.preventDefault();
-        items[0].focus();
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [overlay]);
+  useDialogKeyboard(panelRef, onClose, { skip: closeRef });
 
   const layer = (
     <div

@@ -13,7 +13,10 @@ vi.mock("../../../appShell/services/window", () => {
   };
   const current = {
     minimize: op("minimize"),
-    toggleMaximize: op("toggleMaximize"),
+    toggleMaximize: async () => {
+      await op("toggleMaximize")();
+      win.maximized = !win.maximized;
+    },
     close: op("close"),
     isMaximized: async () => win.maximized,
   };
@@ -68,6 +71,14 @@ describe("TitleBar", () => {
     expect(screen.queryByRole("button", { name: "modeRanger" })).toBeNull();
     expect(container.querySelector(".header-drag-shield[data-drag-region='true']")).not.toBeNull();
     expect(screen.getAllByRole("button")).toHaveLength(3);
+  });
+
+  it("shows the restore state after its own click, and back after the next", async () => {
+    render(<TitleBar appMode="ranger" onModeChange={() => {}} t={t} />);
+    fireEvent.click(screen.getByRole("button", { name: "winMaximize" }));
+    fireEvent.click(await screen.findByRole("button", { name: "winRestore" }));
+    expect(await screen.findByRole("button", { name: "winMaximize" })).toBeTruthy();
+    expect(win.calls).toEqual(["toggleMaximize", "toggleMaximize"]);
   });
 
   it("shows the restore state while the window is maximised, and follows it on resize", async () => {

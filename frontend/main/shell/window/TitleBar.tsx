@@ -1,6 +1,6 @@
 // The frameless window's own title bar: logo, mode switch and window buttons, with a drag
 // strip along the top that still works while a dialog covers the page.
-import { useEffect, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Copy, Minus, Square, X } from "lucide-react";
 import { mergeClassNames, type TranslateFn } from "../../../appShell";
 import { DRAG_REGION_ATTRIBUTE, installDragRegions } from "../../../appShell/services/dragRegion";
@@ -31,34 +31,35 @@ function windowAction(act: (win: AppWindow) => Promise<void>): () => void {
 }
 
 const minimize = windowAction((w) => w.minimize());
-const toggleMaximize = windowAction((w) => w.toggleMaximize());
 // A request the auto-sort runtime's close interception may turn into its own handling.
 const requestClose = windowAction((w) => w.close());
 
-/** Whether the window is maximised, asked again whenever the page is resized. */
-function useMaximized(): boolean {
+/** Whether the window is maximised: asked at mount, on every resize of the page and after our own toggle. */
+function useMaximized(): [boolean, () => void] {
   const [maximized, setMaximized] = useState(false);
+  const live = useRef(true);
+  const check = useCallback(() => {
+    getCurrentWindow()
+      .isMaximized()
+      .then((value) => live.current && setMaximized(value === true))
+      .catch(() => undefined);
+  }, []);
   useEffect(() => {
-    let live = true;
-    const check = () => {
-      getCurrentWindow()
-        .isMaximized()
-        .then((value) => live && setMaximized(value === true))
-        .catch(() => undefined);
-    };
+    live.current = true;
     check();
     window.addEventListener("resize", check);
     return () => {
-      live = false;
+      live.current = false;
       window.removeEventListener("resize", check);
     };
-  }, []);
-  return maximized;
+  }, [check]);
+  return [maximized, check];
 }
 
 export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleBarProps) {
   useEffect(() => installDragRegions(), []);
-  const maximized = useMaximized();
+  const [maximized, recheckMaximized] = useMaximized();
+  const toggleMaximize = useMemo(() => windowAction((w) => w.toggleMaximize().finally(recheckMaximized)), [recheckMaximized]);
   // Under an open dialog the switch sits below its backdrop and the drag strip, out of reach.
   const covered = useOverlayOpen();
 
