@@ -154,6 +154,82 @@ describe("structure editor", () => {
   });
 });
 
+describe("in English", () => {
+  it("creates from the grid with the stored names, and the history menu opens, renames and removes a line", async () => {
+    const { page, context } = await openCreate("en");
+    const dest = freshFolder("Documents-en");
+    await page.screenshot({ path: artifact("create-grid-en.png") });
+    await page.locator("[data-selected]", { hasText: tr("en", "enterpriseShort") }).click();
+    await page.getByText("Accounting").waitFor();
+    await page.locator("#vantry-project-name").fill("Project B");
+    await pickDestination(page, "en", dest);
+    await page.locator("[data-spotlight='create-run']").click();
+    await confirmButton(page, tr("en", "cfCreateOk")).click();
+    await page.locator("[data-spotlight='create-run']", { hasText: tr("en", "creating") }).waitFor();
+    await page.screenshot({ path: artifact("create-running-en.png") });
+    await page.getByText(tr("en", "structureCreated", { name: "Project B" })).waitFor();
+    // The grid sends the template as stored, whatever the preview's language.
+    expect(listing(path.join(dest, "Project B")).sort()).toEqual(["Compta", "Contrats", "RH", "Rapports"]);
+
+    await page.getByRole("button", { name: new RegExp(tr("en", "logsHistory")) }).click();
+    const row = page.locator("[data-history-type='create']", { hasText: "Project B" });
+    await row.waitFor();
+    await page.screenshot({ path: artifact("create-history-en.png") });
+    const opened = launches(host).length;
+    await row.click({ button: "right" });
+    await page.getByRole("menuitem", { name: tr("en", "fmOpenExplorer") }).click();
+    await until(async () => launches(host).length, (n) => n > opened);
+    expect(launches(host).at(-1)).toEqual({ kind: "open_folder", target: path.join(dest, "Project B") });
+
+    await row.click({ button: "right" });
+    await page.getByRole("menuitem", { name: tr("en", "rename") }).click();
+    await page.getByRole("textbox", { name: tr("en", "rename") }).fill("  Client B  ");
+    await page.getByRole("textbox", { name: tr("en", "rename") }).press("Enter");
+    const renamed = page.locator("[data-history-type='create']", { hasText: tr("en", "histCreated", { name: "  Client B  " }).trim() });
+    await renamed.waitFor();
+    // The toast with its undo stays until closed; it covers the end of the row.
+    await page.locator("[role='status']").getByRole("button", { name: tr("en", "close") }).click();
+    await renamed.hover();
+    await renamed.getByRole("button", { name: tr("en", "delete") }).click();
+    expect(await dialog(page).locator("h2").textContent()).toBe(tr("en", "histRemoveEntryTitle"));
+    await confirmButton(page, tr("en", "delete")).click();
+    await renamed.waitFor({ state: "detached" });
+    // Only the line goes: the folder stays.
+    expect(fs.existsSync(path.join(dest, "Project B"))).toBe(true);
+    await context.close();
+  });
+
+  it("edits a shipped template in place and keeps the dragged card order after a reload", async () => {
+    const { page, context } = await openCreate("en", "#/category/design?tab=presets");
+    const cards = page.locator("[data-selected]");
+    const first = await cards.first().textContent();
+    await cards.first().hover();
+    await cards.first().locator("..").getByRole("button", { name: tr("en", "editPreset") }).click();
+    await page.getByRole("button", { name: tr("en", "rootFolder") }).click();
+    await page.getByRole("button", { name: tr("en", "save") }).click();
+    await page.getByText(tr("en", "structureSaved")).waitFor();
+    // Still the selected card, now with one folder more.
+    const name = first!.split(/\d+ folders?/)[0];
+    expect(await page.locator("[data-selected='true']").textContent()).toMatch(new RegExp(`^${name}\\d+ folders`));
+    expect(await page.locator("[data-selected='true']").textContent()).not.toBe(first);
+
+    const box = async (i: number) => (await cards.nth(i).boundingBox())!;
+    const from = await box(0);
+    const to = await box(2);
+    await page.mouse.move(from.x + 20, from.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(from.x + 40, from.y + 30, { steps: 4 });
+    await page.mouse.move(to.x + 20, to.y + 20, { steps: 10 });
+    await page.mouse.up();
+    const order = await cards.allTextContents();
+    expect(order[0]).not.toBe(first);
+    await page.reload();
+    await cards.first().waitFor();
+    expect(await cards.allTextContents()).toEqual(order);
+    await context.close();
+  });
+});
+
 describe("sidebar", () => {
   it("adds a category through its dialog, and asks before deleting it", async () => {
     const { page, context } = await openCreate("en", "#/category/personnel?tab=presets");

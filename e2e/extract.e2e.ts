@@ -1,4 +1,5 @@
 // Document excerpts through the real core and its document workers, called from a page.
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -87,30 +88,6 @@ function pdf(content: string, resources: string, extra: Buffer[] = []): Buffer {
   return Buffer.concat([...parts, Buffer.from(xref)]);
 }
 
-function png(width: number, height: number, pixel: (x: number, y: number) => number): Buffer {
-  const chunk = (type: string, data: Buffer) => {
-    const len = Buffer.alloc(4);
-    len.writeUInt32LE(0);
-    len.writeUInt32BE(data.length);
-    const td = Buffer.concat([Buffer.from(type, "latin1"), data]);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(td));
-    return Buffer.concat([len, td, crc]);
-  };
-  const ihdr = Buffer.alloc(13);
-  ihdr.writeUInt32BE(width, 0);
-  ihdr.writeUInt32BE(height, 4);
-  ihdr[8] = 8; // grey, 8 bits
-  const rows = Buffer.alloc((width + 1) * height);
-  for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) rows[y * (width + 1) + 1 + x] = pixel(x, y);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", ihdr),
-    chunk("IDAT", zlib.deflateSync(rows)),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
-}
-
 describe("document excerpts from a page", () => {
   it("answers each file's excerpt in order, with its keys in order", async () => {
     const { page } = await openWindow(host, await browser.newContext());
@@ -121,32 +98,37 @@ describe("document excerpts from a page", () => {
     };
     const docx = file("contrat.docx", zip({ "word/document.xml": "<w:p><w:t>Contrat de location</w:t></w:p><w:p><w:t>Paris, le 3 mars</w:t></w:p>" }));
     const html = file("page.html", "<html><head><script>if (a < b) { track(); }</script></head><body><p>Bonjour &amp; bienvenue</p></body></html>");
-    const textPdf = file("facture.pdf", pdf("BT /F1 14 Tf 72 760 Td (Facture numero 2026-041 du 12 janvier, total 310,00 EUR) Tj ET", "<< /Font << /F1 5 0 R >> >>", [Buffer.from("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]));
-    const grey = png(64, 64, (x, y) => ((x >> 3) + (y >> 3)) % 2 ? 255 : 0);
+    const lines = ["Facture numero 2026-041", "Client : Martin Dupont", "Date : 12 janvier 2026", "Loyer du mois de janvier", "Total 310,00 EUR"];
+    const content = "BT /F1 16 Tf 72 760 Td 22 TL " + lines.map((l) => `(${l}) Tj T*`).join(" ") + " ET";
+    const textPdf = file("facture.pdf", pdf(content, "<< /Font << /F1 5 0 R >> >>", [Buffer.from("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]));
+    // The same page as a picture (poppler's renderer), and as a PDF holding only that picture.
+    execFileSync("pdftoppm", ["-r", "150", "-png", "-singlefile", textPdf, path.join(dir, "photo-facture")]);
+    const image = path.join(dir, "photo-facture.png");
+    execFileSync("pdftoppm", ["-r", "150", "-gray", "-singlefile", textPdf, path.join(dir, "gris")]);
+    const pgm = fs.readFileSync(path.join(dir, "gris.pgm"));
+    const [, w, h] = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.subarray(0, 32).toString("latin1"))!.map(Number);
+    const pixels = zlib.deflateSync(pgm.subarray(pgm.length - w * h));
     const scanned = file("scan.pdf", pdf("q 595 0 0 842 0 0 cm /Im1 Do Q", "<< /XObject << /Im1 5 0 R >> >>", [
-      Buffer.concat([Buffer.from(`<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length ${64 * 64} >>\nstream\n`), Buffer.alloc(64 * 64, 200), Buffer.from("\nendstream")]),
+      Buffer.concat([Buffer.from(`<< /Type /XObject /Subtype /Image /Width ${w} /Height ${h} /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /Length ${pixels.length} >>\nstream\n`), pixels, Buffer.from("\nendstream")]),
     ]));
-    const image = file("motif.png", grey);
     const empty = file("vide.txt", "");
 
     const res = await pageInvoke(page, "extract_text_excerpts", { paths: [docx, html, textPdf, scanned, image, empty], maxChars: 2000, ocr: true });
     expect(res.err).toBeUndefined();
     const excerpts = res.ok as Record<string, unknown>[];
+    const flat = lines.join(" ");
+    expect(excerpts.map((e) => e.path)).toEqual([docx, html, textPdf, scanned, image]);
     expect(excerpts.slice(0, 3)).toEqual([
       { path: docx, text: "Contrat de location Paris, le 3 mars" },
       { path: html, text: "Bonjour & bienvenue" },
-      { path: textPdf, text: "Facture numero 2026-041 du 12 janvier, total 310,00 EUR" },
+      { path: textPdf, text: flat },
     ]);
-    for (const e of excerpts) {
-      const keys = Object.keys(e);
-      expect(keys.slice(0, 2)).toEqual(["path", "text"]);
-      expect(keys.every((k, i) => ["path", "text", "docLike", "photo"].indexOf(k) >= i)).toBe(true);
-      for (const mark of ["docLike", "photo"]) if (mark in e) expect(e[mark]).toBe(true);
-    }
-    // The rest keep the order of the paths, and the empty file never appears.
-    const order = [docx, html, textPdf, scanned, image];
-    const positions = excerpts.map((e) => order.indexOf(e.path as string));
-    expect(positions.every((p, i) => p >= 0 && (i === 0 || p > positions[i - 1]))).toBe(true);
+    // Recognised: the scanned page as plain text, the picture with its document mark.
+    expect(Object.keys(excerpts[3])).toEqual(["path", "text"]);
+    expect(excerpts[3].text).toContain("Facture numero 2026-041");
+    expect(Object.keys(excerpts[4])).toEqual(["path", "text", "docLike"]);
+    expect(excerpts[4].text).toContain("Total 310,00 EUR");
+    expect(excerpts[4].docLike).toBe(true);
   });
 
   it("refuses a budget that is not an unsigned integer, with the exact text", async () => {

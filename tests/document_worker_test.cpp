@@ -146,6 +146,10 @@ TEST(WorkerIsolation, WorkersDieWithTheirParent) {
 
 // --- the PDF path with the real worker (this test program in worker mode) --------------------
 
+const std::string kScannedText =
+    "Quittance de loyer\nMadame Élodie Garçon\n12 rue des Lilas, 69003 Lyon\nPériode du 1er au 31 mars 2026\n"
+    "Montant 650,00 €";
+
 class PdfPath : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -154,8 +158,10 @@ protected:
         testing_pdf::write_text_pdf(d / "texte.pdf", {"Première page : facture n° 12, réglée à Évry.",
                                                       "Deuxième page : échéance du 3 février.",
                                                       "Troisième page : total 1 234,56 €."});
-        testing_pdf::write_scanned_pdf(d / "scan.pdf", "Quittance de loyer\nMadame Élodie Garçon\nMontant 650,00 €");
+        testing_pdf::write_scanned_pdf(d / "scan.pdf", kScannedText);
         testing_pdf::write_scanned_pdf(d / "page1.pdf", "", "Page 1");
+        testing_pdf::write_scanned_pdf(d / "page1-texte.pdf", kScannedText, "Page 1");
+        testing_pdf::write_text_png(d / "recu.png", kScannedText);
         std::string whole = testing_fs::read_file(d / "texte.pdf");
         testing_fs::write_file(d / "tronque.pdf", whole.substr(0, whole.size() / 2));
         std::string noise;
@@ -194,6 +200,28 @@ TEST_F(PdfPath, ThinTextLayerStaysWithoutRecognition) {
     auto out = run({"page1.pdf", "scan.pdf"}, false);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].text, "Page 1");
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(PdfPath, ScannedPagesAreRecognisedWhenAsked) {
+    auto out = run({"scan.pdf", "page1-texte.pdf", "page1.pdf"}, true);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].path, *dir_ / "scan.pdf");
+    EXPECT_TRUE(has(out[0].text, "Quittance de loyer")) << out[0].text;
+    // The 6 characters of the text layer give way to what recognition reads.
+    EXPECT_EQ(out[1].path, *dir_ / "page1-texte.pdf");
+    EXPECT_TRUE(has(out[1].text, "Montant 650,00")) << out[1].text;
+    EXPECT_FALSE(has(out[1].text, "Page 1")) << out[1].text;
+}
+
+TEST_F(PdfPath, ImagesAreReadOnlyWithRecognition) {
+    EXPECT_TRUE(run({"recu.png"}, false).empty());
+    auto out = run({"recu.png"}, true);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(has(out[0].text, "Quittance de loyer")) << out[0].text;
+    EXPECT_TRUE(out[0].doc_like);
+    EXPECT_FALSE(out[0].photo);
 }
 
 TEST_F(PdfPath, BrokenAndLockedPdfsGiveNothing) {

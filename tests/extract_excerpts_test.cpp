@@ -7,6 +7,8 @@
 
 #include "extract/excerpts.h"
 #include "fs_test_support.h"
+#include "main/dispatch.h"
+#include "service_harness.h"
 #include "support/zip_fixtures.h"
 
 using namespace vantry;
@@ -118,6 +120,8 @@ TEST_F(ExcerptDispatch, AnswersExactlyPerFile) {
          R"([{"path":"@limite.pdf","text":"limite du PDF : deux cents mébioctets"},{"path":"@limite.docx","text":"grand document"},)"
          R"({"path":"@limite.png","text":"reconnu: limite image"}])"},
         {"an archive without its entry, or no archive at all", {"vide.docx", "casse.docx"}, 2000, false, "[]"},
+        {"a NUL in a path gives nothing: the system would open the text before it",
+         {std::string("notes.TXT\0.pdf", 14), "README"}, 2000, false, "[]"},
         {"twice listed twice answered; missing and FIFOs give nothing",
          {"notes.TXT", "absent.txt", "tube.txt", "tube.pdf", "notes.TXT"}, 2000, true,
          R"([{"path":"@notes.TXT","text":"Notes de réunion"},{"path":"@notes.TXT","text":"Notes de réunion"}])"},
@@ -143,6 +147,62 @@ TEST(Finalize, CollapsesUnicodeWhiteSpaceCutsAndTrims) {
         {" \n\t ", 100, ""},
     };
     for (const auto& [in, max, out] : cases) EXPECT_EQ(finalize(in, max), out) << in;
+}
+
+}  // namespace
+
+// --- the command as the pages reach it ---------------------------------------------------------
+
+namespace {
+
+TEST(ExcerptCommand, RegisteredAsynchronousAfterTheFolderCommands) {
+    const auto& table = command_table();
+    auto at = std::find_if(table.begin(), table.end(), [](const CommandRow& r) { return r.name == "extract_text_excerpts"; });
+    ASSERT_NE(at, table.end());
+    EXPECT_EQ(at->mode, CommandMode::async);
+    EXPECT_EQ(std::prev(at)->name, "remove_dir_if_empty");
+    EXPECT_EQ(std::next(at)->name, "hash_files");
+}
+
+TEST(ExcerptCommand, DecodesItsArgumentsInOrder) {
+    auto app = [] {
+        fw::AppBuilder b;
+        b.command_handler(dispatch_command);
+        return b.build(testkit::test_context(), std::make_unique<testkit::NullBackend>());
+    }();
+    ScratchDir dir;
+    testing_fs::write_file(dir / "a.txt", "Bonjour");
+    const json one = json::array({{{"path", dir / "a.txt"}, {"text", "Bonjour"}}});
+    const std::string bad = "invalid args `";
+    const std::string cmd = "` for command `extract_text_excerpts`: ";
+    struct Case {
+        json args;
+        std::optional<json> ok;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{{"paths", {dir / "a.txt"}}, {"maxChars", 100}}, one, ""},
+        {{{"paths", {dir / "a.txt"}}, {"maxChars", 100}, {"ocr", nullptr}}, one, ""},
+        {{{"paths", {dir / "a.txt"}}, {"maxChars", 100}, {"ocr", false}, {"extra", 1}}, one, ""},
+        {{{"paths", {dir / "a.txt"}}, {"maxChars", 100}, {"ocr", "true"}}, std::nullopt,
+         bad + "ocr" + cmd + "invalid type: string \"true\", expected a boolean"},
+        {{{"paths", {dir / "a.txt"}}, {"maxChars", -1}}, std::nullopt,
+         bad + "maxChars" + cmd + "invalid value: integer `-1`, expected u64"},
+        {{{"paths", {dir / "a.txt"}}, {"maxChars", 12.5}}, std::nullopt,
+         bad + "maxChars" + cmd + "invalid type: floating point `12.5`, expected u64"},
+        {{{"maxChars", "x"}}, std::nullopt,
+         bad + "paths" + cmd + "command extract_text_excerpts missing required key paths"},
+    };
+    for (const auto& c : cases) {
+        auto r = testkit::call(*app, "extract_text_excerpts", c.args);
+        if (c.ok) {
+            ASSERT_TRUE(r) << c.args.dump() << " " << r.error();
+            EXPECT_EQ(r.value().dump(), c.ok->dump());
+        } else {
+            ASSERT_FALSE(r) << c.args.dump();
+            EXPECT_EQ(r.error(), c.err);
+        }
+    }
 }
 
 }  // namespace

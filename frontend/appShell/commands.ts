@@ -112,6 +112,19 @@ export const commands = {
   started_in_background: () => invoke<boolean>("started_in_background"),
   /** Ends the program with exit code 0. */
   quit_app: () => invoke<null>("quit_app"),
+  /** True when the folder was empty and is gone; false when it holds something. */
+  remove_dir_if_empty: (path: string) => invoke<boolean>("remove_dir_if_empty", { path }),
+  /** Per folder, in order: its files' extension counts (lower case, "" for none). */
+  folder_format_counts: (paths: string[]) => invoke<Record<string, number>[]>("folder_format_counts", { paths }),
+  /** Points the watcher at these folders; resolves with the ones now watched. */
+  auto_watch_set: (zones: string[]) => invoke<string[]>("auto_watch_set", { zones }),
+  auto_watch_pause: (paused: boolean) => invoke<null>("auto_watch_pause", { paused }),
+  /** The names of these paths count as known in their zones: their arrival is not reported. */
+  auto_watch_ignore: (paths: string[]) => invoke<null>("auto_watch_ignore", { paths }),
+  /** The lower-cased names the folder hides (its ".hidden" list). */
+  hidden_names: (path: string) => invoke<string[]>("hidden_names", { path }),
+  /** Opens a file with its default application. */
+  open_document: (path: string) => invoke<null>("open_document", { path }),
   /** The local AI folder and the machine, read afresh. */
   local_ai_status: () => invoke<LocalAiStatus>("local_ai_status"),
   /** Installs the engine and the profile's model (null keeps the active profile); progress

@@ -11,7 +11,8 @@ export function trimTrailingSeparators(path: string): string {
 /** `name` inside the folder `base`, with exactly one separator between them. */
 export function joinPath(base: string, name: string): string {
   const folder = trimTrailingSeparators(base);
-  return folder.endsWith(PATH_SEPARATOR) ? folder + name : folder + PATH_SEPARATOR + name;
+  const inner = name.replace(/^\/+/, "");
+  return folder.endsWith(PATH_SEPARATOR) ? folder + inner : folder + PATH_SEPARATOR + inner;
 }
 
 /** The last name of the path, trailing separators ignored; the whole path when it has none. */
@@ -27,4 +28,9 @@ export function parentPath(path: string): string {
   const cut = trimmed.lastIndexOf(PATH_SEPARATOR);
   if (cut < 0) return "";
   return cut === 0 ? PATH_SEPARATOR : trimmed.slice(0, cut);
+}
+
+/** The non-empty segments of a path. */
+export function splitPath(path: string): string[] {
+  return path.split(PATH_SEPARATOR).filter((s) => s !== "");
 }

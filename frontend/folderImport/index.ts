@@ -75,6 +75,8 @@ export async function buildFolderTreeFromPath(path: string, readDir: ReadDir = s
   const visited = new Set<string>([rootId]);
   let level: Pending[] = [{ node: root, path: rootId, level: 1 }];
   while (level.length > 0) {
+    // Nothing more can be added once the cap cut something: the rest need not be read.
+    if (capped && count >= IMPORT_MAX_FOLDERS) break;
     // One level at a time, its folders read side by side; their children are then taken in
     // listing order until the cap, so a capped import keeps the upper levels whole.
     const listed = await readLevel(level, readDir);

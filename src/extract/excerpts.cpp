@@ -4,6 +4,7 @@
 #include <array>
 
 #include "extract/readers.h"
+#include "ocr/ocr.h"
 #include "platform/files.h"
 #include "util/path_name.h"
 #include "util/text.h"
@@ -11,12 +12,6 @@
 namespace vantry::extract {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> kImageExtensions = {"jpg", "jpeg", "png", "bmp", "tif", "tiff"};
-
-bool is_image_ext(std::string_view ext) {
-    return std::find(kImageExtensions.begin(), kImageExtensions.end(), ext) != kImageExtensions.end();
-}
 
 struct ArchiveEntry {
     std::string_view ext, entry;
@@ -51,10 +46,10 @@ Answer recognised_image(const Extraction& x, const std::string& path, size_t max
     return answer ? std::move(*answer) : Answer{};
 }
 
-std::string pdf_excerpt_text(const Extraction& x, const std::string& path, size_t max_chars, bool ocr) {
+std::string pdf_excerpt_text(const Extraction& x, const std::string& path, size_t max_chars, bool recognise) {
     auto answer = x.workers.run({JobKind::pdf_text, static_cast<uint32_t>(max_chars), path}, x.pdf_wait);
     std::string text = answer ? std::move(answer->text) : std::string();
-    if (ocr && text::code_points(finalize(text, kScannedPdfChars + 1)) < kScannedPdfChars)
+    if (recognise && text::code_points(finalize(text, kScannedPdfChars + 1)) < kScannedPdfChars)
         text = recognised_file_text(x, path, max_chars);
     return text;
 }
@@ -82,21 +77,21 @@ size_t clamp_max_chars(uint64_t max_chars) {
     return static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(max_chars, kMaxChars), kMinChars));
 }
 
-std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool ocr) {
+std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool recognise) {
     std::string ext = extension_of_path(path).value_or("");
     auto info = platform::file_info(path, true);
     // Only regular files: a FIFO or a device must not hold the batch.
     if (!info || info.value().size == 0 || !info.value().is_file) return {};
     uint64_t size = info.value().size;
     std::string text;
-    if (ext == "pdf" && size <= kPdfMaxBytes) text = pdf_excerpt_text(x, path, max_chars, ocr);
-    else if (ocr && is_image_ext(ext) && size <= kImageMaxBytes) text = recognised_file_text(x, path, max_chars);
+    if (ext == "pdf" && size <= kPdfMaxBytes) text = pdf_excerpt_text(x, path, max_chars, recognise);
+    else if (recognise && ocr::is_image_ext(ext) && size <= kImageMaxBytes) text = recognised_file_text(x, path, max_chars);
     else text = by_extension(path, ext, size, max_chars);
     return finalize(text, max_chars);
 }
 
 std::vector<Excerpt> extract_text_excerpts(const Extraction& x, const std::vector<std::string>& paths,
-                                           uint64_t max_chars_arg, bool ocr) {
+                                           uint64_t max_chars_arg, bool recognise) {
     size_t max_chars = clamp_max_chars(max_chars_arg);
     std::vector<Excerpt> out;
     for (const auto& path : paths) {
@@ -104,13 +99,13 @@ std::vector<Excerpt> extract_text_excerpts(const Extraction& x, const std::vecto
         std::string ext = extension_of_path(path).value_or("");
         auto info = platform::file_info(path, true);
         bool image_sized = info && info.value().is_file && info.value().size >= 1 && info.value().size <= kImageMaxBytes;
-        if (ocr && image_sized && is_image_ext(ext)) {
+        if (recognise && image_sized && ocr::is_image_ext(ext)) {
             Answer read = recognised_image(x, path, max_chars);
             std::string text = finalize(read.text, max_chars);
             if (!text.empty() || read.doc_like) out.push_back({path, std::move(text), read.doc_like, read.photo});
             continue;
         }
-        if (auto text = extract_one(x, path, max_chars, ocr); !text.empty()) out.push_back({path, std::move(text)});
+        if (auto text = extract_one(x, path, max_chars, recognise); !text.empty()) out.push_back({path, std::move(text)});
     }
     return out;
 }

@@ -37,9 +37,9 @@ struct Extraction {
 
 size_t clamp_max_chars(uint64_t max_chars);
 // The finished excerpt of a file the image branch did not take; empty when it gives nothing.
-std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool ocr);
+std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool recognise);
 // One excerpt per file that gives text, in the order of `paths`.
 std::vector<Excerpt> extract_text_excerpts(const Extraction& x, const std::vector<std::string>& paths,
-                                           uint64_t max_chars, bool ocr);
+                                           uint64_t max_chars, bool recognise);
 
 }  // namespace vantry::extract

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "ocr/ocr.h"
 #include "platform/regular_file.h"
 #include "util/text.h"
 
@@ -30,15 +31,32 @@ std::string pdf_text(const std::string& path, uint32_t bound) {
     return out;
 }
 
+namespace {
+
+// Loaded on the first recognition and kept for the worker's next jobs.
+ocr::Engines& engines() {
+    static ocr::Engines loaded = ocr::installed_engines();
+    return loaded;
+}
+
+}  // namespace
+
 Answer handle_job(const Job& job) {
     Answer a;
     switch (job.kind) {
         case JobKind::pdf_text:
             a.text = pdf_text(job.path, job.bound);
             break;
-        case JobKind::image_read:
+        case JobKind::image_read: {
+            auto read = ocr::ocr_image(engines(), job.path);
+            a.text = std::move(read.text);
+            a.doc_like = read.doc_like;
+            a.photo = read.photo;
+            break;
+        }
         case JobKind::file_read:
-            break;  // recognition is not built into this worker
+            a.text = ocr::ocr_file(engines(), job.path);
+            break;
     }
     return a;
 }

@@ -37,9 +37,8 @@ inline void write_text_pdf(const std::string& path, const std::vector<std::strin
     cairo_surface_destroy(surface);
 }
 
-// One page whose text is drawn into a 150 dpi picture painted on the page; `text_layer`, when
-// given, is also written as real text in a corner.
-inline void write_scanned_pdf(const std::string& path, const std::string& text, const std::string& text_layer = "") {
+// An A4 page of black text on white paper as a 150 dpi picture (free with cairo_surface_destroy).
+inline cairo_surface_t* text_picture(const std::string& text) {
     const double scale = 150.0 / 72.0;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kA4Width * scale),
                                                         static_cast<int>(kA4Height * scale));
@@ -51,6 +50,20 @@ inline void write_scanned_pdf(const std::string& path, const std::string& text, 
     draw_text(ic, text, 50, 50, kA4Width - 100, "DejaVu Sans 14");
     cairo_destroy(ic);
     cairo_surface_flush(image);
+    return image;
+}
+
+inline void write_text_png(const std::string& path, const std::string& text) {
+    cairo_surface_t* image = text_picture(text);
+    cairo_surface_write_to_png(image, path.c_str());
+    cairo_surface_destroy(image);
+}
+
+// One page whose text is drawn into a 150 dpi picture painted on the page; `text_layer`, when
+// given, is also written as real text in a corner, in white: in the text layer, not in the picture.
+inline void write_scanned_pdf(const std::string& path, const std::string& text, const std::string& text_layer = "") {
+    const double scale = 150.0 / 72.0;
+    cairo_surface_t* image = text_picture(text);
 
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kA4Width, kA4Height);
     cairo_t* cr = cairo_create(surface);
@@ -60,7 +73,7 @@ inline void write_scanned_pdf(const std::string& path, const std::string& text, 
     cairo_paint(cr);
     cairo_restore(cr);
     if (!text_layer.empty()) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_source_rgb(cr, 1, 1, 1);
         draw_text(cr, text_layer, 50, kA4Height - 40, 200, "DejaVu Sans 8");
     }
     cairo_show_page(cr);

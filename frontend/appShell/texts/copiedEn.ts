@@ -195,7 +195,6 @@ export const COPIED_EN: Readonly<Record<string, string>> = {
   statExcluded: "{n} skipped",
   cfRangerTitle: "Organize “{folder}”?",
   cfRangerModel: "Template: {preset}",
-  cfRangerMove: "Files go into folders; subfolders stay in place",
   cfSafe: "Nothing is deleted, everything can be undone",
   cfRangerOk: "Organize",
   cfUndoTitle: "Undo this organization?",

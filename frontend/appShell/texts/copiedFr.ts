@@ -199,7 +199,6 @@ export const COPIED_FR: Readonly<Record<string, string>> = {
   statExcluded: "{n} ignoré(s)",
   cfRangerTitle: "Ranger «\u202f{folder}\u202f»\u202f?",
   cfRangerModel: "Modèle\u00a0: {preset}",
-  cfRangerMove: "Les fichiers vont dans des dossiers\u202f; les sous-dossiers ne bougent pas",
   cfSafe: "Rien n’est supprimé, tout peut être annulé",
   cfRangerOk: "Ranger",
   cfUndoTitle: "Annuler ce rangement\u202f?",

@@ -39,6 +39,8 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   rgImportDrop: "Déposez le dossier ici",
   rgSubfolderName: "Nom du sous-dossier",
   rgNewFolderSub: "Donnez-lui un nom et choisissez son emplacement sur le disque.",
+  // The run moves each top-level subfolder whole: the question says so.
+  cfRangerMove: "Les fichiers vont dans des dossiers\u202f; chaque sous-dossier est rangé en entier",
   rgFolderNameLabel: "Nom du dossier",
   rgDateShort: "Sous-dossiers par année ou par mois selon la date des fichiers",
   rvRenameLabel: "Renommer",
@@ -163,6 +165,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   rgSubfolderName: "Subfolder name",
   rgTypeNone: "None: subfolders only",
   rgNewFolderSub: "Give it a name and choose its location on disk.",
+  cfRangerMove: "Files go into folders; each subfolder is moved whole",
   rgFolderNameLabel: "Folder name",
   rgDateShort: "Year or month subfolders based on the files' dates",
   rvRenameLabel: "Rename",

@@ -1,6 +1,6 @@
 // The Create history at the bottom of the Create page: open a project, send it to the trash,
 // rename or remove its line. Follows the store, so new and undone projects show at once.
-import { useEffect, useState, useSyncExternalStore, type MouseEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type MouseEvent } from "react";
 import { ExternalLink, Folder, FolderOpen, Pencil } from "lucide-react";
 import { Button, mergeClassNames, useLocale, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
@@ -50,6 +50,18 @@ export function CreateHistoryPanel({ className }: { className?: string }) {
   const [menu, setMenu] = useState<{ x: number; y: number; action: CreateHistoryAction } | null>(null);
   const [pending, setPending] = useState<Pending>(null);
   const [error, setError] = useState<string | null>(null);
+
+  // The menu opens at the pointer but stays inside the window (the panel sits at its bottom).
+  const menuBox = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const box = menuBox.current;
+    if (!menu || !box) return;
+    const { width, height } = box.getBoundingClientRect();
+    const x = Math.max(8, Math.min(menu.x, window.innerWidth - width - 8));
+    const y = menu.y + height + 8 > window.innerHeight ? Math.max(8, menu.y - height) : menu.y;
+    box.style.left = `${x}px`;
+    box.style.top = `${y}px`;
+  }, [menu]);
 
   useEffect(() => {
     if (!menu) return;
@@ -152,7 +164,7 @@ export function CreateHistoryPanel({ className }: { className?: string }) {
       </HistoryPanel>
 
       {menu ? (
-        <div className="vantry-menu fixed z-[55] min-w-[180px]" style={{ left: menu.x, top: menu.y }} role="menu">
+        <div ref={menuBox} className="vantry-menu fixed z-[55] min-w-[180px]" style={{ left: menu.x, top: menu.y }} role="menu">
           <button type="button" role="menuitem" className="vantry-menu-item" onClick={() => void openFolder(menu.action.itemPath)}>
             <ExternalLink size={14} aria-hidden="true" />
             {t("fmOpenExplorer")}

@@ -127,11 +127,15 @@ export function CreatePage({ create, createTab, language, t }: CreatePageProps) 
           data-spotlight="create-run"
           disabled={disabled}
           onClick={create.requestProjectCreation}
-          className="relative h-12 w-full overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground transition-colors hover:bg-cta-hover disabled:cursor-not-allowed disabled:opacity-50"
+          className={mergeClassNames(
+            "relative h-12 w-full overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground transition-colors hover:bg-cta-hover",
+            // While creating the button keeps its colour so the progress fill reads.
+            state.creating ? "cursor-progress" : "disabled:cursor-not-allowed disabled:opacity-50",
+          )}
         >
           {state.creating ? (
             <span
-              className="absolute inset-y-0 left-0 bg-white/20 transition-[width] duration-300"
+              className="absolute inset-y-0 left-0 bg-white/25 transition-[width] duration-300"
               style={{ width: `${state.creationProgress}%` }}
               aria-hidden="true"
             />

@@ -29,6 +29,7 @@ import {
   type RouteState,
 } from "./routes";
 import { DEFAULT_SETTINGS, loadSettings, storeSettings, type AppSettings } from "./settings";
+import { RangerPage } from "../../tidy/RangerPage";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";
@@ -380,7 +381,16 @@ export function App() {
             {/* The AI Create page takes the frame while pageMode is not "normal". */}
             <PageFrame>{pageMode === "normal" ? <CreatePage create={create} createTab={createTab} language={language} t={t} /> : null}</PageFrame>
           </>
-        ) : null /* the Tidy page */}
+        ) : (
+          <RangerPage
+            settings={settings}
+            language={language}
+            t={t}
+            onUpdateSettings={saveSettings}
+            onOpenSettings={() => setSettingsSection("general")}
+            sidebarActivePage={settingsSection ? "settings" : null}
+          />
+        )}
       </div>
       {/* The settings dialog (while settingsSection is set), the local AI install and
           files-to-check dialogs join the dialogs below. */}

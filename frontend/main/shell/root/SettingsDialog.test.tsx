@@ -61,13 +61,20 @@ describe("settings dialog", () => {
 
   it("says 'Settings saved' only when the write succeeded", () => {
     const refused = renderDialog({ onUpdateSettings: vi.fn(() => false) });
-    fireEvent.click(screen.getByRole("switch", { name: t("settingsWelcomeTitle") }));
-    expect(refused.props.onUpdateSettings).toHaveBeenCalledWith({ showDeleteConfirmation: true, showWelcomeOnStartup: false });
+    fireEvent.click(screen.getByRole("switch", { name: t("settingsConfirmTitle") }));
+    expect(refused.props.onUpdateSettings).toHaveBeenCalledWith({ showDeleteConfirmation: false, showWelcomeOnStartup: true });
     expect(refused.props.onShowToast).not.toHaveBeenCalled();
     cleanup();
     const saved = renderDialog();
-    fireEvent.click(screen.getByRole("switch", { name: t("settingsWelcomeTitle") }));
+    fireEvent.click(screen.getByRole("switch", { name: t("settingsConfirmTitle") }));
     expect(saved.props.onShowToast).toHaveBeenCalledWith(t("settingsSaved"));
+  });
+
+  it("offers the welcome-screen switch only with the welcome dialog", () => {
+    const { rerender } = renderDialog();
+    expect(screen.queryByRole("switch", { name: t("settingsWelcomeTitle") })).toBeNull();
+    rerender({ onReplayWelcome: vi.fn() });
+    expect(screen.getByRole("switch", { name: t("settingsWelcomeTitle") })).toBeTruthy();
   });
 
   it("toasts the language change in the new language", () => {

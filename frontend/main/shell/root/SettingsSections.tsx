@@ -79,11 +79,14 @@ export function GeneralSection(props: SettingsDialogProps & { desktop: boolean }
         />
       </SettingsSection>
       <SettingsSection title={t("setStartup")}>
-        <SettingsRow
-          title={t("settingsWelcomeTitle")}
-          description={t("settingsWelcomeToggle")}
-          control={<Switch label={t("settingsWelcomeTitle")} checked={settings.showWelcomeOnStartup !== false} onChange={(v) => update("showWelcomeOnStartup", v)} />}
-        />
+        {/* The welcome-screen switch joins with the welcome dialog it turns on and off. */}
+        {props.onReplayWelcome ? (
+          <SettingsRow
+            title={t("settingsWelcomeTitle")}
+            description={t("settingsWelcomeToggle")}
+            control={<Switch label={t("settingsWelcomeTitle")} checked={settings.showWelcomeOnStartup !== false} onChange={(v) => update("showWelcomeOnStartup", v)} />}
+          />
+        ) : null}
         {props.desktop ? (
           <SettingsRow
             title={t("asStartupTitle")}

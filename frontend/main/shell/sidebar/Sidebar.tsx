@@ -41,7 +41,8 @@ export interface SidebarProps {
   onDeleteCategory: (id: string) => void;
   onCreateCategory: () => void;
   onReorderSidebarOrder: (ids: string[]) => void;
-  onStartAIMode: () => void;
+  /** Without it the sidebar shows no AI button. */
+  onStartAIMode?: () => void;
   onOpenSettings: () => void;
   className?: string;
 }
@@ -165,16 +166,18 @@ export function Sidebar({
             </DndContext>
           </div>
 
-          <button
-            type="button"
-            data-tour="ai"
-            title={t(ranger ? "aiTooltipRanger" : "aiTooltipStructurer")}
-            onClick={onStartAIMode}
-            className="ai-cta flex h-9 w-full shrink-0 items-center justify-center gap-2 rounded-lg text-xs font-medium text-white"
-          >
-            {ranger ? <Brain size={14} aria-hidden="true" /> : <Sparkles size={14} aria-hidden="true" />}
-            {t("customizeAI")}
-          </button>
+          {onStartAIMode ? (
+            <button
+              type="button"
+              data-tour="ai"
+              title={t(ranger ? "aiTooltipRanger" : "aiTooltipStructurer")}
+              onClick={onStartAIMode}
+              className="ai-cta flex h-9 w-full shrink-0 items-center justify-center gap-2 rounded-lg text-xs font-medium text-white"
+            >
+              {ranger ? <Brain size={14} aria-hidden="true" /> : <Sparkles size={14} aria-hidden="true" />}
+              {t("customizeAI")}
+            </button>
+          ) : null}
         </div>
 
         <div className="border-t border-border p-3">

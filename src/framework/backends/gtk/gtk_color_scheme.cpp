@@ -40,11 +40,17 @@ std::optional<bool> prefers_dark_from_portal(uint32_t value) {
     return std::nullopt;
 }
 
+// Kept alive by every pending call and subscription, so late callbacks find it whole.
 struct ColorSchemeFollower::State {
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
     GCancellable* cancel = g_cancellable_new();
     bool tried_read = false;
+    bool gone = false;
+    ~State() {
+        g_object_unref(cancel);
+        if (bus) g_object_unref(bus);
+    }
 };
 
 namespace {
@@ -71,6 +77,10 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
     g_variant_unref(reply);
+    if (state->gone) {
+        g_variant_unref(value);
+        return;
+    }
     if (auto v = unwrap(value)) apply(*v);
 }
 
@@ -84,7 +94,7 @@ using StateRef = std::shared_ptr<ColorSchemeFollower::State>;
 
 void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params, gpointer data) {
     // A signal already queued when the follower went away is dropped.
-    if (!(*static_cast<StateRef*>(data))->bus) return;
+    if ((*static_cast<StateRef*>(data))->gone) return;
     const gchar* ns = nullptr;
     const gchar* key = nullptr;
     GVariant* value = nullptr;
@@ -99,21 +109,36 @@ void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
 
 }  // namespace
 
+namespace {
+
+// Connected without blocking the start: the window never waits for the bus.
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+    auto* holder = static_cast<StateRef*>(data);
+    StateRef state = *holder;
+    delete holder;
+    GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+    if (!bus) return;
+    if (state->gone) {
+        g_object_unref(bus);
+        return;
+    }
+    state->bus = bus;
+    state->subscription = g_dbus_connection_signal_subscribe(bus, kPortal, kSettings, "SettingChanged", kPath, nullptr,
+                                                             G_DBUS_SIGNAL_FLAGS_NONE, on_changed, new StateRef(state),
+                                                             [](gpointer d) { delete static_cast<StateRef*>(d); });
+    read_value(state, "ReadOne");
+}
+
+}  // namespace
+
 ColorSchemeFollower::ColorSchemeFollower() : state_(std::make_shared<State>()) {
-    state_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!state_->bus) return;
-    state_->subscription = g_dbus_connection_signal_subscribe(state_->bus, kPortal, kSettings, "SettingChanged", kPath, nullptr,
-                                                              G_DBUS_SIGNAL_FLAGS_NONE, on_changed, new StateRef(state_),
-                                                              [](gpointer data) { delete static_cast<StateRef*>(data); });
-    read_value(state_, "ReadOne");
+    g_bus_get(G_BUS_TYPE_SESSION, state_->cancel, on_bus, new StateRef(state_));
 }
 
 ColorSchemeFollower::~ColorSchemeFollower() {
+    state_->gone = true;
     g_cancellable_cancel(state_->cancel);
     if (state_->bus && state_->subscription) g_dbus_connection_signal_unsubscribe(state_->bus, state_->subscription);
-    g_object_unref(state_->cancel);
-    if (state_->bus) g_object_unref(state_->bus);
-    state_->bus = nullptr;
 }
 
 }  // namespace vantry::platform::gtk

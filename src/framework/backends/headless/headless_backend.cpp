@@ -1,12 +1,17 @@
+#include <cstdlib>
+
 #include "framework/backends/headless/headless_internal.h"
 
 namespace vantry::platform {
 namespace headless {
 
 void Headless::run(const std::function<void()>& on_ready) {
-    server_ = std::make_unique<http::Server>([this](auto& req, auto respond, auto upgrade) {
-        handle(req, std::move(respond), std::move(upgrade));
-    });
+    // Tests that restart the host ask for the same port, so the browser keeps the same origin
+    // and finds its local storage again.
+    uint16_t fixed = 0;
+    if (const char* p = std::getenv("VANTRY_TEST_HOST_PORT")) fixed = static_cast<uint16_t>(std::strtoul(p, nullptr, 10));
+    server_ = std::make_unique<http::Server>(
+        [this](auto& req, auto respond, auto upgrade) { handle(req, std::move(respond), std::move(upgrade)); }, fixed);
     loop_thread_ = std::this_thread::get_id();
     on_ready();
     for (;;) {

@@ -34,6 +34,16 @@ struct WindowState {
     std::vector<std::shared_ptr<http::EventStream>> streams;
 };
 
+// A command call held back by a test until it releases it (tests only: never in the program).
+struct CommandHold {
+    std::string command;
+    uint64_t nth = 0;     // which call of the command to hold (1 = the first)
+    uint64_t seen = 0;
+    bool held = false;
+    fw::PageMessage message;
+    fw::PageReply reply;
+};
+
 struct PendingDialog {
     uint64_t id;
     std::string parent;
@@ -100,6 +110,11 @@ private:
 
     std::mutex win_mu_;
     std::map<std::string, WindowState> windows_;
+
+    // Takes the call when the hold wants it; answers true when it did.
+    bool hold_if_wanted(fw::PageMessage& m, fw::PageReply& reply);
+    std::mutex hold_mu_;
+    std::optional<CommandHold> hold_;
 };
 
 }  // namespace vantry::platform::headless

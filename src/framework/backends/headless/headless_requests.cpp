@@ -81,7 +81,9 @@ void Headless::handle(const http::Request& req, std::function<void(http::Respons
         auto o = req.headers.find("origin");
         m.from_our_pages = o != req.headers.end() && o->second == origin();
         m.text = req.body;
-        handler_(std::move(m), [respond](const std::string& text) { respond({200, "application/json", {}, text}); });
+        fw::PageReply reply = [respond](const std::string& text) { respond({200, "application/json", {}, text}); };
+        if (hold_if_wanted(m, reply)) return;
+        handler_(std::move(m), std::move(reply));
         return;
     }
     if (req.path == "/__vantry/events") {
@@ -125,10 +127,44 @@ void Headless::handle(const http::Request& req, std::function<void(http::Respons
     respond(std::move(r));
 }
 
+bool Headless::hold_if_wanted(fw::PageMessage& m, fw::PageReply& reply) {
+    std::lock_guard lock(hold_mu_);
+    if (!hold_ || hold_->held) return false;
+    json call = json::parse(m.text, nullptr, false);
+    if (!call.is_object() || call.value("cmd", std::string()) != hold_->command) return false;
+    if (++hold_->seen != hold_->nth) return false;
+    hold_->held = true;
+    hold_->message = std::move(m);
+    hold_->reply = std::move(reply);
+    return true;
+}
+
 Result<json> Headless::answer_control(const http::Request& req) {
     if (!json_depth_within(req.body)) return Err{"invalid body"};
     json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
     if (body.is_discarded()) return Err{"invalid body"};
+    if (req.path == "/__vantry/control/hold") {  // {command, n}: hold the n-th call of a command
+        std::lock_guard lock(hold_mu_);
+        CommandHold h;
+        h.command = body.value("command", "");
+        h.nth = body.value("n", uint64_t{1});
+        hold_ = std::move(h);
+        return json(nullptr);
+    }
+    if (req.path == "/__vantry/control/held") {  // whether the call is being held now
+        std::lock_guard lock(hold_mu_);
+        return json{{"held", hold_ && hold_->held}, {"seen", hold_ ? hold_->seen : 0}};
+    }
+    if (req.path == "/__vantry/control/release") {  // lets the held call (if any) run; ends the hold
+        std::optional<CommandHold> h;
+        {
+            std::lock_guard lock(hold_mu_);
+            h = std::move(hold_);
+            hold_.reset();
+        }
+        if (h && h->held) handler_(std::move(h->message), std::move(h->reply));
+        return json(nullptr);
+    }
     if (req.path == "/__vantry/control/trays") {
         std::lock_guard lock(win_mu_);
         json out = json::array();

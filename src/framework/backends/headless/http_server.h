@@ -45,7 +45,8 @@ using Handler = std::function<void(const Request&, std::function<void(Response)>
 
 class Server {
 public:
-    explicit Server(Handler handler);
+    // Port 0 takes a free port.
+    explicit Server(Handler handler, uint16_t port = 0);
     ~Server();
     uint16_t port() const { return port_; }
     void stop();

@@ -1,0 +1,64 @@
+// The real program in Tidy mode: the built-in folders with the test home's user folders, and a
+// history entry left in progress by an earlier run is stored as interrupted after the start.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { describe, expect, it } from "vitest";
+import { artifact, until } from "../harness";
+import { launch, newHome, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
+import { screenshot } from "./screen";
+
+let display: Display;
+useDisplay((d) => (display = d));
+
+const storeFile = (home: string) => path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
+
+// Writes values into the web view's storage file while the program is not running.
+function seed(home: string, values: Record<string, string>): void {
+  for (const [key, value] of Object.entries(values)) {
+    const hex = Buffer.from(value, "utf16le").toString("hex");
+    execFileSync("sqlite3", ["-cmd", ".timeout 10000", storeFile(home), `insert or replace into ItemTable (key, value) values ('${key}', x'${hex}')`]);
+  }
+}
+
+async function runOnce(home: string, settle: () => Promise<void>): Promise<void> {
+  const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
+  try {
+    await waitVisible(display, 15000);
+    await settle();
+    p.child.kill("SIGTERM");
+    expect(await p.exited).toBe(0);
+  } finally {
+    p.child.kill("SIGKILL");
+  }
+}
+
+describe("desktop Tidy mode", () => {
+  it("shows the three built-in folders and marks an entry left in progress as interrupted", async () => {
+    const home = newHome();
+    for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d), { recursive: true });
+    await runOnce(home, async () => {
+      await until(async () => fs.existsSync(storeFile(home)), (x) => x, 10000);
+      await new Promise((r) => setTimeout(r, 1000));
+    });
+    const entry = {
+      id: "left",
+      timestamp: new Date().toISOString(),
+      categoryName: "Downloads",
+      presetName: "Classic",
+      filesCount: 1,
+      files: [{ source: `${home}/Downloads/a.pdf`, destination: `${home}/Downloads/Documents/a.pdf`, fileName: "a.pdf" }],
+      canUndo: true,
+      inProgress: true,
+    };
+    seed(home, { vantry_last_mode: "ranger", vantry_ranger_actions: JSON.stringify([entry]) });
+    await runOnce(home, async () => {
+      await new Promise((r) => setTimeout(r, 2500));
+      await screenshot(display.name, artifact("desktop-tidy-en.png"));
+    });
+    const history = JSON.parse((await stored(home, "vantry_ranger_actions")) ?? "[]");
+    expect(history[0]).toMatchObject({ id: "left", interrupted: true, canUndo: true });
+    expect(history[0].inProgress).toBeUndefined();
+    expect(await stored(home, "vantry_ranger_sidebar_order")).toBe('["downloads","desktop","documents"]');
+  });
+});

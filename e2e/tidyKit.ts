@@ -1,0 +1,80 @@
+// Shared steps of the Tidy browser tests: a home with its user folders, the host's controls
+// (dialogs, holding a command), and a SHA-256 manifest of a folder tree.
+import { createHash } from "node:crypto";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import type { Page } from "playwright-core";
+import { until, type Host } from "./harness";
+
+export function makeHome(): string {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-tidy-"));
+  for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d));
+  return home;
+}
+
+export function writeTree(root: string, files: Record<string, string | null>): void {
+  for (const [rel, content] of Object.entries(files)) {
+    const p = path.join(root, rel);
+    if (content === null) fs.mkdirSync(p, { recursive: true });
+    else {
+      fs.mkdirSync(path.dirname(p), { recursive: true });
+      fs.writeFileSync(p, content);
+    }
+  }
+}
+
+/** Relative path → SHA-256 of every regular file; folders listed with "dir". */
+export function manifest(root: string): Record<string, string> {
+  const out: Record<string, string> = {};
+  const walk = (dir: string) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      const rel = path.relative(root, p);
+      if (e.isSymbolicLink()) out[rel] = `link:${fs.readlinkSync(p)}`;
+      else if (e.isDirectory()) {
+        out[rel] = "dir";
+        walk(p);
+      } else if (e.isFile()) out[rel] = createHash("sha256").update(fs.readFileSync(p)).digest("hex");
+      else out[rel] = "special";
+    }
+  };
+  walk(root);
+  return out;
+}
+
+async function control(host: Host, what: string, body: unknown = {}): Promise<unknown> {
+  const res = await fetch(`${host.origin}/__vantry/control/${what}`, {
+    method: "POST",
+    headers: { "X-Vantry-Token": host.token },
+    body: JSON.stringify(body),
+  });
+  if (!res.ok) throw new Error(`${what}: ${await res.text()}`);
+  return res.json();
+}
+
+/** Waits for the next native dialog and answers it as the user would. */
+export async function answerDialog(host: Host, answer: string | null): Promise<void> {
+  const dialogs = (await until(
+    () => control(host, "dialogs") as Promise<{ id: number }[]>,
+    (d) => d.length > 0,
+    10_000,
+  )) as { id: number }[];
+  if (dialogs.length === 0) throw new Error("no dialog opened");
+  await control(host, "dialog-answer", { id: dialogs[0].id, answer });
+}
+
+export const holdCommand = (host: Host, command: string, n: number) => control(host, "hold", { command, n });
+export const releaseCommand = (host: Host) => control(host, "release");
+export async function waitHeld(host: Host): Promise<void> {
+  const state = await until(() => control(host, "held") as Promise<{ held: boolean }>, (s) => s.held, 20_000);
+  if (!state.held) throw new Error("the command was never held");
+}
+
+export async function openTidy(page: Page): Promise<void> {
+  await page.waitForSelector("header img[alt='Vantry']");
+  await page.evaluate(() => (location.hash = "#/ranger"));
+  await page.waitForSelector('[data-item-id="downloads"]');
+}
+
+export const sidebarRow = (page: Page, id: string) => page.locator(`[data-item-id="${id}"]`);

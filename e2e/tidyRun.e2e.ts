@@ -1,0 +1,197 @@
+// The rule run's hard cases through the real core on real files: a stop in the middle of a
+// long run, a host killed in the middle and started again, hostile names, a file appearing at a
+// planned target, and undo after the user changed things.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { artifact, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { holdCommand, makeHome, manifest, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
+
+let browser: Browser;
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function run(page: Page): Promise<void> {
+  await page.getByRole("button", { name: "Start organizing" }).click();
+  await page.getByRole("dialog").getByRole("button", { name: "Organize", exact: true }).click();
+}
+
+describe("stop in the middle", () => {
+  let host: Host;
+  let home: string;
+  beforeAll(async () => {
+    home = makeHome();
+    host = await startHost({ home });
+  });
+  afterAll(async () => host?.stop());
+
+  it("puts all 3,000 files back byte for byte and leaves no folder it made", async () => {
+    const dl = path.join(home, "Downloads");
+    const exts = ["jpg", "pdf", "zip", "mp3", "txt", "bin"];
+    writeTree(dl, Object.fromEntries(Array.from({ length: 3000 }, (_, i) => [`f${i}.${exts[i % exts.length]}`, `content ${i}`])));
+    const before = manifest(dl);
+    const context = await browser.newContext({ locale: "en-US" });
+    const { page, errors } = await openWindow(host, context);
+    await openTidy(page);
+    await holdCommand(host, "move_file_safe", 500);
+    await run(page);
+    await waitHeld(host);
+    await page.waitForTimeout(1100);
+    const button = page.locator('[data-spotlight="ranger-run"]');
+    await button.hover();
+    await page.getByText("Stop and put everything back").waitFor();
+    await page.screenshot({ path: artifact("tidy-run-stop-en.png") });
+    await button.click();
+    await page.getByText("Stopping…").waitFor();
+    await releaseCommand(host);
+    await page.getByText("Undo complete").waitFor({ timeout: 60_000 });
+    expect(manifest(dl)).toEqual(before);
+    const history = await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]"));
+    expect(history).toHaveLength(1);
+    expect(history[0].canUndo).toBe(false);
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+});
+
+describe("a kill in the middle", () => {
+  it("leaves an entry that shows as interrupted after a restart and whose undo brings every file back", async () => {
+    const home = makeHome();
+    const dl = path.join(home, "Downloads");
+    writeTree(dl, Object.fromEntries(Array.from({ length: 200 }, (_, i) => [`f${i}.${i % 2 ? "jpg" : "pdf"}`, `content ${i}`])));
+    const before = manifest(dl);
+    const port = 20000 + Math.floor(Math.random() * 20000);
+    const profile = fs.mkdtempSync(path.join(home, "profile-"));
+    const start = () => startHost({ home, env: { VANTRY_TEST_HOST_PORT: String(port) } });
+    const open = async (host: Host): Promise<{ context: BrowserContext; page: Page }> => {
+      const context = await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+        headless: true,
+        locale: "en-US",
+        args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+      });
+      const w = (await host.windows()).find((x) => x.label === "main")!;
+      const page = await context.newPage();
+      await page.goto(w.url);
+      await openTidy(page);
+      return { context, page };
+    };
+
+    let host = await start();
+    let { context, page } = await open(host);
+    await holdCommand(host, "move_file_safe", 120);
+    await run(page);
+    await waitHeld(host);
+    await page.waitForTimeout(1200);
+    await context.close();
+    host.process.kill("SIGKILL");
+    await host.exited;
+
+    // Every file exists exactly once, whole, at its source or in a rule folder.
+    const moved = manifest(dl);
+    const byContent = new Map<string, string[]>();
+    for (const [rel, hash] of Object.entries(moved)) if (hash !== "dir") byContent.set(hash, [...(byContent.get(hash) ?? []), rel]);
+    for (const [rel, hash] of Object.entries(before)) expect(byContent.get(hash), rel).toHaveLength(1);
+
+    host = await start();
+    ({ context, page } = await open(host));
+    await page.getByRole("button", { name: /Action history/ }).click();
+    await page.getByText("interrupted").waitFor();
+    await page.screenshot({ path: artifact("tidy-history-interrupted-en.png") });
+    await page.getByRole("button", { name: "Undo this" }).click();
+    await page.getByRole("button", { name: "Undo organization" }).click();
+    await until(async () => (await page.getByText(/Undo complete|could not be put back/).count()) > 0, (x) => x, 30_000);
+    // What the last write recorded went back; anything moved after it sits whole in a rule folder.
+    const after = manifest(dl);
+    const back = Object.keys(before).filter((rel) => after[rel] === before[rel]).length;
+    expect(back).toBeGreaterThanOrEqual(Object.keys(before).length - 120);
+    for (const [rel, hash] of Object.entries(before)) {
+      const places = Object.entries(after).filter(([, h]) => h === hash);
+      expect(places, rel).toHaveLength(1);
+    }
+    await context.close();
+    await host.stop();
+  });
+});
+
+describe("hostile names, intruders and changes before undo", () => {
+  let host: Host;
+  let home: string;
+  beforeAll(async () => {
+    home = makeHome();
+    host = await startHost({ home });
+  });
+  afterAll(async () => host?.stop());
+
+  it("moves or counts every hostile name; links' targets and the pipe stay untouched", async () => {
+    const dl = path.join(home, "Downloads");
+    const outside = path.join(home, "outside");
+    writeTree(outside, { "target.pdf": "T", "dir/x.jpg": "X" });
+    writeTree(dl, { "back\\slash.pdf": "1", "line\nbreak.jpg": "2", "émoji 😀.zip": "3", [`${"n".repeat(250)}.txt`]: "4", "~$lock.docx": "5", "Thumbs.db": "6" });
+    fs.symlinkSync(path.join(outside, "target.pdf"), path.join(dl, "link.pdf"));
+    fs.symlinkSync(path.join(outside, "dir"), path.join(dl, "linkdir"));
+    fs.symlinkSync(path.join(outside, "nowhere"), path.join(dl, "dangling.pdf"));
+    spawnSync("mkfifo", [path.join(dl, "pipe")]);
+    const outsideBefore = manifest(outside);
+    const context = await browser.newContext({ locale: "en-US" });
+    const { page } = await openWindow(host, context);
+    await openTidy(page);
+    await run(page);
+    await page.getByText(/organized/).first().waitFor();
+    const after = manifest(dl);
+    expect(after["Documents/back\\slash.pdf"]).toBeDefined();
+    expect(after["Images/line\nbreak.jpg"]).toBeDefined();
+    expect(after["Archives/émoji 😀.zip"]).toBeDefined();
+    expect(after["~$lock.docx"]).toBeDefined();
+    expect(after["Thumbs.db"]).toBeDefined();
+    expect(after.pipe).toBe("special");
+    expect(after["dangling.pdf"]).toMatch(/^link:/);
+    expect(manifest(outside)).toEqual(outsideBefore);
+    await context.close();
+  });
+
+  it("a file appearing at a planned target: one failure, the intruder and the source untouched", async () => {
+    const dl = path.join(home, "Downloads");
+    fs.rmSync(dl, { recursive: true, force: true });
+    // The images rule goes first, so the first move is a.jpg into Images.
+    writeTree(dl, { "a.jpg": "A", "c.pdf": "C" });
+    const context = await browser.newContext({ locale: "en-US" });
+    const { page } = await openWindow(host, context);
+    await openTidy(page);
+    await holdCommand(host, "move_file_safe", 1);
+    await run(page);
+    await waitHeld(host);
+    fs.writeFileSync(path.join(dl, "Images", "a.jpg"), "INTRUDER");
+    await releaseCommand(host);
+    await page.getByText("1 file(s) organized. 1 failure(s).").waitFor();
+    expect(Object.keys(manifest(dl)).sort()).toEqual(["Documents", "Documents/c.pdf", "Images", "Images/a.jpg", "a.jpg"]);
+    expect(fs.readFileSync(path.join(dl, "Images", "a.jpg"), "utf8")).toBe("INTRUDER");
+    expect(fs.readFileSync(path.join(dl, "a.jpg"), "utf8")).toBe("A");
+    await context.close();
+  });
+
+  it("undo after changes: the rest goes back, the user's file keeps its folder, one is reported", async () => {
+    const dl = path.join(home, "Downloads");
+    fs.rmSync(dl, { recursive: true, force: true });
+    writeTree(dl, { "a.jpg": "A", "b.jpg": "B", "c.pdf": "C" });
+    const context = await browser.newContext({ locale: "en-US" });
+    const { page } = await openWindow(host, context);
+    await openTidy(page);
+    await run(page);
+    await page.getByText("3 file(s) organized successfully.").waitFor();
+    fs.writeFileSync(path.join(dl, "Images", "mine.txt"), "MINE");
+    fs.renameSync(path.join(dl, "Documents", "c.pdf"), path.join(home, "c-elsewhere.pdf"));
+    await page.getByRole("button", { name: "Cancel" }).click();
+    await page.getByRole("button", { name: "Undo organization" }).click();
+    await page.getByText("1 file(s) could not be put back", { exact: false }).waitFor();
+    expect(Object.keys(manifest(dl)).sort()).toEqual(["Images", "Images/mine.txt", "a.jpg", "b.jpg"]);
+    await context.close();
+  });
+});

@@ -1,0 +1,440 @@
+// The page of Tidy mode: the Tidy folders in the sidebar, the selected folder's templates and
+// preview, the rule run with its stop and undo, the history, and the meeting point of the
+// AI-assisted flow. It publishes its busy state for the root's mode switch, quit guard and
+// update prompt.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { makeId, type Language, type TranslateFn } from "../../appShell";
+import * as dialog from "../../appShell/services/dialog";
+import { ConfirmDialog } from "../shell/kit/ConfirmDialog";
+import { shouldConfirm, skipConfirmation } from "../shell/kit/confirmStore";
+import { PageFrame } from "../shell/kit/layout";
+import { Toast, type ToastAction } from "../shell/kit/Toast";
+import { shortenHomePath } from "../shell/root/paths";
+import type { AppSettings } from "../shell/root/settings";
+import { CategoryDialog } from "../shell/sidebar/CategoryDialog";
+import { Sidebar } from "../shell/sidebar/Sidebar";
+import { useAiFlow, type ConfirmTexts } from "./aiFlow";
+import { setRangerBusyHandle } from "./busy";
+import { getKnownDirs } from "./files";
+import { FolderView } from "./FolderView";
+import * as ops from "./folderOps";
+import { HISTORY_EVENT } from "./history";
+import { createHistoryHolder } from "./historyHolder";
+import { loadTidyOptions, saveTidyOptions } from "./options";
+import { buildBusyHandle, isPageBusy, leaveDecision, selectDecision } from "./pageLogic";
+import { displayName, firstTidyState, reloadTidyFolders, type TidyFoldersState } from "./stores";
+import { TemplateEditor } from "./TemplateEditor";
+import { realTidyIo, type TidyIo } from "./tidyIo";
+import type { TidyHistoryEntry, TidyTemplate } from "./types";
+import { useRuleRun, type ResultToast } from "./useRuleRun";
+
+export interface RangerPageProps {
+  settings: AppSettings;
+  language: Language;
+  t: TranslateFn;
+  onUpdateSettings: (settings: AppSettings) => unknown;
+  onOpenSettings: () => void;
+  sidebarActivePage: string | null;
+  /** Stand-ins for the outside world in tests. */
+  io?: TidyIo;
+}
+
+interface ConfirmState extends ConfirmTexts {
+  message: string;
+  showDontAskAgain: boolean;
+  onConfirm: (dontAskAgain: boolean) => void;
+}
+
+const STATUS_MS = 4000;
+const RESULT_TOAST_MS = 20000;
+const UNDO_TOAST_MS = 5000;
+
+export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSettings, sidebarActivePage, io = realTidyIo }: RangerPageProps) {
+  const [state, setState] = useState<TidyFoldersState>(firstTidyState);
+  const stateRef = useRef(state);
+  stateRef.current = state;
+  const history = useMemo(createHistoryHolder, []);
+  const historyList = useSyncExternalStore(history.subscribe, history.get, history.get);
+  const [options, setOptionsState] = useState(loadTidyOptions);
+  const [editor, setEditor] = useState<{ mode: "create" | "edit"; template: TidyTemplate | null } | null>(null);
+  const [folderDialog, setFolderDialog] = useState<{ mode: "create" | "edit"; id?: string } | null>(null);
+  const [confirm, setConfirm] = useState<ConfirmState | null>(null);
+  const [status, setStatus] = useState<{ text: string; type: "success" | "error"; visible: boolean }>({ text: "", type: "success", visible: false });
+  const [result, setResult] = useState<ResultToast | null>(null);
+  const [undoDone, setUndoDone] = useState(false);
+
+  const showStatus = useCallback((text: string, type: "success" | "error" = "success") => {
+    setStatus({ text, type, visible: true });
+    setTimeout(() => setStatus((s) => ({ ...s, visible: false })), STATUS_MS);
+  }, []);
+
+  const confirmAction = useCallback(
+    (id: string, texts: ConfirmTexts, action: () => void | Promise<void>) => {
+      if (!shouldConfirm(id, settings.showDeleteConfirmation)) {
+        void action();
+        return;
+      }
+      setConfirm({
+        ...texts,
+        tone: texts.tone ?? "neutral",
+        message: "",
+        showDontAskAgain: true,
+        onConfirm: (dontAsk) => {
+          if (dontAsk) skipConfirmation(id);
+          setConfirm(null);
+          void action();
+        },
+      });
+    },
+    [settings.showDeleteConfirmation],
+  );
+
+  const confirmUndoRef = useRef<(entry: TidyHistoryEntry, then?: () => void) => void>(() => undefined);
+  const rule = useRuleRun({
+    io,
+    history,
+    language,
+    t,
+    showStatus,
+    showResult: setResult,
+    showUndoDone: () => setUndoDone(true),
+    confirmUndo: (entry) => confirmUndoRef.current(entry),
+    onCleanRun: () => undefined,
+  });
+
+  const confirmTidyUndo = useCallback(
+    (entry: TidyHistoryEntry, then?: () => void) => {
+      if (isPageBusy(rule.flagsRef.current, flowRef.current) || entry.files.length === 0) return;
+      confirmAction(
+        "ranger-undo",
+        {
+          title: t("cfUndoTitle"),
+          details: [t("cfUndoFiles", { n: entry.files.length }), t("cfUndoDirs")],
+          confirmText: t("cfUndoOk"),
+          cancelText: t("cfKeep"),
+        },
+        async () => {
+          await rule.undo(entry);
+          then?.();
+        },
+      );
+    },
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [confirmAction, t, rule.undo],
+  );
+  confirmUndoRef.current = confirmTidyUndo;
+
+  const selectFolderById = useCallback((id: string | null) => setState((s) => ops.selectFolder(s, id)), []);
+  const flow = useAiFlow({
+    selectedFolderId: state.selectedFolderId,
+    selectFolder: selectFolderById,
+    confirmAction,
+    showStatus,
+    showToast: (toast) => setResult(toast),
+    options,
+    setOptions: (o) => {
+      setOptionsState(o);
+      saveTidyOptions(o);
+    },
+    history,
+    rollBack: (entry) => rule.undo(entry, true),
+    confirmUndo: confirmTidyUndo,
+  });
+  const flowRef = useRef(flow);
+  flowRef.current = flow;
+  const busy = isPageBusy(rule.flags, flow);
+
+  // Mount: the stores with the known folders, the history (entries left running become
+  // interrupted), and the history written by auto-sort.
+  useEffect(() => {
+    let alive = true;
+    void reloadTidyFolders().then((loaded) => {
+      if (!alive) return;
+      setState(loaded);
+      if (loaded.initError) showStatus(t("rangerInitError"), "error");
+    });
+    history.load(true);
+    const onChanged = () => history.load(false);
+    window.addEventListener(HISTORY_EVENT, onChanged);
+    return () => {
+      alive = false;
+      window.removeEventListener(HISTORY_EVENT, onChanged);
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  // The busy handle, fresh on every render; none once the page is gone.
+  useLayoutEffect(() => {
+    setRangerBusyHandle(
+      buildBusyHandle(rule.flags, flow, { leaveFlow: flow.leave, stopRunNow: rule.stopRunNow, stopOrganising: flow.stopOrganising }),
+    );
+  });
+  useEffect(() => () => setRangerBusyHandle(null), []);
+
+  const apply = (r: ops.OpResult) => {
+    if (ops.isRefused(r)) showStatus(t("rangerInitError"), "error");
+    else setState(r);
+  };
+
+  const folder = state.folders.find((f) => f.id === state.selectedFolderId);
+  const templates = folder?.presets ?? [];
+  const previewed = templates.find((x) => x.id === state.selectedTemplateId) ?? null;
+  const folderPath = folder ? ops.folderPathOf(folder, state.known) : "";
+
+  const pickFolder = async (): Promise<string | null> => {
+    try {
+      const picked = await dialog.open({ directory: true, multiple: false, title: t("rgPickOrganizeTitle") });
+      return typeof picked === "string" ? picked : null;
+    } catch {
+      showStatus(t("rangerLocationError"), "error");
+      return null;
+    }
+  };
+
+  const chooseFolderLocation = async () => {
+    if (!folder || folder.isDefault || busy) return;
+    try {
+      const picked = await dialog.open({ directory: true, multiple: false, title: t("rgPickOrganizeTitle") });
+      if (typeof picked !== "string" || !picked) return;
+      const r = ops.setFolderLocation(stateRef.current, folder.id, picked);
+      apply(r);
+      if (!ops.isRefused(r)) showStatus(t("rangerLocationSaved"));
+    } catch (error) {
+      console.error("Erreur sélection emplacement:", error);
+      showStatus(t("rangerLocationError"), "error");
+    }
+  };
+
+  const deleteFolder = (id: string) => {
+    if (busy) return;
+    const target = state.folders.find((f) => f.id === id);
+    if (!target) return;
+    const remove = () => apply(ops.deleteFolder(stateRef.current, id));
+    if (!settings.showDeleteConfirmation && !target.isDefault) return remove();
+    setConfirm({
+      title: t("rgDeleteFolderTitle"),
+      message: t("rgDeleteFolderText", { name: displayName(target.name, language) }),
+      tone: "danger",
+      showDontAskAgain: !target.isDefault,
+      onConfirm: async (dontAsk) => {
+        if (dontAsk) await onUpdateSettings({ ...settings, showDeleteConfirmation: false });
+        remove();
+        setConfirm(null);
+      },
+    });
+  };
+
+  const deleteTemplate = (template: TidyTemplate) => {
+    if (busy) return;
+    const remove = () => apply(ops.deleteTemplate(stateRef.current, template.id));
+    if (!settings.showDeleteConfirmation) return remove();
+    setConfirm({
+      title: t("deletePreset"),
+      message: t("deletePresetMessage", { name: displayName(template.name, language) }),
+      tone: "danger",
+      showDontAskAgain: true,
+      onConfirm: async (dontAsk) => {
+        if (dontAsk) await onUpdateSettings({ ...settings, showDeleteConfirmation: false });
+        remove();
+        setConfirm(null);
+      },
+    });
+  };
+
+  const runTidyTemplate = async () => {
+    const s = stateRef.current;
+    const f = s.folders.find((x) => x.id === s.selectedFolderId);
+    const tpl = f?.presets.find((x) => x.id === s.selectedTemplateId);
+    if (!f || !tpl) return showStatus(t("rgSelectTemplate"), "error");
+    let path = ops.folderPathOf(f, s.known);
+    if (f.isDefault && !path) {
+      try {
+        const known = await getKnownDirs();
+        if (known) {
+          const next = ops.refreshKnownDirs(stateRef.current, known);
+          setState(next);
+          path = ops.folderPathOf(f, known);
+        }
+      } catch {
+        path = "";
+      }
+    }
+    if (!path) return showStatus(t(f.isDefault ? "rgSystemFolderError" : "rgChooseFolderFirst"), "error");
+    await rule.runTemplate({ folderName: displayName(f.name, language), templateName: displayName(tpl.name, language), path, template: tpl });
+  };
+
+  const confirmTidyRun = () => {
+    if (busy || !folder || !previewed) return;
+    confirmAction(
+      "ranger-run",
+      {
+        title: t("cfRangerTitle", { folder: displayName(folder.name, language) }),
+        details: [t("cfRangerModel", { preset: displayName(previewed.name, language) }), t("cfRangerMove"), t("cfSafe")],
+        confirmText: t("cfRangerOk"),
+      },
+      runTidyTemplate,
+    );
+  };
+
+  const guardPageLeave = (action: () => void) => {
+    const decision = leaveDecision(rule.flagsRef.current, flow);
+    if (decision === "go") return action();
+    if (decision === "wait") return showStatus(t("rgWaitBusyPage"), "error");
+    setConfirm({
+      title: t("rgLeaveAITitle"),
+      message: t("rgLeaveAIText"),
+      showDontAskAgain: false,
+      onConfirm: () => {
+        flow.leave();
+        setConfirm(null);
+        action();
+      },
+    });
+  };
+
+  const onSelectFromSidebar = (id: string) => {
+    const decision = selectDecision(state.folders.some((f) => f.id === id), rule.flagsRef.current, flow);
+    if (decision === "ignore") return;
+    if (decision === "select") return selectFolderById(id);
+    if (decision === "leave-flow-then-select") {
+      flow.leave();
+      return selectFolderById(id);
+    }
+    setConfirm({
+      title: t("rgLeaveAITitle"),
+      message: t(decision === "confirm-busy" ? "rgLeaveAIText" : "rgLeaveAIDoneText"),
+      showDontAskAgain: false,
+      onConfirm: () => {
+        flow.leave();
+        setConfirm(null);
+        selectFolderById(id);
+      },
+    });
+  };
+
+  const sidebarItems = state.folders.map((f) => ({
+    id: f.id,
+    name: displayName(f.name, language),
+    icon: f.icon,
+    color: f.color,
+    isCustom: !f.isDefault,
+    isDeletable: !f.isDefault,
+    description: ops.folderPathOf(f, state.known),
+  }));
+  const editedFolder = folderDialog?.mode === "edit" ? state.folders.find((f) => f.id === folderDialog.id) : undefined;
+
+  return (
+    <>
+      <Sidebar
+        categories={sidebarItems}
+        sidebarOrder={state.sidebarOrder}
+        activeCategory={flow.on ? null : state.selectedFolderId}
+        variant="ranger"
+        activePage={sidebarActivePage}
+        t={t}
+        itemSubtitle={(item) => (item.description ? shortenHomePath(item.description) : t("rangerLocationUndefined"))}
+        onSelectCategory={onSelectFromSidebar}
+        onCreateCategory={() => !busy && setFolderDialog({ mode: "create" })}
+        onEditCategory={(id) => !busy && !state.folders.find((f) => f.id === id)?.isDefault && setFolderDialog({ mode: "edit", id })}
+        onDeleteCategory={deleteFolder}
+        onReorderSidebarOrder={(ids) => !busy && setState((s) => ops.reorderFolders(s, ids))}
+        onStartAIMode={
+          flow.enter
+            ? () => (busy && !flow.on ? showStatus(t("rgWaitBusyPage"), "error") : flow.enter?.())
+            : undefined
+        }
+        onOpenSettings={() => guardPageLeave(onOpenSettings)}
+      />
+      <PageFrame>
+        {flow.on ? (
+          flow.content
+        ) : folder ? (
+          <FolderView
+            folder={folder}
+            folderPath={folderPath}
+            templates={templates}
+            previewed={previewed}
+            language={language}
+            t={t}
+            busy={busy}
+            run={rule.flags}
+            progress={rule.progress}
+            live={rule.live}
+            history={historyList}
+            onChooseLocation={() => void chooseFolderLocation()}
+            onSelectTemplate={(tpl) => !busy && setState((s) => ops.selectTemplate(s, tpl.id))}
+            onNewTemplate={() => !busy && (state.initError ? showStatus(t("rangerInitError"), "error") : setEditor({ mode: "create", template: null }))}
+            onEditTemplate={(tpl) => !busy && setEditor({ mode: "edit", template: tpl })}
+            onDeleteTemplate={deleteTemplate}
+            onRun={confirmTidyRun}
+            onStop={rule.requestStopRun}
+            onUndo={(entry) => confirmTidyUndo(entry)}
+          />
+        ) : null}
+      </PageFrame>
+
+      {editor ? (
+        <TemplateEditor
+          mode={editor.mode}
+          initialPreset={editor.template}
+          currentLanguage={language}
+          onCancel={() => setEditor(null)}
+          onSave={(template) => {
+            if (busy) return;
+            const r = editor.mode === "edit" ? ops.updateTemplate(stateRef.current, template, Date.now()) : ops.addTemplate(stateRef.current, template, Date.now());
+            apply(r);
+            setEditor(null);
+          }}
+        />
+      ) : null}
+      <CategoryDialog
+        isOpen={folderDialog !== null}
+        title={t(folderDialog?.mode === "edit" ? "rgEditFolderDialog" : "rgNewFolderDialog")}
+        subtitle={t("rgNewFolderSub")}
+        confirmLabel={t(folderDialog?.mode === "edit" ? "rgSave" : "rgCreateFolder")}
+        nameLabel={t("rgFolderNameLabel")}
+        initialName={editedFolder ? displayName(editedFolder.name, language) : ""}
+        initialIcon={editedFolder?.icon}
+        initialColor={editedFolder?.color}
+        folderPath={{ initial: editedFolder?.path ?? "", required: true, onPick: pickFolder }}
+        onCancel={() => setFolderDialog(null)}
+        onConfirm={(name, icon, color, path) => {
+          const current = folderDialog;
+          setFolderDialog(null);
+          if (!current || busy) return;
+          if (current.mode === "create") apply(ops.createFolder(stateRef.current, { name, icon, color, path }, makeId(), Date.now()));
+          else if (current.id) apply(ops.editFolder(stateRef.current, current.id, { name, icon, color, path }));
+        }}
+      />
+      <ConfirmDialog
+        isOpen={confirm !== null}
+        title={confirm?.title ?? ""}
+        message={confirm?.message ?? ""}
+        details={confirm?.details}
+        confirmText={confirm?.confirmText}
+        cancelText={confirm?.cancelText}
+        tone={confirm?.tone}
+        showDontAskAgain={confirm?.showDontAskAgain ?? false}
+        t={t}
+        onConfirm={(dontAsk) => confirm?.onConfirm(dontAsk)}
+        onCancel={() => setConfirm(null)}
+      />
+      {status.visible ? (
+        <div role="status" className="fixed right-4 bottom-4 z-50 flex items-center gap-2 rounded-lg border border-border bg-card px-3 py-2 text-sm shadow-lg">
+          <span className={status.type === "error" ? "h-1.5 w-1.5 rounded-full bg-destructive" : "h-1.5 w-1.5 rounded-full bg-success"} aria-hidden="true" />
+          <span className={status.type === "error" ? "text-destructive" : "text-foreground"}>{status.text}</span>
+        </div>
+      ) : null}
+      <Toast
+        isVisible={result !== null}
+        title={result?.title}
+        description={result?.description}
+        actions={result?.actions as ToastAction[] | undefined}
+        duration={RESULT_TOAST_MS}
+        autoClose
+        onClose={() => setResult(null)}
+      />
+      <Toast isVisible={undoDone} title={t("rgUndoDone")} description={t("rgUndoDoneText")} duration={UNDO_TOAST_MS} autoClose onClose={() => setUndoDone(false)} />
+    </>
+  );
+}

@@ -1,0 +1,147 @@
+// The Tidy page as the root sees it: its busy handle during a run, the quit guard that asks and
+// then waits for the roll-back, folder and template actions refused while busy, and the
+// confirmations with their "don't ask again" rules.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { changeLanguage, translate } from "../../../appShell/i18n";
+
+const quit = vi.hoisted(() => ({ calls: 0 }));
+vi.mock("../../../appShell/services/path", () => ({
+  resolveDirectory: async (d: string) => ({ Download: "/dl", Desktop: "/desk", Document: "/docs", Home: "/home/u" })[d] ?? "",
+  desktopDir: async () => "/desk",
+}));
+vi.mock("../../../appShell/services/fs", async (original) => ({ ...(await original<object>()), exists: async () => true }));
+vi.mock("../../../appShell/commands", () => ({
+  commands: {
+    quit_app: async () => {
+      quit.calls++;
+      return null;
+    },
+  },
+}));
+
+import { getRangerBusyHandle } from "../busy";
+import { RangerPage } from "../RangerPage";
+import { createTidyQuitGuard, quitWhenIdle, runQuitGuard, setQuitGuard } from "../../shell/window/quit";
+import { DEFAULT_SETTINGS, type AppSettings } from "../../shell/root/settings";
+import { MemoryIo } from "./memoryIo";
+
+const t = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
+const files = { "/dl/a.jpg": "A", "/dl/b.pdf": "B", "/dl/c.zip": "C" };
+
+function page(io: MemoryIo, settings: AppSettings = DEFAULT_SETTINGS, onUpdateSettings = vi.fn()) {
+  return render(
+    <div>
+      <RangerPage settings={settings} language="en" t={t} onUpdateSettings={onUpdateSettings} onOpenSettings={() => undefined} sidebarActivePage={null} io={io} />
+    </div>,
+  );
+}
+
+function heldIo(n: number) {
+  const io = new MemoryIo(files);
+  io.nodes.set("/desk", { kind: "dir" });
+  let release!: () => void;
+  const held = new Promise<void>((r) => (release = r));
+  io.beforeMove = (_f, _t, i) => (i === n ? held : undefined);
+  return { io, release: () => release() };
+}
+
+async function startRun() {
+  fireEvent.click(await screen.findByRole("button", { name: "Start organizing" }));
+  fireEvent.click(await screen.findByRole("button", { name: "Organize" }));
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  changeLanguage("en");
+  quit.calls = 0;
+});
+afterEach(() => {
+  cleanup();
+  setQuitGuard(null);
+});
+
+// Whole-page tests render a lot under jsdom: room for a loaded machine (no speed is measured).
+const SLOW = { timeout: 30_000 };
+configure({ asyncUtilTimeout: 15_000 });
+
+describe("busy handle and quitting", SLOW, () => {
+  it("during a run the root sees it moving; a quit asks, stops, rolls back, then quits", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const { io, release } = heldIo(1);
+    page(io);
+    expect(getRangerBusyHandle()).toMatchObject({ busy: false, moving: false });
+    await startRun();
+    await waitFor(() => expect(io.moves).toBe(2));
+    expect(getRangerBusyHandle()).toMatchObject({ busy: true, moving: true, cancellable: false });
+
+    const asked = vi.fn();
+    setQuitGuard(createTidyQuitGuard(asked));
+    expect(await runQuitGuard()).toBe(false);
+    expect(asked).toHaveBeenCalledTimes(1);
+
+    const stop = quitWhenIdle();
+    release();
+    await waitFor(() => expect(io.files()).toEqual({ ...files }), { timeout: 20_000 });
+    await act(async () => void (await vi.advanceTimersByTimeAsync(2000)));
+    expect(quit.calls).toBe(1);
+    stop();
+    vi.useRealTimers();
+  });
+
+  it("while busy, folder and template actions do nothing", async () => {
+    const { io, release } = heldIo(0);
+    page(io);
+    await startRun();
+    await waitFor(() => expect(io.moves).toBe(1));
+    fireEvent.click(screen.getByRole("button", { name: t("sidebarAddFolder") }));
+    fireEvent.click(screen.getByRole("button", { name: "New template" }));
+    fireEvent.click(screen.getByText("Desktop"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(screen.getAllByRole("heading", { level: 1 })[0].textContent).toBe("Downloads");
+    release();
+    await waitFor(() => expect(getRangerBusyHandle()?.busy).toBe(false));
+  });
+
+  it("registers no handle once it is gone", () => {
+    const { unmount } = page(new MemoryIo());
+    expect(getRangerBusyHandle()).not.toBeNull();
+    unmount();
+    expect(getRangerBusyHandle()).toBeNull();
+  });
+});
+
+describe("confirmations", SLOW, () => {
+  it("a run skips its question once 'don't ask again' was ticked, and with confirmations off", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A" });
+    io.nodes.set("/desk", { kind: "dir" });
+    page(io);
+    fireEvent.click(await screen.findByRole("button", { name: "Start organizing" }));
+    fireEvent.click(screen.getByRole("checkbox"));
+    fireEvent.click(screen.getByRole("button", { name: "Organize" }));
+    await screen.findByText("1 file(s) organized successfully.");
+    expect(JSON.parse(localStorage.getItem("vantry_confirm_skip")!)).toEqual(["ranger-run"]);
+    io.add("/dl/b.jpg", "B");
+    fireEvent.click(screen.getByRole("button", { name: "Start organizing" }));
+    await waitFor(() => expect(io.files()["/dl/Images/b.jpg"]).toBe("B"));
+    cleanup();
+    localStorage.removeItem("vantry_confirm_skip");
+    io.add("/dl/c.jpg", "C");
+    page(io, { ...DEFAULT_SETTINGS, showDeleteConfirmation: false });
+    fireEvent.click(await screen.findByRole("button", { name: "Start organizing" }));
+    await waitFor(() => expect(io.files()["/dl/Images/c.jpg"]).toBe("C"));
+  });
+
+  it("deleting a user folder with the box ticked switches every deletion question off", async () => {
+    localStorage.setItem("vantry_ranger_custom_categories", JSON.stringify([{ id: "u", name: "Mine", path: "/u", icon: "Folder", presets: [] }]));
+    const onUpdateSettings = vi.fn();
+    page(new MemoryIo(), DEFAULT_SETTINGS, onUpdateSettings);
+    const row = document.querySelector('[data-item-id="u"]')!;
+    fireEvent.mouseEnter(row);
+    fireEvent.click(await screen.findByTitle(t("deleteFolderTitle")));
+    fireEvent.click(screen.getByRole("checkbox"));
+    fireEvent.click(screen.getByRole("button", { name: t("confirm") }));
+    await waitFor(() => expect(onUpdateSettings).toHaveBeenCalledWith({ ...DEFAULT_SETTINGS, showDeleteConfirmation: false }));
+    await waitFor(() => expect(document.querySelector('[data-item-id="u"]')).toBeNull());
+  });
+});

@@ -1,0 +1,258 @@
+// The rule run over an in-memory folder: where each entry goes, how it ends, the recorder's
+// writes, and undo.
+import { beforeEach, describe, expect, it } from "vitest";
+import { DESKTOP_TEMPLATES, DOWNLOADS_TEMPLATES } from "../builtins";
+import { createHistoryHolder } from "../historyHolder";
+import { createHistoryRecorder } from "../recorder";
+import { executeRuleRun, foldsCase, planRuleRun, type RunOutcome } from "../ruleRun";
+import { TIDY_KEYS } from "../stores";
+import type { TidyTemplate } from "../types";
+import { undoEntry } from "../undo";
+import { MemoryIo } from "./memoryIo";
+import { rule, template } from "./fixtures";
+
+const downloads = DOWNLOADS_TEMPLATES[0];
+
+async function run(io: MemoryIo, tpl: TidyTemplate, opts: { stopAfter?: number; folder?: string } = {}) {
+  const history = createHistoryHolder();
+  const created = new Set<string>();
+  const recorder = createHistoryRecorder("Downloads", "Classic", created, history);
+  let moved = 0;
+  const plan = await planRuleRun(io, opts.folder ?? "/dl", tpl, "en");
+  const outcome: RunOutcome = await executeRuleRun(plan, tpl, {
+    io,
+    language: "en",
+    recorder,
+    created,
+    shouldStop: () => opts.stopAfter !== undefined && moved >= opts.stopAfter,
+    onPlanned: () => undefined,
+    onMoved: () => void moved++,
+  });
+  const entry = recorder.finish();
+  return { outcome, entry, history, created };
+}
+
+beforeEach(() => localStorage.clear());
+
+describe("where each entry goes", () => {
+  it("files by rule, leftovers to Others, subfolders whole by their content; ignored names stay", async () => {
+    const io = new MemoryIo({
+      "/dl/a.jpg": "A",
+      "/dl/b.PDF": "B",
+      "/dl/c.zip": "C",
+      "/dl/README": "R",
+      "/dl/trail.": "T",
+      "/dl/desktop.ini": "D",
+      "/dl/x.crdownload": "X",
+      "/dl/~$lock.docx": "L",
+      "/dl/.env": "E",
+      "/dl/secret.txt": "S",
+      "/dl/Link.lnk": "K",
+      "/dl/photos/1.jpg": "P1",
+      "/dl/photos/2.jpg": "P2",
+    });
+    io.hidden.set("/dl", ["secret.txt"]);
+    io.counts = [{ jpg: 2 }];
+    const { outcome, entry } = await run(io, downloads);
+    expect(outcome).toEqual({ kind: "finished", moved: 7, failed: 0 });
+    expect(io.files()).toEqual({
+      "/dl/Images/a.jpg": "A",
+      "/dl/Documents/b.PDF": "B",
+      "/dl/Archives/c.zip": "C",
+      "/dl/Others/README": "R",
+      "/dl/Others/trail.": "T",
+      "/dl/Others/Link.lnk": "K",
+      "/dl/desktop.ini": "D",
+      "/dl/x.crdownload": "X",
+      "/dl/~$lock.docx": "L",
+      "/dl/.env": "E",
+      "/dl/secret.txt": "S",
+      "/dl/Images/photos/1.jpg": "P1",
+      "/dl/Images/photos/2.jpg": "P2",
+    });
+    expect(entry!.files.find((f) => f.isDir)).toEqual({ source: "/dl/photos", destination: "/dl/Images/photos", fileName: "photos", isDir: true });
+    expect(entry!.createdDirs!.sort()).toEqual(["/dl/Archives", "/dl/Documents", "/dl/Images", "/dl/Others"]);
+  });
+
+  it.each([
+    ["the deeper rule wins", [rule("a", "Images", ["png"]), rule("b", "Images/Shots", ["png"])], "/dl/Images/Shots/x.png"],
+    ["at equal depth, the first rule", [rule("a", "One", ["png"]), rule("b", "Two", ["png"])], "/dl/One/x.png"],
+  ])("%s", async (_label, rules, target) => {
+    const io = new MemoryIo({ "/dl/x.png": "X" });
+    await run(io, template(rules));
+    expect(Object.keys(io.files())).toEqual([target]);
+  });
+
+  it("a dated rule files by date, and into the rule's folder when no date is found", async () => {
+    const io = new MemoryIo({ "/dl/IMG_20230417.jpg": "A", "/dl/nodate.jpg": "B" });
+    await run(io, template([rule("a", "Photos", ["jpg"], { dateMode: "year-month" })]));
+    expect(Object.keys(io.files()).sort()).toEqual(["/dl/Photos/2023/04 - April/IMG_20230417.jpg", "/dl/Photos/nodate.jpg"]);
+  });
+
+  it.each([
+    ["without master folder, rule-named folders stay and lower-case ones move", downloads, ["Images", "images", "Others", "Stuff"], ["/dl/Images", "/dl/Others"]],
+    ["with a master folder only it stays", { ...downloads, masterFolder: "Rangement" }, ["Rangement", "Images"], ["/dl/Rangement"]],
+    ["with a destination root nothing is kept by name, but the folder holding it stays", { ...downloads, destinationRoot: "/dl/Out/Sorted" }, ["Out", "Images"], ["/dl/Out"]],
+  ])("%s", async (_label, tpl, folders, staying) => {
+    const io = new MemoryIo(Object.fromEntries(folders.map((f) => [`/dl/${f}/x.bin`, f])));
+    io.counts = folders.map(() => ({ bin: 1 }));
+    const plan = await planRuleRun(io, "/dl", tpl, "en");
+    const moving = plan.subfolders.map((s) => s.path);
+    expect(folders.map((f) => `/dl/${f}`).filter((p) => !moving.includes(p))).toEqual(staying);
+  });
+
+  it("shortcuts stay on the Desktop and are sorted elsewhere", async () => {
+    const names = { "/desk/a.lnk": "1", "/desk/app.desktop": "2", "/desk/b.pdf": "3" };
+    const io = new MemoryIo(names);
+    io.desktop = "/desk";
+    const plan = await planRuleRun(io, "/desk", DESKTOP_TEMPLATES[0], "en");
+    expect(plan.files.map((f) => f.name)).toEqual(["b.pdf"]);
+    io.desktop = "/elsewhere";
+    expect((await planRuleRun(io, "/desk", DESKTOP_TEMPLATES[0], "en")).files.map((f) => f.name)).toEqual(["a.lnk", "app.desktop", "b.pdf"]);
+  });
+
+  it("links are judged by what they point to; a dangling link and a pipe stay", async () => {
+    const io = new MemoryIo({ "/data/real.pdf": "R", "/data/dir/x.jpg": "X" });
+    io.nodes.set("/dl", { kind: "dir" });
+    io.nodes.set("/dl/to-file.pdf", { kind: "link", target: "/data/real.pdf" });
+    io.nodes.set("/dl/to-dir", { kind: "link", target: "/data/dir" });
+    io.nodes.set("/dl/dangling.pdf", { kind: "link", target: "/nowhere" });
+    io.nodes.set("/dl/pipe", { kind: "fifo" });
+    const plan = await planRuleRun(io, "/dl", downloads, "en");
+    expect([plan.files.map((f) => f.name), plan.subfolders.map((f) => f.name)]).toEqual([["to-file.pdf"], ["to-dir"]]);
+  });
+
+  it("a volume that folds case leaves a rule's folder whatever its case", async () => {
+    const io = new MemoryIo({ "/dl/images/old.jpg": "O", "/dl/new.jpg": "N" });
+    expect(await foldsCase(io, "/dl", ["images", "new.jpg"])).toBe(false);
+    expect((await planRuleRun(io, "/dl", downloads, "en")).subfolders.map((s) => s.name)).toEqual(["images"]);
+    io.foldCase = true;
+    expect(await foldsCase(io, "/dl", ["images", "new.jpg"])).toBe(true);
+    expect((await planRuleRun(io, "/dl", downloads, "en")).subfolders).toEqual([]);
+  });
+});
+
+describe("how a run ends", () => {
+  it("nothing to move: no entry", async () => {
+    const { outcome, entry, history } = await run(new MemoryIo({ "/dl/.hidden": "x" }), downloads);
+    expect([outcome.kind, entry, history.get()]).toEqual(["nothing", null, []]);
+  });
+
+  it("every move failing: no entry, all counted", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.zip": "B" });
+    io.failMoves = new Set(["/dl/a.jpg", "/dl/b.zip"]);
+    const { outcome, entry } = await run(io, downloads);
+    expect([outcome, entry]).toEqual([{ kind: "finished", moved: 0, failed: 2 }, null]);
+    expect(io.files()).toEqual({ "/dl/a.jpg": "A", "/dl/b.zip": "B" });
+  });
+
+  it("a file appearing at a planned target is never replaced: the next free name", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.jpg": "B" });
+    io.beforeMove = (_from, to, i) => void (i === 1 && io.add(to, "INTRUDER"));
+    const { outcome } = await run(io, downloads);
+    expect(outcome).toEqual({ kind: "finished", moved: 1, failed: 1 });
+    expect(io.files()).toEqual({ "/dl/Images/a.jpg": "A", "/dl/Images/b.jpg": "INTRUDER", "/dl/b.jpg": "B" });
+  });
+
+  it("a rule folder that cannot be made ends the run; earlier moves stay recorded", async () => {
+    const io = new MemoryIo({ "/dl/a.png": "A", "/dl/b.pdf": "B", "/dl/Documents": "a file in the way" });
+    const { outcome, entry } = await run(io, downloads);
+    expect(outcome.kind).toBe("error");
+    expect(entry!.files.map((f) => f.destination)).toEqual(["/dl/Images/a.png"]);
+  });
+
+  it("a listing that fails is an error", async () => {
+    const io = new MemoryIo();
+    await expect(planRuleRun(io, "/missing", downloads, "en")).rejects.toMatch(/n'existe pas/);
+  });
+
+  it("a stop ends the loops and skips the others pass", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.jpg": "B", "/dl/c.txt2": "C" });
+    const { outcome, entry } = await run(io, downloads, { stopAfter: 1 });
+    expect(outcome).toEqual({ kind: "stopped", moved: 1 });
+    expect(entry!.files).toHaveLength(1);
+    expect(io.files()["/dl/c.txt2"]).toBe("C");
+  });
+});
+
+describe("recorder", () => {
+  it("writes at the first record, then at most once a second, and the final entry once", () => {
+    let clock = 10_000;
+    const history = createHistoryHolder();
+    const writes: number[] = [];
+    history.subscribe(() => writes.push(history.get()[0].files.length));
+    const r = createHistoryRecorder("F", "T", new Set(["/d"]), history, () => clock);
+    const add = (n: number) => r.add({ source: `/s${n}`, destination: `/d/${n}`, fileName: `${n}` });
+    add(1);
+    clock += 500;
+    add(2);
+    clock += 600;
+    add(3);
+    expect(writes).toEqual([1, 3]);
+    expect(history.get()[0].inProgress).toBe(true);
+    const entry = r.finish();
+    expect(r.finish()).toBe(entry);
+    expect(writes).toEqual([1, 3, 3]);
+    expect(history.get()).toHaveLength(1);
+    expect(history.get()[0].inProgress).toBeUndefined();
+    expect(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)[0]).toMatchObject({ filesCount: 3, createdDirs: ["/d"], canUndo: true });
+  });
+
+  it("records nothing when nothing moved", () => {
+    const history = createHistoryHolder();
+    expect(createHistoryRecorder("F", "T", new Set(), history).finish()).toBeNull();
+    expect(localStorage.getItem(TIDY_KEYS.history)).toBeNull();
+  });
+});
+
+describe("undo", () => {
+  const undo = (io: MemoryIo, history: ReturnType<typeof createHistoryHolder>, entry: NonNullable<Awaited<ReturnType<typeof run>>["entry"]>) => {
+    const progress: number[] = [];
+    return undoEntry(entry, { io, history, onLive: () => undefined, onProgress: (p) => progress.push(p) }).then((r) => ({ ...r, progress }));
+  };
+
+  it("puts everything back exactly, removes the emptied folders and tells auto-sort first", async () => {
+    const before = { "/dl/a.jpg": "A", "/dl/b.pdf": "B", "/dl/photos/1.jpg": "P" };
+    const io = new MemoryIo(before);
+    io.counts = [{ jpg: 1 }];
+    const { entry, history } = await run(io, downloads);
+    const r = await undo(io, history, entry!);
+    expect(r).toMatchObject({ total: 3, restored: 3 });
+    expect(io.files()).toEqual(before);
+    expect(io.dirs()).toEqual(["/", "/dl", "/dl/photos"]);
+    expect(io.ignored.sort()).toEqual(["/dl/a.jpg", "/dl/b.pdf", "/dl/photos"]);
+    expect(io.renamed).toHaveLength(3);
+    expect(history.get()[0].canUndo).toBe(false);
+  });
+
+  it("after changes: a taken name gets (1), a vanished file is dropped, a folder with the user's file stays", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.jpg": "B", "/dl/c.pdf": "C" });
+    const { entry, history } = await run(io, downloads);
+    io.add("/dl/a.jpg", "NEW A");
+    io.nodes.delete("/dl/Images/b.jpg");
+    io.add("/dl/Documents/mine.txt", "MINE");
+    const r = await undo(io, history, entry!);
+    expect(r).toMatchObject({ total: 3, restored: 2 });
+    expect(io.files()).toEqual({ "/dl/a.jpg": "NEW A", "/dl/a (1).jpg": "A", "/dl/c.pdf": "C", "/dl/Documents/mine.txt": "MINE" });
+    expect(history.get()[0].canUndo).toBe(false);
+  });
+
+  it("a move that fails while the file is still there stays pending and undoable", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.jpg": "B" });
+    const { entry, history } = await run(io, downloads);
+    io.failMoves = new Set(["/dl/Images/b.jpg"]);
+    const r = await undo(io, history, entry!);
+    expect(r).toMatchObject({ total: 2, restored: 1 });
+    expect(history.get()[0]).toMatchObject({ canUndo: true, filesCount: 1, files: [{ destination: "/dl/Images/b.jpg" }] });
+  });
+
+  it("goes last moved first and reports progress once per ten records", async () => {
+    const io = new MemoryIo(Object.fromEntries(Array.from({ length: 25 }, (_, i) => [`/dl/f${String(i).padStart(2, "0")}.jpg`, String(i)])));
+    const { entry, history } = await run(io, downloads);
+    const order: string[] = [];
+    io.beforeMove = (from) => void order.push(from);
+    const r = await undo(io, history, entry!);
+    expect(order[0]).toBe(entry!.files.at(-1)!.destination);
+    expect(r.progress).toEqual([40, 80, 100]);
+  });
+});
