@@ -79,6 +79,12 @@ TEST(CommandChannel, ErrorTexts) {
          R"({"err":"invalid command message: nested too deeply"})"},
         {R"({"cmd":"fast","args":{"n":1,"x":)" + std::string(10000, '{') + "}}", true,
          R"({"err":"invalid command message: nested too deeply"})"},
+        // A key given twice: which value was meant cannot be known.
+        {R"({"cmd":"create_folder_structure","args":{"basePath":"/tmp/x","folders":[{"name":"A","name":"/etc"}]}})", true,
+         R"({"err":"invalid command message: a key is given twice"})"},
+        {R"({"cmd":"fast","cmd":"slow","args":{}})", true, R"({"err":"invalid command message: a key is given twice"})"},
+        // The same key in two different objects is fine.
+        {R"({"cmd":"nope","args":{"a":{"k":1},"b":{"k":2}}})", true, R"({"err":"Command nope not found"})"},
         // Brackets inside strings are text, not nesting.
         {R"({"cmd":"nope","args":{"s":")" + std::string(10000, '[') + R"("}})", true, R"({"err":"Command nope not found"})"},
     };

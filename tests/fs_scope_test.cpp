@@ -1,7 +1,10 @@
 // The file-system scope of the pages and the file-system service that applies it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <functional>
 #include <unistd.h>
 
 #include <atomic>
@@ -378,4 +381,64 @@ TEST_F(FsScopeTest, ReadFileRefusesWhatIsNotARegularFile) {
     auto device = vantry::platform::read_file("/dev/null");
     ASSERT_FALSE(device);
     EXPECT_NE(device.error().find("not a regular file"), std::string::npos) << device.error();
+}
+
+// A copy replaces its target only once it is whole: a copy that fails half-way leaves the
+// earlier target as it was and no partial file beside it.
+TEST_F(FsScopeTest, CopyReplacesTheTargetOnlyWhenWhole) {
+    const std::string dir = home + "/Documents/bundle/";
+    fsys::create_directories(dir);
+    auto write = [](const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto leftovers = [&] {
+        int n = 0;
+        for (auto& e : fsys::directory_iterator(dir)) n += e.path().filename().string().rfind(".vantry-copy-", 0) == 0;
+        return n;
+    };
+    write(dir + "source.pdf", std::string(300000, 'S'));
+    write(dir + "old.pdf", "earlier copy");
+
+    // Replaced whole by the new copy.
+    ASSERT_TRUE(platform::copy_file(dir + "source.pdf", dir + "old.pdf"));
+    EXPECT_EQ(read(dir + "old.pdf"), std::string(300000, 'S'));
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> source;  // made before the copy
+    };
+    const Case refused[] = {
+        {"a folder", [&] { fsys::create_directory(dir + "folder"); return dir + "folder"; }},
+        {"a FIFO without a writer", [&] { ::mkfifo((dir + "pipe").c_str(), 0600); return dir + "pipe"; }},
+    };
+    for (const auto& c : refused) {
+        write(dir + "target.pdf", "kept");
+        auto source = c.source();
+        auto copying = std::async(std::launch::async, [&] { return platform::copy_file(source, dir + "target.pdf"); });
+        if (copying.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            int unblock = ::open(source.c_str(), O_WRONLY | O_NONBLOCK);  // lets a stuck open end
+            if (unblock >= 0) ::close(unblock);
+            FAIL() << c.what << ": the copy blocked";
+        }
+        EXPECT_FALSE(copying.get()) << c.what;
+        EXPECT_EQ(read(dir + "target.pdf"), "kept") << c.what;
+    }
+
+    // A write that fails half-way (the file-size limit stands in for a full disk).
+    write(dir + "target.pdf", "kept");
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto failed = platform::copy_file(dir + "source.pdf", dir + "target.pdf");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(read(dir + "target.pdf"), "kept");
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(read(dir + "source.pdf"), std::string(300000, 'S'));
 }

@@ -1,7 +1,9 @@
 // The HTTP scope of the pages and the HTTP service that applies it, redirects included.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <future>
+#include <thread>
 
 #include "context/http_scope.h"
 #include "loopback_server.h"
@@ -193,4 +195,65 @@ TEST_F(HttpServiceTest, RequestBodyReachesTheServer) {
                                                        {"headers", {{"Content-Type", "application/json"}}}});
     ASSERT_TRUE(head) << head.error();
     EXPECT_EQ(body, "done");
+}
+
+TEST_F(HttpServiceTest, UnsentFetchesAreFreedByCloseAndWithTheirPage) {
+    json cfg = {{"method", "GET"}, {"url", server.url("/x")}};
+    std::vector<uint64_t> rids;
+    for (int i = 0; i < 2000; ++i) {
+        auto rid = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", cfg}});
+        ASSERT_TRUE(rid) << rid.error();
+        rids.push_back(rid.value().get<uint64_t>());
+    }
+    // Closed one by one through the shared close command...
+    for (size_t i = 0; i < 1000; ++i) ASSERT_TRUE(testkit::call(*app, "plugin:resources|close", {{"rid", rids[i]}}));
+    auto again = testkit::call(*app, "plugin:resources|close", {{"rid", rids[0]}});
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), "resource not found");
+    // ...or all at once when the page that opened them goes away.
+    app->forget_listeners("main");
+    for (uint64_t rid : {rids[0], rids[1500], rids.back()}) {
+        auto r = testkit::call(*app, "plugin:http|fetch_send", {{"rid", rid}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "unknown fetch request");
+    }
+    EXPECT_EQ(server.hits("/x"), 0);
+}
+
+TEST_F(HttpServiceTest, StalledPeersNeverHoldTheFileCommands) {
+    // A peer that takes connections and never answers.
+    int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silent, 64), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/stall";
+    std::vector<json> rids;
+    for (int i = 0; i < 20; ++i) {
+        auto rid = testkit::call(*app, "plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}});
+        ASSERT_TRUE(rid);
+        rids.push_back(rid.value());
+        fw::Invocation send;
+        send.name = "plugin:http|fetch_send";
+        send.args = {{"rid", rid.value()}};
+        send.window = "main";
+        send.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        app->invoke(std::move(send), true);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // File work still answers at once (the limit is generous; stalled, it would wait minutes).
+    auto promise = std::make_shared<std::promise<Result<json>>>();
+    auto answered = promise->get_future();
+    fw::Invocation exists;
+    exists.name = "plugin:fs|exists";
+    exists.args = {{"path", "/tmp"}};
+    exists.window = "main";
+    exists.reply = std::make_shared<fw::Responder>([promise](Result<json> r) { promise->set_value(std::move(r)); });
+    app->invoke(std::move(exists), true);
+    EXPECT_EQ(answered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    for (auto& rid : rids) testkit::call(*app, "plugin:http|fetch_cancel", {{"rid", rid}});
+    ::close(silent);
 }

@@ -225,6 +225,21 @@ TEST(WebviewWindows, CreatorHearsCreatedOrError) {
               (json{{"label", "helper"}, {"error", "a window with label `helper` already exists"}}));
 }
 
+TEST(WebviewWindows, PagesCanOpenOnlyAFewWindows) {
+    Services s;
+    std::string refusal;
+    size_t made = 0;
+    for (int i = 0; i < 20 && refusal.empty(); ++i) {
+        json options = {{"label", "w" + std::to_string(i)}, {"url", "notifier.html"}, {"visible", false}};
+        auto r = s.call("plugin:webview|create_webview_window", {{"options", options}});
+        if (r.ok()) ++made;
+        else refusal = r.error();
+    }
+    EXPECT_GE(made, 1u);  // the notifier's window and a few more
+    EXPECT_LE(made, 4u);
+    EXPECT_EQ(refusal, "too many windows: at most 4 may be opened from the pages");
+}
+
 TEST(PageListeners, AGonePageNoLongerHoldsOffAClose) {
     Services s;
     ASSERT_TRUE(s.call("plugin:event|listen", {{"event", fw::events::kCloseRequested}}).ok());

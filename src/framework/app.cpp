@@ -1,5 +1,10 @@
 #include "framework/app.h"
 
+#include <set>
+#include <vector>
+
+#include "framework/plugins/resource_table.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -164,6 +169,8 @@ bool App::emit_to(const std::string& label, const std::string& event, const json
 }
 
 void App::forget_listeners(const std::string& label) {
+    // The page went away: what it had opened goes with it.
+    plugins::resources::drop_window(label);
     std::lock_guard lock(listeners_mu_);
     std::erase_if(listeners_, [&](const auto& entry) { return entry.second.label == label; });
 }
@@ -182,7 +189,24 @@ void App::on_page_message(PageMessage message, PageReply reply) {
         inv.reject("invalid command message: nested too deeply");
         return;
     }
-    json parsed = json::parse(message.text, nullptr, false);
+    // The parser keeps one value of a key given twice; which one a reader meant is unknowable,
+    // so such a message is refused whole (JSON.stringify never writes one).
+    std::vector<std::set<std::string>> keys;
+    bool twice = false;
+    json parsed = json::parse(
+        message.text,
+        [&](int, json::parse_event_t event, json& value) {
+            if (event == json::parse_event_t::object_start) keys.emplace_back();
+            else if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+            else if (event == json::parse_event_t::key && !keys.empty() && !keys.back().insert(value.get<std::string>()).second)
+                twice = true;
+            return true;
+        },
+        false);
+    if (twice) {
+        inv.reject("invalid command message: a key is given twice");
+        return;
+    }
     if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
         inv.reject("invalid command message");
         return;

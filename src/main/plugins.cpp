@@ -8,6 +8,7 @@
 #include "framework/plugins/http.h"
 #include "framework/plugins/path.h"
 #include "framework/plugins/process.h"
+#include "framework/plugins/resource_table.h"
 #include "framework/plugins/updater.h"
 #include "framework/plugins/menu.h"
 #include "framework/plugins/tray.h"
@@ -22,6 +23,7 @@ std::vector<fw::Plugin> framework_plugins() {
     out.push_back(fw::plugins::fs_plugin());
     out.push_back(fw::plugins::dialog_plugin());
     out.push_back(fw::plugins::http_plugin());
+    out.push_back(fw::plugins::resources_plugin());
     out.push_back(fw::plugins::updater_plugin());
     out.push_back(fw::plugins::process_plugin());
     // The framework's own services.

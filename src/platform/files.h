@@ -34,7 +34,8 @@ Result<std::vector<DirEntry>> list_dir(const std::string& path);
 // `no_links`: no name along the path may be a symbolic link (the pages' files, whose paths
 // were checked with their links resolved).
 Status make_dir(const std::string& path, bool recursive, bool no_links = false);
-// Overwrites the target, as a plain file copy does.
+// Replaces the target whole: the copy is written beside it under a temporary name and renamed
+// over it once complete. Only regular files are copied, never a file onto itself.
 Status copy_file(const std::string& from, const std::string& to, bool no_links = false);
 Result<std::string> read_file(const std::string& path, bool no_links = false);
 struct WriteOptions {

@@ -2,6 +2,7 @@
 // requests the page can cancel, monitors, the tray menu and dialogs that answer later.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,20 @@
 using namespace vantry;
 using platform::gtk::GtkBackend;
 using fw::WindowOp;
+
+namespace {
+// A real 2 x 2 PNG for the window icon.
+std::vector<uint8_t> tiny_png() {
+    g_autoptr(GdkPixbuf) p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 2, 2);
+    gdk_pixbuf_fill(p, 0x3366ccff);
+    gchar* buf = nullptr;
+    gsize len = 0;
+    gdk_pixbuf_save_to_buffer(p, &buf, &len, "png", nullptr, nullptr);
+    std::vector<uint8_t> out(buf, buf + len);
+    g_free(buf);
+    return out;
+}
+}  // namespace
 
 namespace {
 
@@ -51,7 +66,7 @@ struct Harness {
     Harness() {
         ctx.identifier = "app.vantry.gtktest";
         ctx.assets = std::make_shared<OnePage>();
-        ctx.default_icon_png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        ctx.default_icon_png = tiny_png();
         backend.attach(ctx);
         backend.set_window_events({
             [this](const std::string& label, const std::string& event, const json& payload) {
@@ -111,6 +126,34 @@ bool exists(const std::string& label) {
 }
 
 }  // namespace
+
+TEST(GtkWindows, EveryWindowCarriesTheApplicationIcon) {
+    ASSERT_TRUE(h().backend.create_window(notifier_config("icon-check")).ok());
+    auto* v = h().backend.find("icon-check");
+    ASSERT_NE(v, nullptr);
+    GdkPixbuf* icon = gtk_window_get_icon(v->window);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 2);
+    op("icon-check", WindowOp::destroy);
+}
+
+TEST(GtkPages, PreferredLanguagesComeFromTheEnvironment) {
+    // No generated locale is needed: the user's language names are read as written.
+    const char* saved_language = std::getenv("LANGUAGE");
+    const char* saved_lang = std::getenv("LANG");
+    unsetenv("LANGUAGE");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    auto languages = vantry::platform::gtk::preferred_languages();
+    ASSERT_FALSE(languages.empty());
+    EXPECT_EQ(languages.front(), "fr-FR");
+    EXPECT_NE(std::find(languages.begin(), languages.end(), "fr"), languages.end());
+    EXPECT_EQ(std::find(languages.begin(), languages.end(), "C"), languages.end());
+    if (saved_language) setenv("LANGUAGE", saved_language, 1);
+    if (saved_lang) setenv("LANG", saved_lang, 1);
+    else unsetenv("LANG");
+}
 
 TEST(GtkWindows, NotifierOptionsGiveAHiddenFixedSizeTopWindow) {
     ASSERT_TRUE(h().backend.create_window(notifier_config("vantry-notifier")).ok());

@@ -9,6 +9,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/plugins/resource_table.h"
@@ -169,10 +171,41 @@ void cancel(Fetch& f) {
     f.cv.notify_all();
 }
 
+// Transfers run on threads of their own: a stalled peer must never hold the blocking pool that
+// the file commands and hashing share. Each thread is owned here and ended with the plug-in.
+class Transfers {
+public:
+    ~Transfers() {
+        std::lock_guard lock(mu_);
+        for (auto& t : running_)
+            if (auto f = t.fetch.lock()) cancel(*f);
+        running_.clear();  // joins
+    }
+    void start(std::shared_ptr<Fetch> f) {
+        std::lock_guard lock(mu_);
+        std::erase_if(running_, [](const Running& t) { return t.done->load(); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        running_.push_back({f, done, std::jthread([f, done] {
+                                run_transfer(f);
+                                done->store(true);
+                            })});
+    }
+
+private:
+    struct Running {
+        std::weak_ptr<Fetch> fetch;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::jthread thread;
+    };
+    std::mutex mu_;
+    std::vector<Running> running_;
+};
+
 }  // namespace
 
 Plugin http_plugin() {
-    auto reg = std::make_shared<Registry>();
+    auto reg = std::make_shared<Registry>([](Fetch& f) { cancel(f); });
+    auto transfers = std::make_shared<Transfers>();
     Plugin p;
     p.name = "http";
     p.commands["fetch"] = [reg](App& app, const Invocation& inv) {
@@ -183,9 +216,9 @@ Plugin http_plugin() {
         auto f = std::make_shared<Fetch>();
         f->authority = std::move(authority);
         f->request = std::move(req).value();
-        inv.resolve(reg->add(f));
+        inv.resolve(reg->add(f, inv.window));
     };
-    p.commands["fetch_send"] = [reg](App& app, const Invocation& inv) {
+    p.commands["fetch_send"] = [reg, transfers](App&, const Invocation& inv) {
         auto f = reg->find(inv);
         if (!f) return inv.reject("unknown fetch request");
         {
@@ -195,16 +228,20 @@ Plugin http_plugin() {
             f->started = true;
             f->pending_send = inv;
         }
-        app.spawn_blocking([f] { run_transfer(f); });
+        transfers->start(f);
     };
     p.commands["fetch_read_body"] = [reg](App&, const Invocation& inv) {
         auto f = reg->find(inv);
         if (!f) return inv.reject("unknown fetch request");
-        std::lock_guard lock(f->mu);
-        if (f->pending_read) return inv.reject("the body is already being read");
-        f->pending_read = inv;
-        bool done = f->finished && f->chunks.empty();
-        serve_reader(*f);
+        bool done = false;
+        {
+            std::lock_guard lock(f->mu);
+            if (f->pending_read) return inv.reject("the body is already being read");
+            f->pending_read = inv;
+            done = f->finished && f->chunks.empty();
+            serve_reader(*f);
+        }
+        // Dropping cancels, which takes the fetch's lock: never while holding it.
         if (done) reg->drop(inv);
     };
     auto cancel_and_drop = [reg](App&, const Invocation& inv) {

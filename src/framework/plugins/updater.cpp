@@ -67,7 +67,7 @@ Plugin updater_plugin() {
             if (!r.value()) return inv.resolve(nullptr);
             auto& o = *r.value();
             auto pending = std::make_shared<Pending>(Pending{o, std::nullopt});
-            uint64_t rid = reg->add(pending);
+            uint64_t rid = reg->add(pending, inv.window);
             inv.resolve({{"rid", rid},
                          {"currentVersion", app.context().version},
                          {"version", o.version},

@@ -43,6 +43,22 @@ Result<WindowConfig> webview_config_from_options(const json& options) {
     return c;
 }
 
+// The program opens one window of its own from the pages (the notifier); a page that kept
+// asking for more would fill the screen and the memory.
+constexpr size_t kMaxPageWindows = 4;
+
+size_t page_created_windows(App& app) {
+    auto labels = on_loop<json>(app, [&app]() -> Result<json> { return json(app.backend().window_labels()); });
+    if (!labels) return 0;
+    size_t n = 0;
+    for (const auto& l : labels.value()) {
+        bool configured = false;
+        for (const auto& w : app.context().windows) configured |= w.label == l.get<std::string>();
+        n += configured ? 0 : 1;
+    }
+    return n;
+}
+
 Plugin webview_plugin() {
     Plugin p;
     p.name = "webview";
@@ -53,6 +69,8 @@ Plugin webview_plugin() {
                                 ? options["label"].get<std::string>()
                                 : std::string();
         auto config = webview_config_from_options(options);
+        if (config && page_created_windows(app) >= kMaxPageWindows)
+            config = Err{"too many windows: at most " + std::to_string(kMaxPageWindows) + " may be opened from the pages"};
         Status st = config ? app.create_window(config.value()) : Status(Err{config.error()});
         if (!st) {
             app.emit_to(inv.window, events::kWebviewError, {{"label", label}, {"error", st.error()}});

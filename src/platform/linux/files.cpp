@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -227,27 +229,50 @@ Status make_dir(const std::string& path, bool recursive, bool no_links) {
 }
 
 Status copy_file(const std::string& from, const std::string& to, bool no_links) {
-    Fd in{open_maybe_no_links(from, O_RDONLY | O_NONBLOCK, 0, no_links)};
+    // Non-blocking open, then only regular files: a FIFO without a writer would block the open.
+    Fd in{open_maybe_no_links(from, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, no_links)};
     if (in.fd < 0) return failure("failed to open file", from, errno);
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return failure("failed to read file", from, errno);
     if (!S_ISREG(st.st_mode)) return Err{"failed to copy " + from + ": the source is not a file"};
-    // Opening the target for writing would empty the source when both are one file.
+    // Replacing the target would lose the source when both are one file (also through a link).
     struct stat target {};
     if (::stat(to.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
         return Err{"failed to copy " + from + " to " + to + ": they are the same file"};
-    Fd out{open_maybe_no_links(to, O_WRONLY | O_CREAT | O_TRUNC, st.st_mode & 07777, no_links)};
+    // Written whole under a temporary name beside the target, then renamed over it: a copy that
+    // fails half-way leaves no partial file and an earlier target whole.
+    static std::atomic<unsigned> serial{0};
+    std::string temp;
+    Fd out;
+    for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        temp = join(parent_of(to), ".vantry-copy-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
+                                       std::to_string(stamp & 0xffffff));
+        out.fd = open_maybe_no_links(temp, O_WRONLY | O_CREAT | O_EXCL, 0600, no_links);
+        if (out.fd < 0 && errno != EEXIST) break;
+    }
     if (out.fd < 0) return failure("failed to open file", to, errno);
+    auto abandon = [&](const char* what, const std::string& path, int err) {
+        ::unlink(temp.c_str());
+        return failure(what, path, err);
+    };
     std::string buf(1 << 20, '\0');
     for (;;) {
         ssize_t n = ::read(in.fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failure("failed to read file", from, errno);
+        if (n < 0) return abandon("failed to read file", from, errno);
         if (n == 0) break;
-        if (!write_all(out.fd, std::string_view(buf.data(), static_cast<size_t>(n))))
-            return failure("failed to write file", to, errno);
+        if (!write_all(out.fd, std::string_view(buf.data(), static_cast<size_t>(n)))) return abandon("failed to write file", to, errno);
     }
-    ::fchmod(out.fd, st.st_mode & 07777);
+    int written = out.fd;
+    out.fd = -1;
+    if (::fchmod(written, st.st_mode & 07777) != 0) {
+        int err = errno;
+        ::close(written);
+        return abandon("failed to write file", to, err);
+    }
+    if (::close(written) != 0) return abandon("failed to write file", to, errno);
+    if (::rename(temp.c_str(), to.c_str()) != 0) return abandon("failed to write file", to, errno);
     return ok_status();
 }
 

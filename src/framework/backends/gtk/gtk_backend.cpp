@@ -1,5 +1,6 @@
 #include "framework/backends/gtk/gtk_backend.h"
 
+#include <algorithm>
 #include <libsoup/soup.h>
 
 #include "framework/protocol.h"
@@ -19,6 +20,7 @@ View::~View() {
 GtkBackend::GtkBackend() = default;
 
 GtkBackend::~GtkBackend() {
+    g_clear_object(&app_icon_);
     trays_.clear();
     for (auto& [label, v] : views_)
         if (v->window) gtk_widget_destroy(GTK_WIDGET(v->window));
@@ -126,6 +128,26 @@ void GtkBackend::make_web_context() {
     auto* sm = webkit_web_context_get_security_manager(web_context_);
     webkit_security_manager_register_uri_scheme_as_secure(sm, fw::kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, fw::kScheme);
+    // The pages' language comes from the user's environment, not from the C library's locale,
+    // which falls back to English wherever the French locale was never generated.
+    auto languages = preferred_languages();
+    std::vector<const char*> list;
+    for (auto& l : languages) list.push_back(l.c_str());
+    list.push_back(nullptr);
+    if (!languages.empty()) webkit_web_context_set_preferred_languages(web_context_, list.data());
+}
+
+std::vector<std::string> preferred_languages() {
+    std::vector<std::string> out;
+    for (const char* const* n = g_get_language_names(); n && *n; ++n) {
+        std::string tag(*n);
+        tag = tag.substr(0, tag.find_first_of(".@"));
+        if (tag.empty() || tag == "C" || tag == "POSIX") continue;
+        for (auto& c : tag)
+            if (c == '_') c = '-';
+        if (std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(tag);
+    }
+    return out;
 }
 
 void GtkBackend::on_scheme_request(WebKitURISchemeRequest* req, gpointer self_p) {

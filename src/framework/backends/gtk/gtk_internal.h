@@ -13,6 +13,9 @@
 
 namespace vantry::platform::gtk {
 
+// The user's languages as web language tags ("fr-FR", "fr"), from GLib's reading of the environment.
+std::vector<std::string> preferred_languages();
+
 class GtkBackend;
 class GtkTray;
 
@@ -81,6 +84,10 @@ private:
     static void on_scheme_request(WebKitURISchemeRequest* req, gpointer self);
     std::string label_of(WebKitWebView* web);
     std::string tray_icon_path();
+    // The embedded application icon, decoded once; null when there is none.
+    GdkPixbuf* app_icon();
+    GdkPixbuf* app_icon_ = nullptr;
+    bool app_icon_tried_ = false;
 
     const fw::Context* ctx_ = nullptr;
     bool initialised_ = false;

@@ -160,6 +160,8 @@ Status GtkBackend::create_window(const fw::WindowConfig& c) {
     v.resizable = c.resizable;
     v.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(v.window, c.title.empty() ? "Vantry" : c.title.c_str());
+    // Taskbars and window switchers show the program's own icon, not a placeholder.
+    if (GdkPixbuf* icon = app_icon()) gtk_window_set_icon(v.window, icon);
     gtk_window_set_decorated(v.window, c.decorations);
     gtk_window_set_keep_above(v.window, c.always_on_top);
     gtk_window_set_skip_taskbar_hint(v.window, c.skip_taskbar);
@@ -326,6 +328,21 @@ Result<json> GtkBackend::window_op(const std::string& label, fw::WindowOp op, co
         case WindowOp::primary_monitor: return monitor_json(primary_monitor(*v));
     }
     return Err{"window operation not supported"};
+}
+
+GdkPixbuf* GtkBackend::app_icon() {
+    if (app_icon_tried_) return app_icon_;
+    app_icon_tried_ = true;
+    if (!ctx_ || ctx_->default_icon_png.empty()) return nullptr;
+    g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) return nullptr;
+    const auto& png = ctx_->default_icon_png;
+    if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+        if (GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(loader)) app_icon_ = GDK_PIXBUF(g_object_ref(p));
+    } else {
+        gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    return app_icon_;
 }
 
 }  // namespace vantry::platform::gtk
