@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,59 @@ inline void shell(const std::string& cmd) {
     if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "command failed: %s\n", cmd.c_str());
 }
 
-inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
+// Quoted for the shell, quotes inside included.
+inline std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The bench driver next to this program: runs one command as a page does, JSON answer out.
+inline std::string driver_command(const std::string& command, const std::string& args_json) {
+    std::string dir = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    return bench::quoted(dir + "/bench_run_command") + " " + command + " " + bench::quoted(args_json);
+}
+
+struct Contender {
+    std::string label;
+    std::string command;  // a shell-free command line (hyperfine -N splits it like a shell)
+};
+
+inline double median_of(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Whole processes timed by hyperfine: a warm-up, `runs` runs each, in two rounds of opposite
+// order; the median of every run of each contender (seconds), in the given order. Output is
+// discarded on every side alike. `prepare`, when given, runs untimed before every run.
+inline std::vector<double> hyperfine_medians(const std::vector<Contender>& cs, int runs = 5,
+                                             const std::string& prepare = "") {
+    std::vector<std::vector<double>> times(cs.size());
+    std::string json_path = (std::filesystem::temp_directory_path() / "vantry-bench-hyperfine.json").string();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < cs.size(); ++i) order.push_back(round == 0 ? i : cs.size() - 1 - i);
+        std::string cmd = "hyperfine -N --style none --warmup 1 --runs " + std::to_string(runs) + " --export-json " +
+                          bench::quoted(json_path);
+        if (!prepare.empty()) cmd += " --prepare " + bench::quoted(prepare);
+        for (size_t i : order) cmd += " -n " + bench::quoted(cs[i].label) + " " + bench::quoted(cs[i].command);
+        if (std::system((cmd + " >/dev/null").c_str()) != 0) {
+            std::fprintf(stderr, "hyperfine failed: %s\n", cmd.c_str());
+            return std::vector<double>(cs.size(), 0);
+        }
+        std::ifstream in(json_path);
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded()) return std::vector<double>(cs.size(), 0);
+        for (size_t k = 0; k < order.size(); ++k)
+            for (double t : doc["results"][k]["times"]) times[order[k]].push_back(t);
+    }
+    std::filesystem::remove(json_path);
+    std::vector<double> out;
+    for (auto& t : times) out.push_back(median_of(t));
+    return out;
+}
 
 class TempDir {
 public:

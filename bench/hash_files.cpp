@@ -1,4 +1,7 @@
-// SHA-256 throughput against sha256sum and openssl dgst: one 1 GiB file and 10,000 files of 4 KiB.
+// SHA-256 throughput. The ceiling is OpenSSL's own loop over 16 KiB blocks (openssl speed),
+// measured in-process like our hashing of a 1 GiB file; then whole processes doing the same job
+// (our command through the bench driver, sha256sum, openssl dgst) on that file and on 10,000
+// files of 4 KiB.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,7 +9,31 @@
 #include "bench_util.h"
 #include "hash/hash.h"
 
+namespace {
+
+// Bytes per second of `openssl speed -evp sha256` at 16 KiB blocks; 0 when it cannot be read.
+double openssl_speed_16k() {
+    FILE* p = popen("openssl speed -mr -evp sha256 -bytes 16384 -seconds 3 2>/dev/null", "r");
+    if (!p) return 0;
+    char line[512];
+    double rate = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        std::string s = line;
+        if (s.starts_with("+F:")) rate = std::stod(s.substr(s.rfind(':') + 1));
+    }
+    pclose(p);
+    return rate;
+}
+
+constexpr double kGiB = 1024.0 * 1024 * 1024;
+
+}  // namespace
+
 int main() {
+    if (!bench::have_tool("hyperfine")) {
+        std::fprintf(stderr, "hyperfine is missing (scripts/install.sh installs it)\n");
+        return 1;
+    }
     bench::TempDir dir("hash");
     const std::string big = dir.path() + "/big.bin";
     {
@@ -15,31 +42,53 @@ int main() {
         std::ofstream out(big, std::ios::binary);
         for (int i = 0; i < 1024; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    const double gib = 1.0;
-    std::printf("one 1 GiB file (warm cache)\n");
-    double ours = bench::median_seconds([&] { (void)vantry::hash::hash_files({big}); }, 3);
-    double sum = bench::median_seconds([&] { bench::shell("sha256sum " + bench::quoted(big)); }, 3);
-    double ossl = bench::median_seconds([&] { bench::shell("openssl dgst -sha256 " + bench::quoted(big)); }, 3);
-    bench::print_ratio("hash_files", ours, "sha256sum", sum);
-    bench::print_ratio("hash_files", ours, "openssl dgst -sha256", ossl);
-    std::printf("  throughput: ours %.2f GiB/s, openssl %.2f GiB/s: %.2fx of openssl (goal at least 0.9x)\n",
-                gib / ours, gib / ossl, ossl / ours);
 
-    std::vector<std::string> paths;
+    std::printf("one 1 GiB file, warm cache, in-process\n");
+    double ours = bench::median_seconds([&] { (void)vantry::hash::hash_files({big}); }, 3);
+    double ceiling = openssl_speed_16k() / kGiB;
+    std::printf("  ours %.2f GiB/s; openssl speed -evp sha256 (16 KiB blocks) %.2f GiB/s: %.2fx the ceiling\n",
+                1 / ours, ceiling, ceiling > 0 ? (1 / ours) / ceiling : 0);
+
+    std::printf("one 1 GiB file, whole processes\n");
+    const std::string q = bench::quoted(big);
+    auto t = bench::hyperfine_medians(
+        {
+            {"ours", bench::driver_command("hash_files", nlohmann::json{{"paths", {big}}}.dump())},
+            {"openssl dgst", "openssl dgst -sha256 " + q},
+            {"sha256sum", "sha256sum " + q},
+        },
+        3);
+    bench::print_ratio("hash_files", t[0], "openssl dgst -sha256", t[1]);
+    bench::print_ratio("hash_files", t[0], "sha256sum", t[2]);
+    std::printf("  throughput: ours %.2f GiB/s, openssl dgst %.2f GiB/s, ceiling %.2f GiB/s\n", 1 / t[0], 1 / t[1],
+                ceiling);
+
+    nlohmann::json paths = nlohmann::json::array();
     {
         std::string content(4096, 'q');
         for (int i = 0; i < 10000; ++i) {
-            paths.push_back(dir.path() + "/s" + std::to_string(i) + ".bin");
+            std::string p = dir.path() + "/s" + std::to_string(i) + ".bin";
             content[0] = static_cast<char>(i);
-            std::ofstream(paths.back(), std::ios::binary) << content;
+            std::ofstream(p, std::ios::binary) << content;
+            paths.push_back(p);
         }
     }
-    std::printf("10,000 files of 4 KiB\n");
-    ours = bench::median_seconds([&] { (void)vantry::hash::hash_files(paths); }, 3);
-    std::string glob = bench::quoted(dir.path()) + "/s*.bin";
-    sum = bench::median_seconds([&] { bench::shell("sha256sum " + glob); }, 3);
-    ossl = bench::median_seconds([&] { bench::shell("openssl dgst -sha256 " + glob); }, 3);
-    bench::print_ratio("hash_files", ours, "sha256sum", sum);
-    bench::print_ratio("hash_files", ours, "openssl dgst -sha256", ossl);
+    const std::string args_file = dir.path() + "/args.json";
+    std::ofstream(args_file) << nlohmann::json{{"paths", paths}}.dump();
+    // The tools get the names from a shell glob (one argument could not hold them all); the
+    // shell's own start, about a millisecond, counts against them.
+    auto glob = [&](const std::string& tool) {
+        return "sh -c " + bench::quoted("cd " + bench::quoted(dir.path()) + " && " + tool + " s*.bin");
+    };
+    std::printf("10,000 files of 4 KiB, whole processes\n");
+    t = bench::hyperfine_medians(
+        {
+            {"ours", bench::driver_command("hash_files", "@" + args_file)},
+            {"openssl dgst", glob("openssl dgst -sha256")},
+            {"sha256sum", glob("sha256sum")},
+        },
+        3);
+    bench::print_ratio("hash_files", t[0], "openssl dgst -sha256", t[1]);
+    bench::print_ratio("hash_files", t[0], "sha256sum", t[2]);
     return 0;
 }

@@ -1,14 +1,15 @@
-// Inventory walk against find and fdfind on a tree just under the entry bound, and on a
-// tree far above it (where the walk's time should stay flat).
+// The inventory command (records and JSON, through the command table, as a whole process)
+// against find -printf and fdfind listing the same entries. Then two flatness checks of our own
+// command: a tree far above the entry bound, and a folder whose 100,000 dot files come before
+// its 10 visible entries; both should cost about what the small case costs.
 #include <cstdio>
 
 #include "bench_util.h"
-#include "inventory/scan.h"
 
 namespace {
 
-// Top-level folders of about 1,350 entries each (under the 1,500 per-folder budget),
-// three levels deep, plus files at the top.
+// Top-level folders of about 1,340 entries each (under the 1,500 per-folder budget), three
+// levels deep, plus files at the top. No dot or ignored names: every tool lists the same entries.
 int make_tree(const std::string& root, int top_folders, int per_leaf) {
     int entries = 0;
     for (int t = 0; t < top_folders; ++t) {
@@ -28,36 +29,48 @@ int make_tree(const std::string& root, int top_folders, int per_leaf) {
     return entries + 200;
 }
 
-void compare(const std::string& label, const std::string& root) {
-    size_t listed = 0;
-    bool truncated = false;
-    double ours = bench::median_seconds([&] {
-        auto r = vantry::inventory::scan(root, vantry::inventory::kMaxEntries, vantry::inventory::kMaxDepth);
-        listed = r ? r.value().entries.size() : 0;
-        truncated = r && r.value().truncated;
-    });
-    double find = bench::median_seconds(
-        [&] { bench::shell("find " + bench::quoted(root) + " -maxdepth 6 -printf '%y %s %T@ %p\\n'"); });
-    std::printf("%s: %zu entries listed%s\n", label.c_str(), listed, truncated ? " (truncated)" : "");
-    bench::print_ratio("scan_directory_inventory", ours, "find -printf", find);
-    if (bench::have_tool("fdfind")) {
-        double fd = bench::median_seconds(
-            [&] { bench::shell("fdfind --hidden --no-ignore --max-depth 6 . " + bench::quoted(root)); });
-        bench::print_ratio("scan_directory_inventory", ours, "fdfind", fd);
-    }
+std::string ours(const std::string& root) {
+    return bench::driver_command("scan_directory_inventory", nlohmann::json{{"path", root}}.dump());
 }
 
 }  // namespace
 
 int main() {
+    if (!bench::have_tool("hyperfine")) {
+        std::fprintf(stderr, "hyperfine is missing (scripts/install.sh installs it)\n");
+        return 1;
+    }
     bench::TempDir under("inv");
     int made = make_tree(under.path(), 14, 110);
-    std::printf("tree under the bound: %d entries\n", made);
-    compare("under the bound (goal: at most 1.0x find)", under.path());
+    const std::string root = bench::quoted(under.path());
+    std::printf("tree under the bound: %d entries (goal: at most 1.0x each tool)\n", made);
+    auto t = bench::hyperfine_medians({
+        {"ours", ours(under.path())},
+        {"find", "find " + root + " -mindepth 1 -maxdepth 6 -printf '%y\\t%s\\t%T@\\t%p\\n'"},
+        {"fdfind", "fdfind --hidden --no-ignore --max-depth 6 . " + root},
+        {"no-op command", bench::driver_command("started_in_background", "{}")},
+    });
+    bench::print_ratio("scan_directory_inventory", t[0], "find -printf", t[1]);
+    bench::print_ratio("scan_directory_inventory", t[0], "fdfind", t[2]);
+    std::printf("  of which starting the driver (a no-op command): %.4f s\n", t[3]);
 
+    // Flatness: the walk stops at the bound whatever lies beyond it.
     bench::TempDir over("inv-big");
     made = make_tree(over.path(), 60, 600);
-    std::printf("tree far above the bound: %d entries\n", made);
-    compare("far above the bound (time stays flat)", over.path());
+    bench::TempDir dots("inv-dots");
+    for (int i = 0; i < 100000; ++i) std::ofstream(dots.path() + "/.d" + std::to_string(i)) << "x";
+    bench::TempDir few("inv-few");
+    bench::small_files(few.path(), 10, "pdf");
+    bench::small_files(dots.path(), 10, "pdf");
+    auto flat = bench::hyperfine_medians({
+        {"under", ours(under.path())},
+        {"over", ours(over.path())},
+        {"ten", ours(few.path())},
+        {"dots", ours(dots.path())},
+    });
+    std::printf("flatness (our command against itself; about 1x is flat)\n");
+    std::printf("  %d entries, far above the bound: %.4f s, %.2fx the tree under it\n", made, flat[1], flat[1] / flat[0]);
+    std::printf("  10 entries after 100,000 dot files: %.4f s, %.2fx the same 10 entries alone\n", flat[3],
+                flat[3] / flat[2]);
     return 0;
 }

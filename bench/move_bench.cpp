@@ -1,138 +1,148 @@
-// move_file_safe's core against coreutils mv: one 1 GiB file and 10,000 small files across file
-// systems, and the latency of a rename within one. Usage: bench_move_bench [dir] [other-volume dir]
-// (defaults /tmp and /dev/shm). Prints figures and ratios; not part of the test run.
-#include <spawn.h>
+// The move command (through the bench driver, as a whole process) against coreutils mv and
+// against the same job done by the tools (cp -a, an fsync of every copied file and folder,
+// gio trash), across disk -> tmpfs, tmpfs -> disk and disk -> another disk (a loop-mounted
+// ext4 image), plus a rename within one volume. Mounting needs root: routes whose volume cannot
+// be mounted are skipped with a message. MOVE_MB sets the big file's size (default 512).
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <random>
-#include <string>
-#include <vector>
 
-#include "mv/mv.h"
-
-extern char** environ;
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+#include "bench_util.h"
 
 namespace {
 
-std::string scratch(const std::string& base) {
-    std::string tmpl = base + "/vantry-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
+// A file system mounted for the benchmark's lifetime.
+class Mount {
+public:
+    Mount(const std::string& what, const std::string& dir, const std::string& options) : dir_(dir) {
+        std::filesystem::create_directories(dir);
+        ok_ = std::system(("mount " + options + " " + what + " " + bench::quoted(dir) + " 2>/dev/null").c_str()) == 0;
     }
-    return tmpl;
-}
-
-double seconds(const std::function<void()>& f) {
-    sync();  // every run starts with nothing left to write
-    auto t = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-void coreutils_mv(const std::string& from, const std::string& to) {
-    const char* argv[] = {"mv", "-n", from.c_str(), to.c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "mv", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) std::exit(1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
-void ours(const std::string& from, const std::string& to) {
-    auto r = vantry::mv::move_path_in(from, to, std::nullopt);
-    if (!r) {
-        std::fprintf(stderr, "move failed: %s\n", r.error().c_str());
-        std::exit(1);
+    ~Mount() {
+        if (ok_) bench::shell("umount " + bench::quoted(dir_));
     }
-}
+    bool ok() const { return ok_; }
+    const std::string& dir() const { return dir_; }
 
-// Brings the recycled source back so the second contender moves the same, cached data.
-void restore_from_trash(const std::string& data_home, const std::string& name, const std::string& to) {
-    fs::rename(data_home + "/Trash/files/" + name, to);
-    fs::remove(data_home + "/Trash/info/" + name + ".trashinfo");
-}
+private:
+    std::string dir_;
+    bool ok_ = false;
+};
 
-void big_file(const std::string& path) {
+void big_file(const std::string& path, int mib) {
     std::vector<char> chunk(1 << 20);
     std::mt19937_64 rng(1);
     for (size_t i = 0; i < chunk.size(); i += 8) *reinterpret_cast<uint64_t*>(&chunk[i]) = rng();
     std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < 1024; ++i) out.write(chunk.data(), chunk.size());
+    for (int i = 0; i < mib; ++i) out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
 void small_tree(const std::string& root) {
     std::string content(4096, 'x');
     for (int d = 0; d < 100; ++d) {
         std::string folder = root + "/d" + std::to_string(d);
-        fs::create_directories(folder);
+        std::filesystem::create_directories(folder);
         for (int f = 0; f < 100; ++f)
             std::ofstream(folder + "/f" + std::to_string(f) + ".txt", std::ios::binary)
                 .write(content.data(), 512 + (f * 37) % 3584);
     }
 }
 
-void report(const char* what, double ours_s, double mv_s) {
-    std::printf("%-34s ours %9.3f s   mv %9.3f s   ratio %.2f\n", what, ours_s, mv_s, ours_s / mv_s);
+std::string ours(const std::string& from, const std::string& to) {
+    return bench::driver_command("move_file_safe", nlohmann::json{{"from", from}, {"to", to}, {"root", nullptr}}.dump());
+}
+
+std::string sh(const std::string& script) { return "sh -c " + bench::quoted(script); }
+
+struct Volume {
+    std::string label;
+    std::string dir;
+};
+
+// One data set along one route: every contender starts from the same fresh, cached source.
+void compare(const std::string& what, const std::string& pristine, const Volume& from, const Volume& to,
+             const std::string& trash_dirs) {
+    const std::string name = std::filesystem::path(pristine).filename().string() + "-moved";
+    const std::string src = from.dir + "/" + name, dst = to.dir + "/" + name;
+    const std::string q_src = bench::quoted(src), q_dst = bench::quoted(dst);
+    const std::string prepare = sh("rm -rf " + q_dst + " " + trash_dirs + "; rm -rf " + q_src + "; cp -a " +
+                                   bench::quoted(pristine) + " " + q_src + "; sync -f " + q_src + " " +
+                                   bench::quoted(to.dir));
+    auto t = bench::hyperfine_medians(
+        {
+            {"ours", ours(src, dst)},
+            {"mv", "mv " + q_src + " " + q_dst},
+            {"same job", sh("cp -a " + q_src + " " + q_dst + " && find " + q_dst + " -exec sync -- {} + && gio trash " +
+                            q_src)},
+        },
+        3, prepare);
+    std::printf("%s, %s -> %s\n", what.c_str(), from.label.c_str(), to.label.c_str());
+    bench::print_ratio("move_file_safe", t[0], "mv (no flush, deletes)", t[1]);
+    bench::print_ratio("move_file_safe", t[0], "cp -a + fsync + gio trash", t[2]);
+    bench::shell("rm -rf " + q_dst + " " + q_src + " " + trash_dirs);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string here = scratch(argc > 1 ? argv[1] : "/tmp");
-    const std::string there = scratch(argc > 2 ? argv[2] : "/dev/shm");
-    const std::string data_home = here + "/data";
-    setenv("XDG_DATA_HOME", data_home.c_str(), 1);  // the recycled sources stay in the scratch folder
-    struct stat a{}, b{};
-    stat(here.c_str(), &a);
-    stat(there.c_str(), &b);
-    if (a.st_dev == b.st_dev) {
-        std::fprintf(stderr, "%s and %s are on one file system; give two\n", here.c_str(), there.c_str());
+int main() {
+    if (!bench::have_tool("hyperfine")) {
+        std::fprintf(stderr, "hyperfine is missing (scripts/install.sh installs it)\n");
         return 1;
     }
+    const int mib = std::getenv("MOVE_MB") ? std::atoi(std::getenv("MOVE_MB")) : 512;
+    bench::TempDir work("move");  // on the disk, as is the user's trash below
+    const std::string data_home = work.path() + "/data";
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);  // every recycled source stays in the scratch folder
+    const Volume disk{"disk", work.path() + "/disk"};
+    std::filesystem::create_directories(disk.dir);
 
-    big_file(here + "/big.bin");
-    double t_ours = seconds([&] { ours(here + "/big.bin", there + "/big.bin"); });
-    fs::remove(there + "/big.bin");
-    restore_from_trash(data_home, "big.bin", here + "/big.bin");
-    double t_mv = seconds([&] { coreutils_mv(here + "/big.bin", there + "/big.bin"); });
-    report("1 GiB file across file systems", t_ours, t_mv);
-    fs::remove(there + "/big.bin");
+    // /dev/shm is a system tree the move refuses, so the tmpfs is a mount of our own.
+    Mount tmpfs("vantry-bench", work.path() + "/tmpfs", "-t tmpfs -o size=" + std::to_string(3 * mib + 512) + "m");
+    bench::shell("truncate -s " + std::to_string(3 * mib + 1024) + "M " + bench::quoted(work.path() + "/ext4.img"));
+    bench::shell("mkfs.ext4 -q -F " + bench::quoted(work.path() + "/ext4.img"));
+    Mount ext4(bench::quoted(work.path() + "/ext4.img"), work.path() + "/ext4", "-o loop");
+    if (ext4.ok()) bench::shell("chown " + std::to_string(getuid()) + " " + bench::quoted(ext4.dir()));
 
-    small_tree(here + "/tree");
-    t_ours = seconds([&] { ours(here + "/tree", there + "/tree"); });
-    fs::remove_all(there + "/tree");
-    restore_from_trash(data_home, "tree", here + "/tree");
-    t_mv = seconds([&] { coreutils_mv(here + "/tree", there + "/tree"); });
-    report("10,000 small files across", t_ours, t_mv);
-    fs::remove_all(there + "/tree");
+    const std::string big = disk.dir + "/big.bin", tree = disk.dir + "/tree";
+    big_file(big, mib);
+    small_tree(tree);
+    const std::string home_trash = bench::quoted(data_home + "/Trash");
+    const std::string big_label = std::to_string(mib) + " MiB file";
 
-    constexpr int kRenames = 2000;
-    std::ofstream(here + "/r0") << "r";
-    t_ours = seconds([&] {
-        for (int i = 0; i < kRenames; ++i)
-            ours(here + "/r" + std::to_string(i), here + "/r" + std::to_string(i + 1));
-    });
-    constexpr int kMvRuns = 200;
-    t_mv = seconds([&] {
-        for (int i = 0; i < kMvRuns; ++i)
-            coreutils_mv(here + "/r" + std::to_string(kRenames + i), here + "/r" + std::to_string(kRenames + i + 1));
-    });
-    std::printf("%-34s ours %9.1f us   mv %9.1f us   ratio %.3f (mv includes starting the process)\n",
-                "same-volume rename, per move", 1e6 * t_ours / kRenames, 1e6 * t_mv / kMvRuns,
-                (t_ours / kRenames) / (t_mv / kMvRuns));
+    if (tmpfs.ok()) {
+        const Volume mem{"tmpfs", tmpfs.dir()};
+        compare(big_label, big, disk, mem, home_trash);
+        compare("10,000 small files", tree, disk, mem, home_trash);
+        // The desktop's trash is not offered on a tmpfs: the move must refuse before copying.
+        const std::string src = mem.dir + "/big-refused.bin", dst = disk.dir + "/big-refused.bin";
+        bench::shell("cp " + bench::quoted(big) + " " + bench::quoted(src));
+        int rc = 0;
+        double refused = bench::seconds_of([&] { rc = std::system((ours(src, dst) + " >/dev/null 2>&1").c_str()); });
+        double copy = bench::seconds_of([&] {
+            bench::shell("cp -a " + bench::quoted(src) + " " + bench::quoted(dst) + " && sync " + bench::quoted(dst));
+        });
+        std::printf("%s, tmpfs -> disk: the source cannot go to the trash\n", big_label.c_str());
+        std::printf("  move_file_safe %s in %.4f s; the copy and flush it no longer waits for: %.4f s\n",
+                    rc != 0 ? "refuses" : "DID NOT REFUSE", refused, copy);
+    } else {
+        std::printf("disk <-> tmpfs skipped: mounting a tmpfs was refused (needs root)\n");
+    }
 
-    fs::remove_all(here);
-    fs::remove_all(there);
+    if (ext4.ok()) {
+        const Volume other{"another disk (loop ext4)", ext4.dir()};
+        compare(big_label, big, disk, other, home_trash);
+        compare("10,000 small files", tree, disk, other, home_trash);
+    } else {
+        std::printf("disk -> disk skipped: mounting a loop ext4 image was refused (needs root and loop devices)\n");
+    }
+
+    // Within one volume the move is a rename: both sides are one process and one rename.
+    const std::string a = disk.dir + "/r-a", b = disk.dir + "/r-b";
+    auto t = bench::hyperfine_medians({{"ours", ours(a, b)}, {"mv", "mv " + bench::quoted(a) + " " + bench::quoted(b)}},
+                                      10, sh("rm -f " + bench::quoted(b) + "; touch " + bench::quoted(a)));
+    std::printf("one file within one volume (a rename)\n");
+    bench::print_ratio("move_file_safe", t[0], "mv", t[1]);
     return 0;
 }

@@ -2,6 +2,8 @@
 // a fake file system and a fake watcher.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -27,7 +29,12 @@ struct FakeFs final : FileProbe {
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
-    bool in_use(const std::string& path) override { return busy.count(path) > 0; }
+    // A probe that stalls (a lease refused on a slow mount, a long descriptor scan) until released.
+    std::function<void()> stall;
+    bool in_use(const std::string& path) override {
+        if (stall) stall();
+        return busy.count(path) > 0;
+    }
     std::optional<std::vector<std::string>> entry_names(const std::string& given) override {
         std::string folder = given;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -229,6 +236,34 @@ TEST_F(AutoSortEngine, FileInUseIsHeldUntilReleased) {
     auto got = files_of(run(2s));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].path, "/z/big.iso");
+}
+
+TEST_F(AutoSortEngine, AStalledProbeHoldsNeitherTheWatcherNorTheCommands) {
+    watch({"/z"});
+    std::promise<void> entered, release;
+    auto released = release.get_future().share();
+    fs->stall = [&entered, released, first = true]() mutable {
+        if (first) entered.set_value();
+        first = false;
+        released.wait();
+    };
+    create("/z/slow.bin", 10);
+    // The worker ticks until the file looks settled and the in-use probe hangs.
+    auto ticking = std::async(std::launch::async, [&] { return run(4s); });
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    // While it hangs: the watcher's events, the ignore list and the status still go.
+    auto others = std::async(std::launch::async, [&] {
+        engine->ignore({"/z/x"});
+        return engine->status();
+    });
+    EXPECT_EQ(others.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    release.set_value();
+    auto first = files_of(ticking.get());
+    fs->stall = nullptr;
+    auto rest = files_of(run(4s));
+    first.insert(first.end(), rest.begin(), rest.end());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].path, "/z/slow.bin");
 }
 
 TEST_F(AutoSortEngine, NamesThatAreNeverReported) {

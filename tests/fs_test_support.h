@@ -125,6 +125,7 @@ public:
     Status remove_empty_dir(const std::string& p) override { return real.remove_empty_dir(p); }
     Status flush(const std::string& p) override { return real.flush(p); }
     Status trash(const std::string& p) override { return real.trash(p); }
+    Status can_trash(const std::string& p) override { return real.can_trash(p); }
     Status remove_own_tree(const std::string& p) override { return real.remove_own_tree(p); }
     std::string temp_dir() override { return real.temp_dir(); }
     std::string desktop_dir() override { return real.desktop_dir(); }

@@ -114,6 +114,7 @@ TEST(InventoryScan, DepthHeavyFoldersLinksHiddenAndIgnoredNames) {
     t.file("docs/x.crdownload");
     t.file("docs/secret.pdf");
     t.file("docs/kept.pdf");
+    t.file("docs/Thumbs.db/inside.pdf");  // a folder under an ignored file name is still a folder
     t.dir("docs/private");
     t.file("docs/private/inside.pdf");
     t.hide("docs", "secret.pdf\nprivate\n");
@@ -125,7 +126,7 @@ TEST(InventoryScan, DepthHeavyFoldersLinksHiddenAndIgnoredNames) {
     const std::set<std::string> expected = {
         "l1", "l1/l2", "l1/l2/l3", "l1/l2/l3/l4", "l1/l2/l3/l4/l5", "l1/l2/l3/l4/l5/six.txt",
         "l1/l2/l3/l4/l5/l6",  // six levels down: listed, not entered
-        "node_modules", "Build", "docs", "docs/kept.pdf", "elsewhere", "elsewhere/linked.pdf",
+        "node_modules", "Build", "docs", "docs/kept.pdf", "docs/Thumbs.db", "docs/Thumbs.db/inside.pdf", "elsewhere", "elsewhere/linked.pdf",
     };
     EXPECT_EQ(got, expected);
     EXPECT_FALSE(inv.truncated);

@@ -74,7 +74,9 @@ public:
     int renames = 0;
     std::function<void(const std::string& from, const std::string& to)> before_second_rename;
     std::function<std::optional<std::string>(const std::string& path)> trash_refusal;
+    std::optional<std::string> no_trash_for;  // this item's volume has no recycle bin
     std::vector<std::string> trashed;
+    int copies = 0;
     bool short_copy = false;
     bool refuse_second = false;
     std::optional<std::string> copy_error_on;
@@ -100,7 +102,13 @@ public:
             if (auto e = trash_refusal(p)) return Err{*e};
         return real.trash(p);
     }
+    Status can_trash(const std::string& p) override {
+        events.push_back("can-trash " + stdfs::path(p).filename().string());
+        if (no_trash_for == p) return Err{"The trash cannot take this item"};
+        return real.can_trash(p);
+    }
     Status copy_file(const std::string& f, const std::string& t) override {
+        ++copies;
         if (copy_error_on && (f.find(*copy_error_on) != std::string::npos || f.ends_with("/item")))
             return Err{"No space left on device (os error 28)"};
         auto s = real.copy_file(f, t);
@@ -272,6 +280,23 @@ TEST_F(MoveTest, LinksAcrossVolumesAreRefusedAndWithinOneAreRenamed) {
     EXPECT_EQ(snapshot(home_ / "item"), before);
 }
 
+TEST_F(MoveTest, SourceOnAVolumeWithoutTrashIsRefusedBeforeTheCopy) {
+    ScratchDir shm("/dev/shm");  // tmpfs: the desktop's trash is not offered there
+    if (device_of(shm.path()) == device_of(home_.path())) GTEST_SKIP() << "/dev/shm shares the test folder's device";
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "file");
+        const std::string from = shm / (folder ? "tree" : "file"), to = home_ / (folder ? "tree" : "file");
+        make_source(from, folder);
+        const Tree before = snapshot(from);
+        auto r = mv::move_path_in(from, to, std::nullopt);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "copy_failed:The trash cannot take this item");
+        EXPECT_EQ(snapshot(from), before);
+        EXPECT_FALSE(exists_here(to));
+        EXPECT_FALSE(exists_here(mv::part_path(to)));
+    }
+}
+
 TEST_F(MoveTest, SpecialFilesAreNotCopiedAndNeverHoldTheMove) {
     ScratchDir shm("/dev/shm");
     if (device_of(shm.path()) == device_of(home_.path())) GTEST_SKIP() << "/dev/shm shares the test folder's device";
@@ -357,6 +382,14 @@ TEST_F(MoveTest, InjectedFaultsLeaveSourceWholeAndNoCopyBehind) {
          },
          "copy_failed:Unable to find or create trash directory",
          [](FaultFs&, const std::string& to) { EXPECT_FALSE(exists_here(to)); }},
+        {"the source's volume has no recycle bin: refused before any copy",
+         [](FaultFs& f, const std::string& from, const std::string&) { f.no_trash_for = from; },
+         "copy_failed:The trash cannot take this item",
+         [](FaultFs& f, const std::string& to) {
+             EXPECT_FALSE(exists_here(to));
+             EXPECT_EQ(f.copies, 0);
+             EXPECT_TRUE(f.trashed.empty());
+         }},
         {"target appears before the final rename",
          [](FaultFs& f, const std::string&, const std::string& to) {
              f.before_second_rename = [to](const std::string&, const std::string& t) {
@@ -409,8 +442,8 @@ TEST_F(MoveTest, CopyReachesTheDiskBeforeTheSourceIsRecycled) {
         auto r = mv::move_path_in(home_ / "src/item", home_ / "dst/item", std::nullopt);
         ASSERT_TRUE(r) << r.error();
     }
-    const std::vector<std::string> expected = {"rename item", "flush item.vantry.part", "rename item.vantry.part",
-                                               "trash item"};
+    const std::vector<std::string> expected = {"rename item", "can-trash item", "flush item.vantry.part",
+                                               "rename item.vantry.part", "trash item"};
     EXPECT_EQ(faults.events, expected);
 }
 

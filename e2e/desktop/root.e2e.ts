@@ -36,7 +36,7 @@ describe("desktop window sizing", () => {
     const p = launch(small, newHome());
     try {
       const [id] = await waitVisible(small, 15000);
-      const fitted = await until(() => geometry(small, id!), (g) => g.height === 752, 10000);
+      const fitted = await until(() => geometry(small, id!).catch(() => ({ width: 0, height: 0, x: 0, y: 0 })), (g) => g.height === 752 && g.x === 43 && g.y === 8, 15000);
       expect(fitted).toMatchObject({ width: 1280, height: 752, x: 43, y: 8 });
     } finally {
       p.child.kill("SIGKILL");

@@ -21,7 +21,7 @@ void worker_loop(fw::App* app, AutoSortState* state) {
     for (;;) {
         {
             std::unique_lock lock(state->worker_mu);
-            if (state->worker_cv.wait_for(lock, std::chrono::milliseconds(400), [&] { return state->worker_stopping; }))
+            if (state->worker_cv.wait_for(lock, kWorkerTick, [&] { return state->worker_stopping; }))
                 return;
         }
         std::vector<engine::NewFilesBatch> batches;

@@ -1,6 +1,7 @@
 // The auto-sort state shared by the commands, the worker and the watcher, and its commands.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 namespace vantry::autosort {
 
 inline constexpr const char* kNewFilesEvent = "auto-sort:new-files";
+inline constexpr std::chrono::milliseconds kWorkerTick{400};  // the worker's wait between ticks
 
 struct AutoSortState {
     explicit AutoSortState(engine::Options options = {});
@@ -31,7 +33,7 @@ struct AutoSortState {
     std::thread worker;
 };
 
-// Starts the worker once: every 400 ms a tick, each batch emitted to every window.
+// Starts the worker once: a tick every kWorkerTick, each batch emitted to every window.
 void ensure_worker(fw::App& app, AutoSortState& state);
 
 Result<std::vector<std::string>> auto_watch_set(fw::App& app, AutoSortState& state,

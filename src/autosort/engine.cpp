@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <map>
 
 #include "util/text.h"
 
@@ -22,8 +24,6 @@ struct Engine::Shared {
 namespace {
 
 constexpr Duration kReturnWindow = 2s;  // gone and back within this is the same file
-constexpr Duration kCreatedSettle = 1500ms;
-constexpr Duration kBatchQuiet = 500ms;
 constexpr Duration kBatchMaxAge = 15s;
 
 Duration elapsed(Instant now, Instant then) { return now > then ? now - then : Duration::zero(); }
@@ -104,10 +104,35 @@ void depart(Engine::Shared& s, const std::string& path, Instant now) {
     if (was_known && !was_waiting && !had_pending) z.departed[loc->name] = now;
 }
 
-// One waiting file at one tick: the settled record, or none (kept or dropped through *drop).
-std::optional<NewFile> settle(FileProbe& probe, const std::string& path, WaitingEntry& e, Instant now, bool* drop) {
-    *drop = false;
+// What the file system said of one waiting file, asked with no lock held: a stat or an in-use
+// scan may stall on a slow mount, and the watcher and the commands wait for the zones lock.
+struct Probed {
+    std::string zone, path;
+    std::optional<FileMeta> meta;
+    std::optional<bool> in_use;   // asked only when the file looked settled
+    std::optional<bool> sidecar;  // asked only for an empty file
+};
+
+// Would this entry, with this size, be ready to settle now?
+bool looks_settled(const WaitingEntry& e, const FileMeta& meta, Instant now) {
+    return e.last_size && *e.last_size == meta.size && elapsed(now, e.since) >= e.settle;
+}
+
+Probed probe_one(FileProbe& probe, std::string zone, std::string path, const WaitingEntry& e, Instant now) {
     auto meta = probe.metadata(path);
+    Probed p{std::move(zone), std::move(path), std::move(meta), {}, {}};
+    if (p.meta && !p.meta->hidden_or_system && !p.meta->is_dir && looks_settled(e, *p.meta, now)) {
+        if (p.meta->size != 0) p.in_use = probe.in_use(p.path);
+        else p.sidecar = has_download_sidecar(probe, p.path);
+    }
+    return p;
+}
+
+// One waiting file at one tick, from the answers gathered: the settled record, or none (kept,
+// or dropped through *drop). An answer missing because the entry changed meanwhile waits.
+std::optional<NewFile> settle(const Probed& p, WaitingEntry& e, Instant now, bool* drop) {
+    *drop = false;
+    const auto& meta = p.meta;
     if (!meta || meta->hidden_or_system || meta->is_dir) {
         *drop = true;
         return std::nullopt;
@@ -119,12 +144,13 @@ std::optional<NewFile> settle(FileProbe& probe, const std::string& path, Waiting
     }
     if (elapsed(now, e.since) < e.settle) return std::nullopt;
     if (meta->size != 0) {
-        if (probe.in_use(path)) return std::nullopt;
+        if (!p.in_use || *p.in_use) return std::nullopt;
         *drop = true;
-        return NewFile{text::lossy_utf8(path), text::lossy_utf8(final_component(path)), meta->size};
+        return NewFile{text::lossy_utf8(p.path), text::lossy_utf8(final_component(p.path)), meta->size};
     }
     // A browser's empty placeholder waits for the download beside it.
-    if (has_download_sidecar(probe, path)) e.since = now;
+    if (!p.sidecar) return std::nullopt;
+    if (*p.sidecar) e.since = now;
     else *drop = true;
     return std::nullopt;
 }
@@ -278,15 +304,27 @@ AutoWatchStatus Engine::status() {
 std::vector<NewFilesBatch> Engine::tick() {
     std::vector<NewFilesBatch> batches;
     Instant now = shared_->now();
-    std::lock_guard lock(shared_->mu);
+    // Collect under the lock, probe without it, apply under it again.
+    std::vector<std::tuple<std::string, std::string, WaitingEntry>> waiting;
+    {
+        std::lock_guard lock(shared_->mu);
+        for (auto& [key, z] : shared_->zones)
+            for (const auto& [path, entry] : z.waiting) waiting.emplace_back(key, path, entry);
+    }
+    std::map<std::string, std::vector<Probed>> probed;
     auto& probe = *shared_->probe;
+    for (auto& [key, path, entry] : waiting) probed[key].push_back(probe_one(probe, key, path, entry, now));
+
+    std::lock_guard lock(shared_->mu);
     for (auto& [key, z] : shared_->zones) {
         std::erase_if(z.departed, [&](const auto& d) { return elapsed(now, d.second) > kReturnWindow; });
         std::vector<NewFile> settled;
-        for (auto it = z.waiting.begin(); it != z.waiting.end();) {
+        for (const auto& p : probed[key]) {
+            auto it = z.waiting.find(p.path);
+            if (it == z.waiting.end()) continue;  // left or changed zones meanwhile
             bool drop = false;
-            if (auto f = settle(probe, it->first, it->second, now, &drop)) settled.push_back(std::move(*f));
-            it = drop ? z.waiting.erase(it) : std::next(it);
+            if (auto f = settle(p, it->second, now, &drop)) settled.push_back(std::move(*f));
+            if (drop) z.waiting.erase(it);
         }
         if (!settled.empty()) {
             z.pending.insert(z.pending.end(), std::make_move_iterator(settled.begin()),

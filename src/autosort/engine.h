@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 using Instant = Clock::time_point;
 using Duration = Clock::duration;
 
+// A new file must stay unchanged this long; a batch is given once this long passes without additions.
+inline constexpr Duration kCreatedSettle = std::chrono::milliseconds(1500);
+inline constexpr Duration kBatchQuiet = std::chrono::milliseconds(500);
+
 // Shared name helpers, also used by the folder scans. Names are passed lower-cased.
 bool is_ignored_name(std::string_view name);
 std::optional<std::string> extension_of(std::string_view name);

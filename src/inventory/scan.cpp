@@ -60,16 +60,21 @@ Result<Inventory> scan(const std::string& path, size_t max_entries, size_t max_d
                 }
                 ++groups[*cur.group];
             }
+            // Names first: skipped entries cost no stat (a folder may hold thousands of dot files).
+            if (raw.starts_with('.') || dir->hidden(raw)) continue;
+            const auto listed = dir->listed();
+            if (listed == platform::DirReader::Listed::link) continue;
+            std::string shown = shown_name(raw);
+            std::string lower = lower_name(shown);
+            if (listed == platform::DirReader::Listed::other && is_ignored_name(lower)) continue;
             auto info = dir->info(raw);
             if (!info || info->is_link) continue;
-            if (raw.starts_with('.') || dir->hidden(raw)) continue;
 
             InventoryEntry e;
-            e.name = shown_name(raw);
-            e.path = join_path(cur.shown, e.name);
+            e.path = join_path(cur.shown, shown);
+            e.name = std::move(shown);
             e.is_dir = info->is_dir;
             if (!info->is_dir) {
-                std::string lower = lower_name(e.name);
                 if (is_ignored_name(lower)) continue;
                 auto ext = extension_of(lower);
                 if (cur.depth == 0 && on_desktop && is_shortcut_extension(ext)) continue;
@@ -80,7 +85,7 @@ Result<Inventory> scan(const std::string& path, size_t max_entries, size_t max_d
 
             if (info->is_dir) {
                 ++inv.folders;
-                if (cur.depth + 1 < max_depth && !is_heavy(lower_name(e.name))) {
+                if (cur.depth + 1 < max_depth && !is_heavy(lower)) {
                     std::optional<size_t> group = cur.group;
                     if (!group) {
                         group = groups.size();

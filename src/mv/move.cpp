@@ -34,6 +34,9 @@ Result<std::string> copy_then_swap(const std::string& from, const std::string& t
     // An interrupted move left its copy here while its source stayed whole: that copy is ours
     // to clear. Sending it to the recycle bin would fill it with partial copies, and on a volume
     // without one would block every later move to this target.
+    // The move ends by recycling the source: where that cannot happen, refuse before the copy
+    // rather than after it.
+    if (auto binnable = fs.can_trash(from); !binnable) return Err{"copy_failed:" + binnable.error()};
     remove_copy(part);
     auto source_size = measure(from);
     if (!source_size) return copy_failure(source_size.error());

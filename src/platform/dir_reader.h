@@ -23,8 +23,14 @@ public:
     DirReader(const DirReader&) = delete;
     DirReader& operator=(const DirReader&) = delete;
 
+    // What the listing itself says of an entry, without a stat (unknown where the file
+    // system does not say).
+    enum class Listed { unknown, dir, link, other };
+
     // The next entry's name as raw bytes ("." and ".." skipped); false at the end.
     bool next(std::string& name);
+    // The kind the listing gave for the entry last returned by next().
+    Listed listed() const { return listed_; }
     // The entry's own information (links not followed); none when it cannot be read.
     std::optional<EntryInfo> info(const std::string& name) const;
     // Listed in the folder's ".hidden" file: this platform's hidden mark.
@@ -33,6 +39,7 @@ public:
 private:
     explicit DirReader(void* dir);
     void* dir_;  // DIR*
+    Listed listed_ = Listed::unknown;
     std::optional<std::unordered_set<std::string>> hidden_;
 };
 

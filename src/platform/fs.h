@@ -52,6 +52,9 @@ public:
     virtual Status flush(const std::string& path) = 0;
     // The recycle bin; never deletes instead.
     virtual Status trash(const std::string& path) = 0;
+    // Whether the recycle bin would take the item (its volume has one, its folder lets it
+    // leave), asked before work that ends by recycling it.
+    virtual Status can_trash(const std::string& path) = 0;
     // Removes a real folder owned by the current user with everything in it, never
     // following a link; whatever cannot be removed stays.
     virtual Status remove_own_tree(const std::string& path) = 0;

@@ -125,6 +125,7 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   exportSuccess: "Configuration exportée",
   createImportCapped: "Seuls les 2\u00a0000 premiers dossiers ont été importés.",
   createHalfMade: "Les dossiers déjà créés sont dans «\u202f{name}\u202f»\u00a0: vous pouvez l'envoyer à la Corbeille depuis l'historique.",
+  localAiMinConfigLinux: "Configuration minimale\u00a0: Linux 64 bits · {ram} Go de mémoire · {disk} Go d'espace libre.",
   docShowFailed: "Impossible d'afficher ce document.",
 };
 
@@ -240,6 +241,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   exportSuccess: "Configuration exported",
   createImportCapped: "Only the first 2,000 folders were imported.",
   createHalfMade: "The folders made so far are in “{name}”: you can move it to the Recycle Bin from the history.",
+  localAiMinConfigLinux: "Minimum configuration: 64-bit Linux · {ram} GB of memory · {disk} GB of free space.",
   docShowFailed: "Could not show this document.",
 };
 

@@ -1,6 +1,7 @@
-// The main window's one engine, with the real hashing command, file reading and the rules
-// analysis' pieces. No document reader exists yet, so its analyses read no contents.
+// The main window's one engine, with the real hashing command, file reading, the rules
+// analysis' pieces and the document reader.
 import { TidyEngine } from "./engine";
 import { RULE_ANALYSIS } from "./ruleAnalysis";
+import { DOCUMENT_READER } from "../ai/reading";
 
-export const tidyEngine = new TidyEngine({ rules: RULE_ANALYSIS });
+export const tidyEngine = new TidyEngine({ rules: RULE_ANALYSIS, reader: DOCUMENT_READER });

@@ -23,6 +23,12 @@ bool DirReader::next(std::string& name) {
         std::string_view n = e->d_name;
         if (n == "." || n == "..") continue;
         name.assign(n);
+        switch (e->d_type) {
+            case DT_UNKNOWN: listed_ = Listed::unknown; break;
+            case DT_DIR: listed_ = Listed::dir; break;
+            case DT_LNK: listed_ = Listed::link; break;
+            default: listed_ = Listed::other; break;
+        }
         return true;
     }
     return false;

@@ -150,6 +150,8 @@ public:
 
     Status trash(const std::string& path) override { return linux_fs::trash_with_gio(path); }
 
+    Status can_trash(const std::string& path) override { return linux_fs::can_trash_with_gio(path); }
+
     Status remove_own_tree(const std::string& path) override { return linux_fs::remove_own_tree(path); }
 
     std::string temp_dir() override { return g_get_tmp_dir(); }

@@ -14,6 +14,7 @@ extern ChmodFd chmod_fd;
 // Errors by which a file system says it cannot hold a mode at all.
 bool mode_unsupported(int error);
 Status trash_with_gio(const std::string& path);
+Status can_trash_with_gio(const std::string& path);
 Status remove_own_tree(const std::string& path);
 // Writes a file or a folder with everything in it to its device.
 Status sync_tree(const std::string& path);

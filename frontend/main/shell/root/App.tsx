@@ -33,6 +33,7 @@ import { RangerPage } from "../../tidy/RangerPage";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";
+import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import { exportFileName } from "./settingsText";
 import { save as saveDialog } from "../../../appShell/services/dialog";
@@ -375,7 +376,7 @@ export function App() {
               onDeleteCategory={create.sidebar.onDeleteCategory}
               onCreateCategory={create.sidebar.onCreateCategory}
               onReorderSidebarOrder={create.sidebar.onReorderSidebarOrder}
-              onStartAIMode={() => navigateTo("#/ai")}
+              // No AI entry until the AI Create page is built: a button must never lead nowhere.
               onOpenSettings={() => setSettingsSection("general")}
             />
             {/* The AI Create page takes the frame while pageMode is not "normal". */}
@@ -392,8 +393,8 @@ export function App() {
           />
         )}
       </div>
-      {/* The settings dialog (while settingsSection is set), the local AI install and
-          files-to-check dialogs join the dialogs below. */}
+      {/* The settings dialog (while settingsSection is set); the files-to-check dialog joins
+          the dialogs below. */}
       {settingsSection ? (
         <SettingsDialog
           section={settingsSection}
@@ -443,6 +444,7 @@ export function App() {
         onCancel={closeConfirm}
       />
       <ErrorDialog {...errorRequest} onClose={() => setErrorRequest(CLOSED_ERROR)} />
+      <LocalAIInstallDialog />
       <Toast
         isVisible={toastRequest.isVisible}
         message={toastRequest.message}

@@ -1,12 +1,12 @@
 // The settings dialog: look and language, start-up, confirmations, updates, data (backup,
 // restore, reset), help and contact. Every change takes effect at once.
 import { useState } from "react";
-import { Database, LifeBuoy, Mail, RefreshCw, SlidersHorizontal } from "lucide-react";
+import { Database, LifeBuoy, Mail, RefreshCw, SlidersHorizontal, Sparkles } from "lucide-react";
 import { isDesktopShell } from "../../../appShell/ipc";
 import type { Language, TranslateFn } from "../../../appShell/i18n";
 import type { Theme } from "../kit/theme";
 import { SettingsFrame, type SettingsNavItem } from "./SettingsFrame";
-import { ContactSection, DataSection, GeneralSection, HelpSection, UpdatesSection } from "./SettingsSections";
+import { AiSection, ContactSection, DataSection, GeneralSection, HelpSection, UpdatesSection } from "./SettingsSections";
 import type { AppSettings } from "./settings";
 import type { AppMode } from "./remembered";
 
@@ -35,7 +35,7 @@ export function settingsNavItems(t: TranslateFn): SettingsNavItem[] {
   return [
     { id: "general", label: t("settingsGeneralTitle"), icon: SlidersHorizontal },
     { id: "updates", label: t("updTitle"), icon: RefreshCw },
-    // The "ai" section joins once the document reading and local AI settings exist.
+    { id: "ai", label: t("settingsAiGroupTitle"), icon: Sparkles, iconClassName: "text-ai" },
     { id: "data", label: t("setNavData"), icon: Database },
     { id: "help", label: t("setNavHelp"), icon: LifeBuoy, separatorBefore: true },
     { id: "contact", label: t("setNavContact"), icon: Mail },
@@ -54,6 +54,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
     <SettingsFrame title={t("settings")} items={items} active={active} onChange={props.onSectionChange} onClose={props.onClose}>
       {active === "general" ? <GeneralSection {...props} desktop={desktop} /> : null}
       {active === "updates" ? <UpdatesSection t={t} desktop={desktop} /> : null}
+      {active === "ai" ? <AiSection t={t} onShowToast={props.onShowToast} /> : null}
       {active === "data" ? <DataSection {...props} /> : null}
       {active === "help" ? <HelpSection {...props} /> : null}
       {active === "contact" ? <ContactSection t={t} language={props.language} copied={copied} setCopied={setCopied} /> : null}

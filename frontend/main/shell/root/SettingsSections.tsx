@@ -11,6 +11,7 @@ import type { Theme } from "../kit/theme";
 import { isAutostartEnabled, setAutostart } from "../window/autostart";
 import { APP_VERSION, checkForUpdate, installUpdate, type UpdateCheckResult } from "../window/updates";
 import { getRangerBusyHandle } from "../../tidy/busy";
+import { forgetLearnedFolders, loadLearnedFolders } from "../../tidy-engine/learned";
 import { openUrl } from "./nativeWrappers";
 import { CONTACT_EMAIL, siteUrl } from "./siteConfig";
 import { resetWordMatches, technicalLines } from "./settingsText";
@@ -192,6 +193,35 @@ export function UpdatesSection({ t, desktop }: { t: TranslateFn; desktop: boolea
           }
         />
         <SettingsRow title={t("setUpdatesAutoTitle")} description={t("setUpdatesAutoDesc")} />
+      </SettingsSection>
+    </div>
+  );
+}
+
+// The reading switch, the remembered documents, the reading speed and the local AI row join
+// this section with the document reading and the local AI client.
+export function AiSection({ t, onShowToast }: Pick<SettingsDialogProps, "t" | "onShowToast">) {
+  const [learned, setLearned] = useState(() => loadLearnedFolders().length);
+  return (
+    <div className="flex flex-col gap-5">
+      <SettingsSection title={t("setAiReadingGroup")}>
+        <SettingsRow
+          title={t("setLearnedTitle")}
+          description={t("setLearnedText", { n: learned })}
+          control={
+            <Button
+              {...small}
+              disabled={learned === 0}
+              onClick={() => {
+                forgetLearnedFolders();
+                setLearned(0);
+                onShowToast(t("setLearnedCleared"));
+              }}
+            >
+              {t("setLearnedForget")}
+            </Button>
+          }
+        />
       </SettingsSection>
     </div>
   );

@@ -1,0 +1,253 @@
+// The local AI install dialog: opened by "vantry:local-ai-install", it installs the default
+// profile, shows the downloader's progress with the time left, can shrink to a pill while it
+// runs, and explains failures. Mounted once by the main window's root.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { Loader2, Sparkles } from "lucide-react";
+import { Button } from "../../appShell/Button";
+import { useLocale } from "../../appShell/i18n";
+import type { LocalAiProgress, LocalAiStatus } from "../../appShell/commands";
+import { Modal } from "../shell/kit/Modal";
+import { LocalAIError, toLocalAIError } from "./errors";
+import {
+  cancelLocalAI,
+  getLocalAIStatus,
+  installLocalAI,
+  isLocalAIInstallPending,
+  LOCAL_AI_INSTALL_EVENT,
+  settleLocalAIInstall,
+} from "./localAI";
+import { errorParagraphs, estimateSecondsLeft, etaText, formatGiB, offeredBytes, type ProgressSample } from "./installText";
+
+type Phase = "choose" | "running" | "done" | "error";
+
+const PROFILE = "precise";
+const AUTO_CLOSE_MS = 500;
+const FIRST_PROGRESS: LocalAiProgress = { stage: "engine", percent: 0, downloaded: 0, total: 0 };
+const STAGE_LABEL: Record<string, string> = {
+  engine: "localAiStageEngine",
+  model: "localAiStageModel",
+  verify: "localAiStageVerify",
+  start: "localAiStageStart",
+};
+
+function finite(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : 0;
+}
+
+function percentOf(progress: LocalAiProgress): number {
+  return Math.min(100, Math.max(0, Math.round(finite(progress.percent))));
+}
+
+export function LocalAIInstallDialog() {
+  const { language, t } = useLocale();
+  const [open, setOpen] = useState(false);
+  const [phase, setPhase] = useState<Phase>("choose");
+  const [progress, setProgress] = useState<LocalAiProgress>(FIRST_PROGRESS);
+  const [status, setStatus] = useState<LocalAiStatus | null>(null);
+  const [error, setError] = useState<LocalAIError | null>(null);
+  const [background, setBackground] = useState(false);
+  const [eta, setEta] = useState<number | null>(null);
+  const running = useRef(false);
+  const backgroundRef = useRef(false);
+  const samples = useRef<ProgressSample[]>([]);
+  const stageOfSamples = useRef<string>("");
+  const errorRef = useRef<LocalAIError | null>(null);
+  const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const setBg = (value: boolean) => {
+    backgroundRef.current = value;
+    setBackground(value);
+  };
+  const keepError = (value: LocalAIError | null) => {
+    errorRef.current = value;
+    setError(value);
+  };
+
+  // Only the newest status read counts: an earlier one may answer after it.
+  const statusReads = useRef(0);
+  const readStatus = useCallback(() => {
+    const generation = ++statusReads.current;
+    getLocalAIStatus().then(
+      (read) => {
+        if (generation === statusReads.current) setStatus(read);
+      },
+      () => undefined,
+    );
+  }, []);
+
+  const openFromEvent = useCallback(() => {
+    if (running.current) {
+      setBg(false);
+      setOpen(true);
+      return;
+    }
+    if (closeTimer.current) clearTimeout(closeTimer.current);
+    setPhase("choose");
+    keepError(null);
+    setBg(false);
+    setOpen(true);
+    readStatus();
+  }, [readStatus]);
+
+  useEffect(() => {
+    window.addEventListener(LOCAL_AI_INSTALL_EVENT, openFromEvent);
+    if (isLocalAIInstallPending()) openFromEvent();
+    return () => {
+      window.removeEventListener(LOCAL_AI_INSTALL_EVENT, openFromEvent);
+      if (closeTimer.current) clearTimeout(closeTimer.current);
+    };
+  }, [openFromEvent]);
+
+  const onProgress = useCallback((payload: LocalAiProgress) => {
+    if (!payload || typeof payload !== "object") return;
+    setProgress(payload);
+    if (payload.stage === "engine" || payload.stage === "model") {
+      // Bytes of another stage say nothing of this one's speed.
+      if (stageOfSamples.current !== payload.stage) samples.current = [];
+      stageOfSamples.current = payload.stage;
+      const next = estimateSecondsLeft(samples.current, Date.now(), finite(payload.downloaded), finite(payload.total));
+      samples.current = next.samples;
+      setEta(next.seconds);
+    } else {
+      samples.current = [];
+      stageOfSamples.current = "";
+      setEta(null);
+    }
+  }, []);
+
+  const install = useCallback(async () => {
+    if (running.current) return;
+    running.current = true;
+    setPhase("running");
+    keepError(null);
+    setProgress(FIRST_PROGRESS);
+    samples.current = [];
+    stageOfSamples.current = "";
+    setEta(null);
+    try {
+      await installLocalAI(PROFILE, onProgress);
+      setPhase("done");
+      settleLocalAIInstall();
+      if (backgroundRef.current) setBg(false);
+      else closeTimer.current = setTimeout(() => setOpen(false), AUTO_CLOSE_MS);
+    } catch (e) {
+      const failure = toLocalAIError(e);
+      if (failure.code === "cancelled") {
+        settleLocalAIInstall(failure);
+        setBg(false);
+        setOpen(false);
+      } else {
+        keepError(failure);
+        setPhase("error");
+        setBg(false);
+        readStatus();
+      }
+    } finally {
+      running.current = false;
+    }
+  }, [onProgress, readStatus]);
+
+  const cancel = useCallback(() => {
+    if (running.current) {
+      void cancelLocalAI();
+      return;
+    }
+    settleLocalAIInstall(errorRef.current ?? new LocalAIError("cancelled"));
+    setOpen(false);
+  }, []);
+
+  const closeControl = useCallback(() => {
+    if (running.current) setBg(true);
+    else if (phase === "done") setOpen(false);
+    else cancel();
+  }, [cancel, phase]);
+
+  if (!open) return null;
+  const percent = percentOf(progress);
+  const isRunning = phase === "running";
+
+  if (background && isRunning) {
+    return (
+      <button
+        type="button"
+        title={t("localAiInstallTitle")}
+        onClick={() => setBg(false)}
+        className="fixed right-4 bottom-4 z-40 flex items-center gap-2 rounded-full border border-border bg-card px-4 py-2 text-sm font-medium text-foreground shadow-modal"
+      >
+        <Sparkles size={14} aria-hidden="true" />
+        <span>Vantry AI</span>
+        <span className="text-muted-foreground">{percent} %</span>
+      </button>
+    );
+  }
+
+  const size = formatGiB(offeredBytes(status), language);
+  const downloading = progress.stage === "engine" || progress.stage === "model";
+  const showBytes = isRunning && downloading && finite(progress.total) > 0;
+  const footer =
+    phase === "choose" ? (
+      <>
+        <Button variant="ghost" onClick={cancel}>{t("localAiCancel")}</Button>
+        <Button onClick={() => void install()}>{t("localAiInstall", { size })}</Button>
+      </>
+    ) : phase === "running" ? (
+      <>
+        <Button variant="ghost" onClick={cancel}>{t("localAiCancel")}</Button>
+        <Button variant="outline" onClick={() => setBg(true)}>{t("localAiBackground")}</Button>
+      </>
+    ) : phase === "done" ? (
+      <Button onClick={() => setOpen(false)}>{t("close")}</Button>
+    ) : (
+      <>
+        <Button variant="ghost" onClick={cancel}>{t("close")}</Button>
+        <Button onClick={() => void install()}>{t("localAiRetry")}</Button>
+      </>
+    );
+
+  return (
+    <Modal
+      title={t(phase === "choose" ? "localAiChooseTitle" : "localAiInstallTitle")}
+      subtitle={phase === "error" ? undefined : t("localAiInstallIntro", { size })}
+      onClose={closeControl}
+      footer={footer}
+      widthClass="max-w-[460px]"
+    >
+      {phase === "choose" ? <p className="text-sm text-foreground">{t("localAiCanContinue")}</p> : null}
+      {phase === "running" || phase === "done" ? (
+        <div className="flex flex-col gap-2">
+          <div
+            role="progressbar"
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={percent}
+            className="h-2 w-full overflow-hidden rounded-full bg-secondary"
+          >
+            <div className="h-full rounded-full bg-cta transition-[width]" style={{ width: `${Math.min(100, Math.max(2, percent))}%` }} />
+          </div>
+          <div className="flex items-center justify-between gap-2 text-xs text-muted-foreground">
+            <span className="flex items-center gap-1.5">
+              {isRunning ? <Loader2 size={12} className="animate-spin" aria-hidden="true" /> : null}
+              {phase === "done" ? t("localAiDone") : t(STAGE_LABEL[progress.stage] ?? "localAiStageEngine")}
+            </span>
+            <span>
+              {showBytes
+                ? t("localAiProgress", {
+                    done: formatGiB(finite(progress.downloaded), language),
+                    total: formatGiB(finite(progress.total), language),
+                  })
+                : `${percent} %`}
+            </span>
+          </div>
+          {isRunning && downloading && eta !== null ? <p className="text-xs text-muted-foreground">{etaText(eta, t)}</p> : null}
+        </div>
+      ) : null}
+      {phase === "error" && error ? (
+        <div className="flex flex-col gap-2 text-sm text-foreground">
+          {errorParagraphs(error, status, t).map((line, i) => (
+            <p key={i} className={i === 0 ? "" : "text-xs text-muted-foreground"}>{line}</p>
+          ))}
+        </div>
+      ) : null}
+    </Modal>
+  );
+}

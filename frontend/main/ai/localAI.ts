@@ -1,0 +1,116 @@
+// The pages' door to the local AI runtime: every native failure becomes a LocalAIError,
+// and callers that need the model while it is missing share one install request.
+import { commands, LOCAL_AI_PROGRESS_EVENT, type LocalAiProgress, type LocalAiStatus } from "../../appShell/commands";
+import { isDesktopShell, listen } from "../../appShell/ipc";
+import { LocalAIError, toLocalAIError } from "./errors";
+
+export const LOCAL_AI_CHANGED_EVENT = "vantry:local-ai-changed";
+export const LOCAL_AI_INSTALL_EVENT = "vantry:local-ai-install";
+
+function raise(name: string): void {
+  window.dispatchEvent(new Event(name));
+}
+
+function requireShell(): void {
+  if (!isDesktopShell()) throw new LocalAIError("unsupported");
+}
+
+export function isLocalAIReady(status: Pick<LocalAiStatus, "engineReady" | "modelReady"> | null | undefined): boolean {
+  return status?.engineReady === true && status?.modelReady === true;
+}
+
+export async function getLocalAIStatus(): Promise<LocalAiStatus> {
+  requireShell();
+  try {
+    return await commands.local_ai_status();
+  } catch (e) {
+    throw toLocalAIError(e);
+  }
+}
+
+export async function installLocalAI(profile: string, onProgress: (p: LocalAiProgress) => void): Promise<void> {
+  requireShell();
+  let unlisten: (() => void) | null = null;
+  try {
+    unlisten = await listen<LocalAiProgress>(LOCAL_AI_PROGRESS_EVENT, (e) => onProgress(e.payload));
+    await commands.local_ai_install(profile);
+    raise(LOCAL_AI_CHANGED_EVENT);
+  } catch (e) {
+    throw toLocalAIError(e);
+  } finally {
+    unlisten?.();
+  }
+}
+
+export async function cancelLocalAI(): Promise<void> {
+  try {
+    await commands.local_ai_cancel();
+  } catch {
+    /* nothing to cancel */
+  }
+}
+
+export async function uninstallLocalAI(): Promise<void> {
+  try {
+    await commands.local_ai_uninstall();
+  } catch (e) {
+    throw toLocalAIError(e);
+  }
+  raise(LOCAL_AI_CHANGED_EVENT);
+}
+
+/** The running server's port, started when needed. */
+export async function startLocalAI(): Promise<number> {
+  let port: unknown;
+  try {
+    port = await commands.local_ai_start();
+  } catch (e) {
+    throw toLocalAIError(e);
+  }
+  // The address is built from this number alone: anything but a port is refused.
+  if (typeof port !== "number" || !Number.isInteger(port) || port < 1 || port > 65535) {
+    throw new LocalAIError("unknown", `port ${String(port)}`);
+  }
+  return port;
+}
+
+interface PendingInstall {
+  promise: Promise<void>;
+  resolve: () => void;
+  reject: (error: unknown) => void;
+}
+
+let pending: PendingInstall | null = null;
+
+export function isLocalAIInstallPending(): boolean {
+  return pending !== null;
+}
+
+export function settleLocalAIInstall(error?: unknown): void {
+  const request = pending;
+  if (!request) return;
+  pending = null;
+  if (error === undefined) request.resolve();
+  else request.reject(error);
+}
+
+/** One shared request however many callers need the model at once. */
+export function requestLocalAIInstall(): Promise<void> {
+  if (pending) return pending.promise;
+  let resolve!: () => void;
+  let reject!: (error: unknown) => void;
+  const promise = new Promise<void>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  pending = { promise, resolve, reject };
+  raise(LOCAL_AI_INSTALL_EVENT);
+  return promise;
+}
+
+/** Makes sure the model is installed and its server runs; resolves with the port. */
+export async function ensureLocalAI(): Promise<number> {
+  const status = await getLocalAIStatus();
+  if (!isLocalAIReady(status)) await requestLocalAIInstall();
+  return startLocalAI();
+}
