@@ -12,8 +12,8 @@ const keys = Object.keys(texts.fr);
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 
 describe("dictionary shape", () => {
-  it("holds the same 832 keys in both languages", () => {
-    expect(keys.length).toBe(832);
+  it("holds the same 833 keys in both languages", () => {
+    expect(keys.length).toBe(833);
     expect(Object.keys(texts.en).sort()).toEqual([...keys].sort());
   });
 
