@@ -132,6 +132,7 @@ describe("events", () => {
     const got = await until(() => received(notifier), (g) => g.length > 0);
     expect(got).toEqual([{ event: "probe", payload: { n: 1 } }]);
     await new Promise((r) => setTimeout(r, 200));
-    expect(await received(page)).toEqual([]);
+    // The main window hears the notifier page's own "ready" when it loads; the probe is not for it.
+    expect((await received(page)).filter((e) => (e as { event: string }).event === "probe")).toEqual([]);
   });
 });

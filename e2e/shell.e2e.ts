@@ -94,9 +94,10 @@ describe("title bar", () => {
   it("asks the window to close with its close button", async () => {
     await withMainPage(async (host, page) => {
       await page.getByRole("button", { name: "Fermer" }).first().click();
-      // Nothing listens to close requests yet and there is no tray icon: the window goes,
-      // and with it the program, as on the desktop.
-      expect(await host.exited).toBe(0);
+      // Closing keeps the program in the tray: the first time, the window explains it and stays.
+      await page.getByText("Vantry reste actif en arrière-plan").waitFor({ timeout: 10_000 });
+      expect((await host.window("main"))?.visible).toBe(true);
+      expect(host.process.exitCode).toBeNull();
     }, FRENCH);
   });
 });

@@ -384,14 +384,31 @@ TEST_F(AutoSortEngine, ZoneSetUp) {
     EXPECT_EQ(got[0].batch.zone, "/z");
 }
 
-TEST_F(AutoSortEngine, NewZoneListStartsAfreshAndEmptyListDropsTheWatcher) {
+TEST_F(AutoSortEngine, NewZoneListKeepsZonesInBothListsAndEmptyListDropsTheWatcher) {
+    dir("/desk");
+    put("/desk/there.pdf", 4);
     watch({"/z"});
     EXPECT_TRUE(engine->has_watcher());
     create("/z/waiting.pdf", 10);
-    watch({"/z"});
+    rename_in("/z/pending.pdf", 10);
+    run(400ms);  // pending.pdf settled, not yet cut
+    put("/z/arrived-unseen.pdf", 3);
+    watch({"/z/", "/desk"});
     EXPECT_TRUE(last_stopped == false);  // the new watcher runs; the old one was stopped
     EXPECT_EQ(watchers_made, 2);
-    EXPECT_TRUE(run(5s).empty());  // known at the new set-up
+    // The zone in both lists keeps its waiting and pending files, under the new spelling;
+    // the new zone starts from what is in it now.
+    auto kept = run(5s);
+    ASSERT_FALSE(kept.empty());
+    for (auto& t : kept) EXPECT_EQ(t.batch.zone, "/z/");
+    std::set<std::string> names;
+    for (auto& f : files_of(kept)) names.insert(f.name);
+    EXPECT_EQ(names, (std::set<std::string>{"pending.pdf", "waiting.pdf"}));
+    EXPECT_EQ(files_of(kept).size(), 2u);
+    // Names it knew stay known: a modification of one already there reports nothing.
+    event(WatchKind::created, "/z/arrived-unseen.pdf");
+    event(WatchKind::created, "/desk/there.pdf");
+    EXPECT_TRUE(run(5s).empty());
 
     auto r = engine->set_zones({});
     ASSERT_TRUE(r);

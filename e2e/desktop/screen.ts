@@ -83,3 +83,19 @@ export async function pixel(display: string, x: number, y: number): Promise<numb
   const at = (y * image.width + x) * 4;
   return [...image.rgba.subarray(at, at + 3)];
 }
+
+/** Saves one rectangle of the display as a PNG file; answers how many distinct colours it holds. */
+export async function screenshotRegion(display: string, file: string, x: number, y: number, width: number, height: number): Promise<number> {
+  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
+  const image = parseXwd(stdout);
+  const rgba = Buffer.alloc(width * height * 4);
+  const colours = new Set<number>();
+  for (let row = 0; row < height; row++) {
+    const from = ((y + row) * image.width + x) * 4;
+    image.rgba.copy(rgba, row * width * 4, from, from + width * 4);
+    for (let col = 0; col < width; col++) colours.add(rgba.readUInt32BE((row * width + col) * 4) | 0xff);
+  }
+  for (let i = 3; i < rgba.length; i += 4) rgba[i] = 255;
+  fs.writeFileSync(file, encodePng({ width, height, rgba }));
+  return colours.size;
+}

@@ -3,8 +3,12 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { installBrowserGuards } from "../appShell";
 import "../styles/app.css";
+import { NotifierCard } from "./NotifierCard";
 
 installBrowserGuards();
 
-// The notification card mounts here once it exists; until then the window stays empty.
-createRoot(document.getElementById("notifier")!).render(<StrictMode>{null}</StrictMode>);
+createRoot(document.getElementById("notifier")!).render(
+  <StrictMode>
+    <NotifierCard />
+  </StrictMode>,
+);

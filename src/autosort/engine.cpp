@@ -210,6 +210,16 @@ Result<std::vector<std::string>> Engine::set_zones(const std::vector<std::string
     }
     {
         std::lock_guard lock(shared_->mu);
+        // A zone in both lists keeps what it was settling, what it had settled and what it
+        // knew: re-pointing the watcher must not lose a file that settles at that moment.
+        for (auto& [key, zone] : fresh) {
+            auto before = shared_->zones.find(key);
+            if (before == shared_->zones.end()) continue;
+            Zone kept = std::move(before->second);
+            kept.path = zone.path;
+            kept.known.insert(zone.known.begin(), zone.known.end());
+            zone = std::move(kept);
+        }
         shared_->zones = std::move(fresh);
     }
     if (noted.empty()) return std::vector<std::string>{};

@@ -27,6 +27,18 @@ import { TemplateEditor } from "./TemplateEditor";
 import { realTidyIo, type TidyIo } from "./tidyIo";
 import type { TidyHistoryEntry, TidyTemplate } from "./types";
 import { useRuleRun, type ResultToast } from "./useRuleRun";
+import { AutoSortModeMenu } from "../autosort/AutoSortModeMenu";
+import { AutoSortOfferDialog } from "../autosort/AutoSortOfferDialog";
+import { markAutoSortOffered, saveAutoSortEntry, shouldOfferAutoSort } from "../autosort/config";
+import { isAutoSortRuntimeStarted, useAutoSortRuntimeStarted } from "../autosort/runtime";
+
+const AUTO_SORT_OFFER_DELAY_MS = 1200;
+interface OfferTarget {
+  categoryId: string;
+  label: string;
+  path: string;
+  preset: TidyTemplate;
+}
 
 export interface RangerPageProps {
   settings: AppSettings;
@@ -90,6 +102,17 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
   );
 
   const confirmUndoRef = useRef<(entry: TidyHistoryEntry, then?: () => void) => void>(() => undefined);
+  // After a clean rule run, auto-sort is offered once for the folder that ran, while it runs nowhere yet.
+  const autoSortStarted = useAutoSortRuntimeStarted();
+  const [offer, setOffer] = useState<OfferTarget | null>(null);
+  const offerTarget = useRef<OfferTarget | null>(null);
+  const offerAfterRun = useCallback(() => {
+    const target = offerTarget.current;
+    if (!target) return;
+    setTimeout(() => {
+      if (isAutoSortRuntimeStarted() && shouldOfferAutoSort(target.categoryId)) setOffer(target);
+    }, AUTO_SORT_OFFER_DELAY_MS);
+  }, []);
   const rule = useRuleRun({
     io,
     history,
@@ -99,7 +122,7 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
     showResult: setResult,
     showUndoDone: () => setUndoDone(true),
     confirmUndo: (entry) => confirmUndoRef.current(entry),
-    onCleanRun: () => undefined,
+    onCleanRun: offerAfterRun,
   });
 
   const confirmTidyUndo = useCallback(
@@ -180,6 +203,8 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
   const templates = folder?.presets ?? [];
   const previewed = templates.find((x) => x.id === state.selectedTemplateId) ?? null;
   const folderPath = folder ? ops.folderPathOf(folder, state.known) : "";
+  offerTarget.current =
+    folder && previewed && folderPath ? { categoryId: folder.id, label: displayName(folder.name, language), path: folderPath, preset: previewed } : null;
 
   const pickFolder = async (): Promise<string | null> => {
     try {
@@ -369,9 +394,29 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
             onRun={confirmTidyRun}
             onStop={rule.requestStopRun}
             onUndo={(entry) => confirmTidyUndo(entry)}
+            headerActions={
+              autoSortStarted ? (
+                <AutoSortModeMenu categoryId={folder.id} label={displayName(folder.name, language)} path={folderPath} preset={previewed} />
+              ) : undefined
+            }
           />
         ) : null}
       </PageFrame>
+
+      {offer ? (
+        <AutoSortOfferDialog
+          folder={offer.label}
+          onAccept={() => {
+            markAutoSortOffered();
+            saveAutoSortEntry({ ...offer, mode: "ask" });
+            setOffer(null);
+          }}
+          onDecline={() => {
+            markAutoSortOffered();
+            setOffer(null);
+          }}
+        />
+      ) : null}
 
       {editor ? (
         <TemplateEditor

@@ -43,17 +43,12 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
+import { startAutoSortRuntime } from "../../autosort/runtime";
 
-export interface ConfirmRequest {
+// The confirmation the root shows: a request of any screen, open or not.
+export interface ConfirmRequest extends ConfirmAsk {
   isOpen: boolean;
-  title: string;
   message: string;
-  details?: readonly string[];
-  confirmText?: string;
-  cancelText?: string;
-  tone?: "danger" | "neutral" | "default";
-  showDontAskAgain: boolean;
-  onConfirm: (dontAskAgain: boolean) => void;
 }
 
 interface ErrorRequest {
@@ -162,6 +157,8 @@ export function App() {
 
   // Shown after the first display, unless the program was started at log-on.
   useEffect(() => void revealMainWindowAtStart(), []);
+  // Starts once; later calls only give the tray its texts in the new language.
+  useEffect(() => startAutoSortRuntime({ t }), [t]);
 
   // Start-up load: the settings, then the Create categories and their sidebar order.
   useEffect(() => {

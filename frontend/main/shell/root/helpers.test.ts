@@ -54,7 +54,7 @@ describe("moveFileSafe", () => {
     ["  C:\\Root  ", "C:\\Root"],
   ])("root %j is sent as %j", async (root, sent) => {
     invokeMock.mockResolvedValue("C:\\b");
-    await expect(moveFileSafe("C:\\a", "C:\\b", root)).resolves.toBeUndefined();
+    await expect(moveFileSafe("C:\\a", "C:\\b", root)).resolves.toBe("C:\\b");
     expect(invokeMock).toHaveBeenCalledWith("move_file_safe", { from: "C:\\a", to: "C:\\b", root: sent });
   });
 

@@ -2,10 +2,10 @@
 import { commands } from "../../../appShell/commands";
 import { isDesktopShell } from "../../../appShell/ipc";
 
-/** Moves without ever replacing; rejects with the command's error text unchanged. */
-export async function moveFileSafe(from: string, to: string, root?: string | null): Promise<void> {
+/** Moves without ever replacing; resolves with the final path, rejects with the command's error text unchanged. */
+export function moveFileSafe(from: string, to: string, root?: string | null): Promise<string> {
   const trimmed = root?.trim();
-  await commands.move_file_safe({ from, to, root: trimmed ? trimmed : null });
+  return commands.move_file_safe({ from, to, root: trimmed ? trimmed : null });
 }
 
 const HTTPS_ADDRESS = /^https:\/\/\S+$/i;

@@ -1,0 +1,9 @@
+// The auto-sort front-end: configuration and review stores, the Tidy page's menu and offer,
+// the planner and the mover with its undo.
+export * from "./config";
+export * from "./reviewQueue";
+export { AutoSortModeMenu, type AutoSortModeMenuProps } from "./AutoSortModeMenu";
+export { AutoSortOfferDialog, type AutoSortOfferDialogProps } from "./AutoSortOfferDialog";
+export { planRuleMoves, planFolderMoves, destinationLayout, type PlannedMove, type ZoneFile } from "./planner";
+export { applyAutoSortMoves, undoAutoSortRun } from "./mover";
+export { ignoreWatchedPaths, isIgnoredPath } from "./ignored";

@@ -1,0 +1,130 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { FakeBridge } from "./fakeBridge";
+
+let bridge = new FakeBridge();
+vi.mock("../../appShell/ipc", () => ({
+  isDesktopShell: () => true,
+  invoke: (cmd: string, args?: Record<string, unknown>) => bridge.invoke(cmd, args),
+  listen: (e: string, h: never) => bridge.ipc().listen(e, h),
+  emit: (e: string, p?: unknown) => bridge.ipc().emit(e, p),
+  emitTo: (t: string, e: string, p?: unknown) => bridge.ipc().emitTo(t, e, p),
+}));
+
+const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
+const { rule, template } = await import("./testFixtures");
+const { loadLibrary } = await import("../library/store");
+const { changeLanguage } = await import("../../appShell");
+
+const ZONE = "/home/u/dl";
+const entry = { categoryId: "dl", mode: "auto" as const, path: ZONE, label: "Téléchargements", preset: template({ name: { fr: "Tri", en: "Sort" }, rules: [rule("Docs", ["pdf"])] }) };
+const move = (name: string, targetDir = `${ZONE}/Docs`, extra = {}) => ({ source: `${ZONE}/${name}`, fileName: name, targetDir, folderLabel: "Docs", ...extra });
+const history = () => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]");
+
+beforeEach(() => {
+  bridge = new FakeBridge();
+  localStorage.clear();
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+});
+
+function refuseStorageWrites() {
+  return vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+    throw new DOMException("quota", "QuotaExceededError");
+  });
+}
+
+describe("applyAutoSortMoves", () => {
+  it.each([
+    ["fr", "Tri · automatique"],
+    ["en", "Sort · automatic"],
+  ] as const)("in %s: gives colliding names (n), records only what moved, and announces the history once", async (language, presetName) => {
+    changeLanguage(language);
+    bridge.write(`${ZONE}/report.pdf`, "A");
+    bridge.write(`${ZONE}/sub/report.pdf`, "B");
+    const heard = vi.fn();
+    window.addEventListener("vantry:ranger-history-changed", heard);
+    const run = await applyAutoSortMoves(
+      [move("report.pdf"), { ...move("sub/report.pdf"), fileName: "report.pdf" }, move("gone.pdf")],
+      entry,
+    );
+    window.removeEventListener("vantry:ranger-history-changed", heard);
+    expect(run?.files.map((f) => f.destination)).toEqual([`${ZONE}/Docs/report.pdf`, `${ZONE}/Docs/report (1).pdf`]);
+    expect(run?.createdDirs).toEqual([`${ZONE}/Docs`]);
+    expect(history()[0]).toMatchObject({ id: run?.id, categoryName: "Téléchargements", presetName, filesCount: 2, canUndo: true });
+    expect(heard).toHaveBeenCalledTimes(1);
+    expect(console.error).toHaveBeenCalledWith("[Rangement auto] Déplacement impossible :", `${ZONE}/gone.pdf`, "not_found");
+  });
+
+  it("records nothing and removes the folders it made when no move succeeded", async () => {
+    bridge.write(`${ZONE}/Docs/keep.txt`);
+    const run = await applyAutoSortMoves([move("gone.pdf", `${ZONE}/Docs/2024/03`), move("also-gone.pdf", `${ZONE}/New`)], entry);
+    expect(run).toBeNull();
+    expect(localStorage.getItem("vantry_ranger_actions")).toBeNull();
+    expect([...bridge.files.keys()].sort()).toEqual(["/home", "/home/u", ZONE, `${ZONE}/Docs`, `${ZONE}/Docs/keep.txt`]);
+  });
+
+  it("writes library records only for moves with facts", async () => {
+    bridge.write(`${ZONE}/a.pdf`);
+    bridge.write(`${ZONE}/b.pdf`);
+    await applyAutoSortMoves([move("a.pdf", undefined, { facts: { typeId: "invoice" } }), move("b.pdf")], entry);
+    expect(loadLibrary().docs).toMatchObject([{ path: `${ZONE}/Docs/a.pdf`, source: ZONE, facts: { typeId: "invoice" } }]);
+  });
+});
+
+describe("undoAutoSortRun", () => {
+  it("puts items back last first, with (1) into a taken name, and removes only empty created folders", async () => {
+    bridge.write(`${ZONE}/a.pdf`, "A");
+    bridge.write(`${ZONE}/b.pdf`, "B");
+    const run = (await applyAutoSortMoves([move("a.pdf", `${ZONE}/Docs/2024`), move("b.pdf", `${ZONE}/Docs/2024`)], entry))!;
+    bridge.write(`${ZONE}/a.pdf`, "new A");
+    bridge.write(`${ZONE}/Docs/mine.txt`, "dropped by the user");
+    expect(await undoAutoSortRun(run.id)).toBe(true);
+    expect(bridge.snapshot()).toEqual({
+      [`${ZONE}/Docs/mine.txt`]: "dropped by the user",
+      [`${ZONE}/a (1).pdf`]: "A",
+      [`${ZONE}/a.pdf`]: "new A",
+      [`${ZONE}/b.pdf`]: "B",
+    });
+    expect(bridge.files.has(`${ZONE}/Docs/2024`)).toBe(false);
+    const ignored = bridge.calls.filter((c) => c.cmd === "auto_watch_ignore").map((c) => c.args.paths);
+    expect(ignored).toEqual([[`${ZONE}/b.pdf`], [`${ZONE}/a (1).pdf`]]);
+    expect(history()[0]).toMatchObject({ id: run.id, canUndo: false });
+    expect(await undoAutoSortRun(run.id)).toBe(false);
+  });
+
+  it("keeps an item that could not go back, and the entry stays undoable", async () => {
+    bridge.write(`${ZONE}/a.pdf`);
+    bridge.write(`${ZONE}/b.pdf`);
+    const run = (await applyAutoSortMoves([move("a.pdf"), move("b.pdf")], entry))!;
+    bridge.failures.set("move_file_safe", ["copy_failed: disk"]);
+    expect(await undoAutoSortRun(run.id)).toBe(true);
+    expect(history()[0]).toMatchObject({ canUndo: true, filesCount: 1, files: [{ destination: `${ZONE}/Docs/b.pdf` }] });
+    expect(await undoAutoSortRun(run.id)).toBe(true);
+    expect(Object.keys(bridge.snapshot())).toEqual([`${ZONE}/a.pdf`, `${ZONE}/b.pdf`]);
+  });
+
+  it("undoes a run whose history could not be stored (storage full)", async () => {
+    bridge.write(`${ZONE}/a.pdf`, "A");
+    const refused = refuseStorageWrites();
+    const storageErrors = vi.fn();
+    window.addEventListener("vantry:storage-error", storageErrors);
+    const run = (await applyAutoSortMoves([move("a.pdf")], entry))!;
+    expect(localStorage.getItem("vantry_ranger_actions")).toBeNull();
+    expect(await undoAutoSortRun(run.id)).toBe(true);
+    window.removeEventListener("vantry:storage-error", storageErrors);
+    refused.mockRestore();
+    expect(bridge.snapshot()).toEqual({ [`${ZONE}/a.pdf`]: "A" });
+    expect(storageErrors).toHaveBeenCalled();
+    expect(await undoAutoSortRun(run.id)).toBe(false);
+  });
+
+  it("sends an item whose name holds a backslash back to its own folder", async () => {
+    bridge.write(`${ZONE}/a\\b.pdf`, "AB");
+    const run = (await applyAutoSortMoves([move("a\\b.pdf")], entry))!;
+    expect(await undoAutoSortRun(run.id)).toBe(true);
+    expect(bridge.snapshot()).toEqual({ [`${ZONE}/a\\b.pdf`]: "AB" });
+  });
+
+  it("answers false for an unknown id", async () => {
+    expect(await undoAutoSortRun("nope")).toBe(false);
+  });
+});

@@ -1,0 +1,154 @@
+// Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
+import { getLanguage, localizedText, makeId, translate } from "../../appShell";
+import { commands } from "../../appShell/commands";
+import { joinPath, parentPath } from "../../appShell/paths";
+import { runWithLimit } from "../analysis/facts";
+import { moveFileSafe } from "../shell/root/nativeWrappers";
+import { ensureDir, uniqueFilePath, uniqueTargetPath } from "../tidy/files";
+import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
+import { TIDY_KEYS } from "../tidy/stores";
+import type { TidyHistoryEntry, TidyHistoryFile } from "../tidy/types";
+import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library/store";
+import type { AutoSortEntry } from "./config";
+import { ignoreWatchedPaths } from "./ignored";
+import type { PlannedMove } from "./planner";
+
+// Every run recorded in this window, whatever the storage write gave: Undo from a notification
+// must work even when the history could not be stored.
+const recordedRuns = new Map<string, TidyHistoryEntry>();
+
+function readStoredHistory(): TidyHistoryEntry[] {
+  try {
+    const value: unknown = JSON.parse(localStorage.getItem(TIDY_KEYS.history) ?? "[]");
+    if (!Array.isArray(value)) return [];
+    return value.map(readHistoryEntry).filter((e): e is TidyHistoryEntry => e !== null);
+  } catch {
+    return [];
+  }
+}
+
+function storeHistory(entries: TidyHistoryEntry[]): void {
+  saveTidyHistory(entries);
+  window.dispatchEvent(new Event(HISTORY_EVENT));
+}
+
+/** Removes folders a run created, deepest first, each only when empty; failures are left be. */
+async function removeCreatedDirs(dirs: Iterable<string>): Promise<void> {
+  for (const dir of [...dirs].sort((a, b) => b.length - a.length)) {
+    try {
+      await commands.remove_dir_if_empty(dir);
+    } catch {
+      /* a folder that cannot go stays */
+    }
+  }
+}
+
+function historyName(entry: AutoSortEntry): string {
+  const language = getLanguage();
+  const name = localizedText(entry.preset.name ?? "", language);
+  return `${name} · ${translate(language, "asHistoryTag")}`;
+}
+
+// Moves in flight at once; moves to the same name run one after the other, in order.
+const MOVES_IN_FLIGHT = 8;
+
+/** Moves to the planned name; only when that name is taken, to the first free "name (n)". */
+async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
+  const name = move.targetName || move.fileName;
+  try {
+    return await moveFileSafe(move.source, joinPath(move.targetDir, name), moveRoot);
+  } catch (error) {
+    if (error !== "exists") throw error;
+  }
+  const free = move.isDir ? await uniqueTargetPath(move.targetDir, name, true) : await uniqueFilePath(move.targetDir, name);
+  return moveFileSafe(move.source, free, moveRoot);
+}
+
+/** Moves each item (a failure is logged and skipped) and records what moved; null when nothing did. */
+export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEntry): Promise<TidyHistoryEntry | null> {
+  const destination = typeof entry.preset.destinationRoot === "string" ? entry.preset.destinationRoot.trim() : "";
+  const moveRoot = destination || entry.path;
+  const created = new Set<string>();
+
+  for (const dir of new Set(moves.map((m) => m.targetDir))) {
+    try {
+      await ensureDir(dir, created);
+    } catch {
+      /* each move into it fails and is logged below */
+    }
+  }
+  const chains = new Map<string, number[]>();
+  moves.forEach((m, i) => {
+    const key = `${m.targetDir}\n${(m.targetName || m.fileName).toLowerCase()}`;
+    chains.set(key, [...(chains.get(key) ?? []), i]);
+  });
+  const done: (TidyHistoryFile | null)[] = moves.map(() => null);
+  await runWithLimit([...chains.values()], MOVES_IN_FLIGHT, async (chain) => {
+    for (const i of chain) {
+      const move = moves[i];
+      try {
+        const moved = await moveOne(move, moveRoot);
+        done[i] = { source: move.source, destination: moved, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) };
+      } catch (error) {
+        console.error("[Rangement auto] Déplacement impossible :", move.source, error);
+      }
+    }
+  });
+  const files = done.filter((f): f is TidyHistoryFile => f !== null);
+  const libraryMoves: LibraryMove[] = [];
+  moves.forEach((move, i) => {
+    const moved = done[i];
+    if (moved && move.facts) libraryMoves.push({ from: move.source, to: moved.destination, facts: move.facts, source: entry.path });
+  });
+
+  if (files.length === 0) {
+    await removeCreatedDirs(created);
+    return null;
+  }
+  recordLibraryMoves(libraryMoves);
+
+  const run: TidyHistoryEntry = {
+    id: makeId(),
+    timestamp: new Date(),
+    categoryName: entry.label,
+    presetName: historyName(entry),
+    filesCount: files.length,
+    files,
+    createdDirs: [...created],
+    canUndo: true,
+  };
+  recordedRuns.set(run.id, run);
+  storeHistory([run, ...readStoredHistory()]);
+  return run;
+}
+
+/** Puts a run's items back where they came from; true when at least one went back. */
+export async function undoAutoSortRun(id: string): Promise<boolean> {
+  const stored = readStoredHistory();
+  const run = stored.find((e) => e.id === id) ?? recordedRuns.get(id);
+  if (!run || !run.canUndo) return false;
+
+  const restored = new Set<string>();
+  const renames: { from: string; to: string }[] = [];
+  for (const item of [...run.files].reverse()) {
+    const folder = parentPath(item.source);
+    if (!folder) continue;
+    try {
+      const target = await uniqueTargetPath(folder, item.fileName, item.isDir === true);
+      await ignoreWatchedPaths([target]);
+      const back = await moveFileSafe(item.destination, target, null);
+      restored.add(item.destination);
+      renames.push({ from: item.destination, to: back });
+    } catch (error) {
+      console.error("[Rangement auto] Annulation impossible :", item.destination, error);
+    }
+  }
+
+  renameLibraryPaths(renames);
+  await removeCreatedDirs(run.createdDirs ?? []);
+
+  const updated = withoutRestoredFiles(run, restored);
+  recordedRuns.set(id, updated);
+  storeHistory(stored.map((e) => (e.id === id ? updated : e)));
+  return restored.size > 0;
+}

@@ -1,0 +1,492 @@
+// Keeps auto-sort going while the program runs, window shown or not: the watcher follows the
+// active zones, each arrival waits a quiet delay, start-up catches up with what came while the
+// program was closed, new folders are polled, unreachable destinations are retried, and due
+// files go to the planner and then to the user.
+import { useSyncExternalStore } from "react";
+import { makeId, type TranslateFn } from "../../appShell";
+import { commands } from "../../appShell/commands";
+import { isDesktopShell, listen } from "../../appShell/ipc";
+import * as fs from "../../appShell/services/fs";
+import { writeStorage } from "../../appShell/storage";
+import { isAutostartEnabled, setAutostart } from "../shell/window/autostart";
+import { CLOSE_TO_TRAY_ACK_KEY, CLOSE_TO_TRAY_INTRO_EVENT } from "../shell/window/closeToTray";
+import { updateTray } from "../shell/window/tray";
+import { hideMainWindow, interceptWindowClose } from "../shell/window/windowHelpers";
+import { activeAutoSortEntries, findActiveEntryByPath, onAutoSortConfigChange, type AutoSortEntry } from "./config";
+import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./notifications";
+import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
+import { addReviewItems, type ReviewItem } from "./reviewQueue";
+import { listZone } from "./zoneListing";
+import { runWithLimit } from "../analysis/facts";
+
+export const RUNTIME_DEFAULTS = {
+  quietDelay: 120_000,
+  catchUpDelay: 20_000,
+  folderPoll: 60_000,
+  folderQuiet: 30_000,
+  watermarkSave: 60_000,
+  retryDelays: [30_000, 60_000, 120_000, 300_000, 600_000] as readonly number[],
+  trayPause: 3_600_000,
+  minimumTimer: 1_000,
+};
+export type RuntimeConstants = typeof RUNTIME_DEFAULTS;
+
+export const SEEN_KEY = "vantry_auto_sort_seen";
+const STATS_IN_FLIGHT = 16;
+export const AUTOSTART_SET_KEY = "vantry_autostart_auto_set";
+export const NEW_FILES_EVENT = "auto-sort:new-files";
+
+/** A file or folder waiting for its due time. `mark` is the watermark it needs kept below it. */
+export interface PendingItem {
+  path: string;
+  name: string;
+  size: number;
+  isDir?: true;
+  due: number;
+  mark: number;
+  /** Modification time when it was queued, to notice a file still being written. */
+  modifiedAt?: number | null;
+}
+
+export interface NewFile extends ZoneFile {
+  size: number;
+  mark?: number;
+}
+
+interface RetryRecord {
+  files: NewFile[];
+  attempt: number;
+  timer: ReturnType<typeof setTimeout>;
+}
+
+/** Placement of documents into client folders, plugged in by the document reading. */
+export type DocumentPlacement = (
+  files: ZoneFile[],
+  entry: AutoSortEntry,
+  options: { aiAllowed: boolean },
+) => Promise<{ moves: PlannedMove[]; reviewItems: ReviewItem[] }>;
+
+export interface RuntimeOptions {
+  constants?: Partial<RuntimeConstants>;
+  now?: () => number;
+  notifications?: NotificationCenter;
+  placement?: DocumentPlacement | null;
+}
+
+export function readWatermarks(): Record<string, number> {
+  try {
+    const value: unknown = JSON.parse(localStorage.getItem(SEEN_KEY) ?? "{}");
+    if (typeof value !== "object" || value === null || Array.isArray(value)) return {};
+    const out: Record<string, number> = {};
+    for (const [zone, mark] of Object.entries(value)) if (typeof mark === "number" && Number.isFinite(mark)) out[zone] = mark;
+    return out;
+  } catch {
+    return {};
+  }
+}
+
+const readsDocuments = (entry: AutoSortEntry) => entry.preset.reading?.enabled === true && !!entry.preset.destinationRoot?.trim();
+
+export class AutoSortRuntime {
+  readonly c: RuntimeConstants;
+  readonly notifications: NotificationCenter;
+  placement: DocumentPlacement | null;
+  private readonly now: () => number;
+  private readonly pending = new Map<string, PendingItem[]>();
+  private readonly knownFolders = new Map<string, Set<string>>();
+  private readonly retries = new Map<string, RetryRecord>();
+  private dueTimer: ReturnType<typeof setTimeout> | null = null;
+  private timerFor = Infinity;
+  private pauseTimer: ReturnType<typeof setTimeout> | null = null;
+  private running = false;
+  private watchedZones: string[] | null = null;
+  private stops: (() => void)[] = [];
+  paused = false;
+  started = false;
+  t: TranslateFn = (key) => key;
+
+  constructor(options: RuntimeOptions = {}) {
+    this.c = { ...RUNTIME_DEFAULTS, ...options.constants };
+    this.now = options.now ?? (() => Date.now());
+    this.notifications = options.notifications ?? new NotificationCenter();
+    this.placement = options.placement ?? null;
+  }
+
+  /** First call: the start sequence; later calls only take the new texts for the tray. */
+  start(t: TranslateFn): Promise<void> {
+    this.t = t;
+    if (this.started) return this.buildTray();
+    this.started = true;
+    return this.startSequence().catch((error) => console.error("[Rangement auto] Démarrage impossible :", error));
+  }
+
+  private async startSequence(): Promise<void> {
+    this.stops.push(await interceptWindowClose(() => this.onCloseRequest()));
+    await this.buildTray();
+    this.stops.push(
+      await listen<{ zone: string; files: NewFile[] }>(NEW_FILES_EVENT, (e) => this.onNewFiles(e.payload)),
+    );
+    const poll = setInterval(() => void this.pollNewFolders(), this.c.folderPoll);
+    const save = setInterval(() => this.saveWatermarks(), this.c.watermarkSave);
+    this.stops.push(() => clearInterval(poll), () => clearInterval(save));
+    this.stops.push(await listenNotifier((answer) => void this.notifications.handleNotifierAnswer(answer)));
+    this.stops.push(onAutoSortConfigChange(() => void this.syncWatchedZones()));
+    await this.syncWatchedZones();
+  }
+
+  /** Ends every timer and listener (tests, and a page going away). */
+  stop(): void {
+    for (const stop of this.stops.splice(0)) stop();
+    if (this.dueTimer) clearTimeout(this.dueTimer);
+    if (this.pauseTimer) clearTimeout(this.pauseTimer);
+    for (const r of this.retries.values()) clearTimeout(r.timer);
+    this.retries.clear();
+  }
+
+  // --- Close and tray ------------------------------------------------------------------------
+
+  onCloseRequest(): void {
+    if (localStorage.getItem(CLOSE_TO_TRAY_ACK_KEY) === "1") {
+      hideMainWindow().catch((error) => console.error("[Fenêtre] Masquage impossible :", error));
+    } else {
+      window.dispatchEvent(new Event(CLOSE_TO_TRAY_INTRO_EVENT));
+    }
+  }
+
+  buildTray(): Promise<void> {
+    const t = this.t;
+    return updateTray(
+      { tooltip: t("asTrayTooltip"), open: t("asTrayOpen"), pause: t("asTrayPause"), resume: t("asTrayResume"), quit: t("asTrayQuit") },
+      this.paused,
+      () => this.togglePause(),
+    );
+  }
+
+  togglePause(): void {
+    this.paused = !this.paused;
+    if (this.pauseTimer) clearTimeout(this.pauseTimer);
+    this.pauseTimer = null;
+    this.sendPause(this.paused);
+    if (this.paused) {
+      this.pauseTimer = setTimeout(() => {
+        this.pauseTimer = null;
+        this.paused = false;
+        this.sendPause(false);
+        void this.buildTray();
+      }, this.c.trayPause);
+    }
+    void this.buildTray();
+  }
+
+  private sendPause(paused: boolean): void {
+    commands.auto_watch_pause(paused).catch((error) => console.error("[Rangement auto] Pause impossible :", error));
+  }
+
+  // --- Zones ---------------------------------------------------------------------------------
+
+  async syncWatchedZones(): Promise<void> {
+    const zones = activeAutoSortEntries().map((e) => e.path);
+    // Re-pointing the watcher starts every zone afresh: only do it when the zones changed.
+    // The watcher starts with no zone: nothing to say until there is one.
+    const unchanged = this.watchedZones
+      ? this.watchedZones.length === zones.length && this.watchedZones.every((z, i) => z === zones[i])
+      : zones.length === 0;
+    if (!unchanged) {
+      try {
+        await commands.auto_watch_set(zones);
+        this.watchedZones = zones;
+      } catch (error) {
+        console.error("[Rangement auto] Surveillance impossible :", error);
+      }
+    }
+    for (const zone of [...this.knownFolders.keys()]) if (!zones.includes(zone)) this.knownFolders.delete(zone);
+    for (const zone of [...this.pending.keys()]) if (!zones.includes(zone)) this.pending.delete(zone);
+    for (const zone of zones) {
+      this.catchUpZone(zone).catch((error) => console.error("[Rangement auto] Rattrapage impossible :", error));
+    }
+    if (zones.length === 0) return;
+    ensureNotifierWindow().catch((error) => console.error("[Rangement auto] Fenêtre impossible :", error));
+    if (localStorage.getItem(AUTOSTART_SET_KEY) === null) {
+      try {
+        if (!(await isAutostartEnabled())) await setAutostart(true);
+        writeStorage(AUTOSTART_SET_KEY, "1");
+      } catch (error) {
+        console.error("[Rangement auto] Démarrage avec Windows impossible :", error);
+      }
+    }
+  }
+
+  /** Once per zone while it stays watched: what arrived while the program was closed. */
+  async catchUpZone(zone: string): Promise<void> {
+    if (this.knownFolders.has(zone)) return;
+    const known = new Set<string>();
+    this.knownFolders.set(zone, known);
+    const watermark = readWatermarks()[zone];
+    const entries = await listZone(zone);
+    const due = this.now() + this.c.catchUpDelay;
+    const items: PendingItem[] = [];
+    for (const e of entries) {
+      const isNew = watermark !== undefined && e.createdAt !== null && e.createdAt > watermark;
+      const mark = (e.createdAt ?? this.now()) - 1;
+      if (e.isDir) {
+        known.add(e.path.toLowerCase());
+        if (isNew && e.filled) items.push({ path: e.path, name: e.name, size: 0, isDir: true, due, mark });
+      } else if (isNew) {
+        items.push({ path: e.path, name: e.name, size: e.size, due, mark, modifiedAt: e.modifiedAt });
+      }
+    }
+    if (watermark === undefined) writeStorage(SEEN_KEY, JSON.stringify({ ...readWatermarks(), [zone]: this.now() }));
+    if (!this.paused) this.addPending(zone, items);
+  }
+
+  async pollNewFolders(): Promise<void> {
+    if (this.paused) return;
+    for (const entry of activeAutoSortEntries()) {
+      const known = this.knownFolders.get(entry.path);
+      if (!known) continue;
+      const found: PendingItem[] = [];
+      for (const folder of await listZone(entry.path, true)) {
+        const key = folder.path.toLowerCase();
+        if (known.has(key)) continue;
+        if (!folder.filled) {
+          known.add(key); // an empty new folder is never queued, even once filled
+          continue;
+        }
+        if (folder.modifiedAt !== null && this.now() - folder.modifiedAt < this.c.folderQuiet) continue;
+        known.add(key);
+        const now = this.now();
+        found.push({ path: folder.path, name: folder.name, size: 0, isDir: true, due: now + this.c.quietDelay, mark: now - 1 });
+      }
+      this.addPending(entry.path, found);
+    }
+  }
+
+  private onNewFiles(batch: { zone: string; files: NewFile[] }): void {
+    if (this.paused || !batch || !Array.isArray(batch.files)) return;
+    const now = this.now();
+    const items = batch.files.map((f) => ({ path: f.path, name: f.name, size: f.size, due: now + this.c.quietDelay, mark: now - 1 }));
+    const added = this.addPending(batch.zone, items);
+    // What the file looked like when reported, to tell at its due time whether it still grows.
+    for (const item of added) {
+      fs.stat(item.path)
+        .then((info) => {
+          if (item.modifiedAt === undefined) item.modifiedAt = info.mtime?.getTime() ?? null;
+        })
+        .catch(() => undefined);
+    }
+  }
+
+  // --- Pending items -------------------------------------------------------------------------
+
+  /** Appends the items not pending yet (one per path, letter case folded); answers those added. */
+  addPending(zone: string, items: PendingItem[]): PendingItem[] {
+    const list = this.pending.get(zone) ?? [];
+    const seen = new Set(list.map((i) => i.path.toLowerCase()));
+    const added: PendingItem[] = [];
+    for (const item of items) {
+      const key = item.path.toLowerCase();
+      if (seen.has(key)) continue;
+      seen.add(key);
+      list.push(item);
+      added.push(item);
+    }
+    if (added.length === 0) return added;
+    this.pending.set(zone, list);
+    this.setDueTimer();
+    return added;
+  }
+
+  pendingItems(zone: string): readonly PendingItem[] {
+    return this.pending.get(zone) ?? [];
+  }
+
+  private setDueTimer(): void {
+    let earliest = Infinity;
+    for (const list of this.pending.values()) for (const item of list) earliest = Math.min(earliest, item.due);
+    // A timer already set for the same earliest item stays: re-arming it would only delay it.
+    if (this.dueTimer && earliest === this.timerFor) return;
+    if (this.dueTimer) clearTimeout(this.dueTimer);
+    this.dueTimer = null;
+    this.timerFor = earliest;
+    if (earliest === Infinity) return;
+    this.dueTimer = setTimeout(() => {
+      this.dueTimer = null;
+      void this.runDueItems();
+    }, Math.max(this.c.minimumTimer, earliest - this.now()));
+  }
+
+  /** Hands out the due items zone by zone; one run at a time, a timer firing meanwhile waits for the next. */
+  async runDueItems(): Promise<void> {
+    if (this.running) return;
+    this.running = true;
+    try {
+      for (const zone of [...this.pending.keys()]) {
+        const list = this.pending.get(zone);
+        if (!list) continue;
+        const now = this.now();
+        const due = list.filter((i) => i.due <= now);
+        const rest = list.filter((i) => i.due > now);
+        if (rest.length > 0) this.pending.set(zone, rest);
+        else this.pending.delete(zone);
+        if (due.length === 0 || this.paused) continue;
+
+        const files: NewFile[] = [];
+        const folders: ZoneFile[] = [];
+        const waitAgain: PendingItem[] = [];
+        // One look at each item (it fails when the item is gone), several at once.
+        const infos: (fs.FileInfo | null)[] = due.map(() => null);
+        await runWithLimit(due.map((_, i) => i), STATS_IN_FLIGHT, async (i) => {
+          infos[i] = await fs.stat(due[i].path).catch(() => null);
+        });
+        for (const [i, item] of due.entries()) {
+          const info = infos[i];
+          if (!info) continue;
+          if (item.isDir) {
+            folders.push({ path: item.path, name: item.name, size: 0 });
+            continue;
+          }
+          const modifiedAt = info.mtime?.getTime() ?? null;
+          const changed = info.size !== item.size || (item.modifiedAt != null && modifiedAt !== item.modifiedAt);
+          if (changed) {
+            // Still being written: a fresh quiet delay from now.
+            waitAgain.push({ ...item, size: info.size, modifiedAt, due: this.now() + this.c.quietDelay });
+            continue;
+          }
+          files.push({ path: item.path, name: item.name, size: item.size, mark: item.mark });
+        }
+        if (waitAgain.length > 0) this.addPending(zone, waitAgain);
+        if (files.length > 0) await this.runFileBatch({ zone, files });
+        if (folders.length > 0) await this.runFolderBatch(zone, folders);
+      }
+    } finally {
+      this.running = false;
+      this.saveWatermarks();
+      this.setDueTimer();
+    }
+  }
+
+  // --- Watermarks ----------------------------------------------------------------------------
+
+  saveWatermarks(): void {
+    const now = this.now();
+    const marks = readWatermarks();
+    for (const entry of activeAutoSortEntries()) {
+      let mark = now;
+      for (const item of this.pending.get(entry.path) ?? []) mark = Math.min(mark, item.mark);
+      for (const file of this.retries.get(entry.path)?.files ?? []) if (file.mark !== undefined) mark = Math.min(mark, file.mark);
+      marks[entry.path] = mark;
+    }
+    writeStorage(SEEN_KEY, JSON.stringify(marks));
+  }
+
+  // --- Sorting -------------------------------------------------------------------------------
+
+  private async destinationReachable(entry: AutoSortEntry): Promise<boolean> {
+    const root = entry.preset.destinationRoot?.trim();
+    if (!root) return true;
+    try {
+      return await fs.exists(root);
+    } catch {
+      return false;
+    }
+  }
+
+  async runFileBatch(batch: { zone: string; files: NewFile[] }, attempt = 0): Promise<void> {
+    const entry = findActiveEntryByPath(batch.zone);
+    if (!entry || this.paused) return;
+    if (!(await this.destinationReachable(entry))) return this.scheduleRetry(entry, batch, attempt);
+    let moves: PlannedMove[];
+    let reviewItems: ReviewItem[] = [];
+    if (readsDocuments(entry)) {
+      if (!this.placement) {
+        console.info("[Rangement auto] Placement des documents indisponible, fichiers laissés en place :", batch.zone);
+        return;
+      }
+      const placed = await this.placement(batch.files, entry, { aiAllowed: entry.preset.reading?.ai !== false });
+      addReviewItems(placed.reviewItems);
+      moves = placed.moves;
+      reviewItems = placed.reviewItems;
+    } else {
+      moves = await planRuleMoves(batch.files, entry);
+    }
+    await this.notifications.deliverMoves(entry, moves);
+    this.notifications.queueReview(entry, reviewItems);
+  }
+
+  private scheduleRetry(entry: AutoSortEntry, batch: { zone: string; files: NewFile[] }, attempt: number): void {
+    const existing = this.retries.get(batch.zone);
+    if (existing) {
+      const known = new Set(existing.files.map((f) => f.path));
+      existing.files.push(...batch.files.filter((f) => !known.has(f.path)));
+      return;
+    }
+    if (attempt >= this.c.retryDelays.length) {
+      console.error("[Rangement auto] Destination toujours inaccessible, fichiers laissés en place :", entry.preset.destinationRoot);
+      if (entry.preset.reading?.enabled) {
+        const items: ReviewItem[] = batch.files.map((f) => ({
+          id: makeId(),
+          categoryId: entry.categoryId,
+          path: f.path,
+          fileName: f.name,
+          reasons: ["destination_unavailable"],
+          createdAt: this.now(),
+        }));
+        addReviewItems(items);
+        this.notifications.queueReview(entry, items);
+      }
+      return;
+    }
+    const record: RetryRecord = {
+      files: [...batch.files],
+      attempt,
+      timer: setTimeout(() => {
+        this.retries.delete(batch.zone);
+        void this.runFileBatch({ zone: batch.zone, files: record.files }, attempt + 1);
+      }, this.c.retryDelays[attempt]),
+    };
+    this.retries.set(batch.zone, record);
+  }
+
+  async runFolderBatch(zone: string, folders: ZoneFile[]): Promise<void> {
+    const entry = findActiveEntryByPath(zone);
+    if (!entry || this.paused || readsDocuments(entry)) return;
+    if (!(await this.destinationReachable(entry))) return;
+    await this.notifications.deliverMoves(entry, await planFolderMoves(folders, entry));
+  }
+}
+
+let runtime: AutoSortRuntime | null = null;
+const startListeners = new Set<() => void>();
+
+/** The root calls it at start and after each change of language. */
+export function startAutoSortRuntime(options: { t: TranslateFn }): void {
+  if (!isDesktopShell()) return;
+  runtime ??= new AutoSortRuntime();
+  const first = !runtime.started;
+  void runtime.start(options.t);
+  if (first) for (const listener of [...startListeners]) listener();
+}
+
+/** Whether the runtime runs in this window: the Tidy page shows auto-sort's menu and offer only then. */
+export function isAutoSortRuntimeStarted(): boolean {
+  return runtime?.started === true;
+}
+
+/** For views: true once the runtime has started in this window. */
+export function useAutoSortRuntimeStarted(): boolean {
+  return useSyncExternalStore(
+    (listener) => {
+      startListeners.add(listener);
+      return () => startListeners.delete(listener);
+    },
+    isAutoSortRuntimeStarted,
+    isAutoSortRuntimeStarted,
+  );
+}
+
+/** The document placement joins the runtime once it exists. */
+export function setDocumentPlacement(placement: DocumentPlacement | null): void {
+  runtime ??= new AutoSortRuntime();
+  runtime.placement = placement;
+}
+
