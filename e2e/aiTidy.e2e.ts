@@ -140,10 +140,14 @@ describe("AI-assisted tidy", () => {
     expect(asked.every((r) => r.authorised)).toBe(true);
     expect(asked.some((r) => r.body.includes("scan_0012"))).toBe(true);
     expect(asked.some((r) => r.body.includes(EMAIL))).toBe(false);
+    // Clear documents are decided by the rules alone.
+    expect(asked.some((r) => r.body.includes("facture_edf_janvier"))).toBe(false);
     await page.screenshot({ path: artifact("ai-tidy-proposals-en.png") });
 
     await openGroups(page);
     const row = (name: string) => page.locator(`[data-row="${path.join(zone, name)}"]`).first();
+    // The model's answer names the scan.
+    expect(await row("scan_0012.pdf").textContent()).toContain("Alpha");
     await row("chanson.mp3").locator('input[type="checkbox"]').uncheck();
     await row("archive.zip").locator("button:has(svg.lucide-pencil)").click();
     await row("archive.zip").locator("input:not([type])").fill("Mon archive");
@@ -200,6 +204,12 @@ describe("AI-assisted tidy", () => {
     await until(() => stage(page), (s) => s === "initial", 30_000);
     expect(manifest(zone)).toEqual(before);
     await page.getByText(zone, { exact: true }).waitFor();
+
+    // A second analysis of the same documents reads them from the cache: nothing is sent.
+    const sent = requests().length;
+    await mainButton(page).click();
+    await until(() => stage(page), (s) => s === "structure" || s === "proposals", 60_000);
+    expect(requests().length).toBe(sent);
     expect(errors).toEqual([]);
     await context.close();
   });
