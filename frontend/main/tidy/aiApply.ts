@@ -96,10 +96,13 @@ export async function applyRows(input: ApplyInput, hooks: ApplyHooks): Promise<A
   const out: ApplyOutcome = { cancelled: false, moved: 0, failed: 0, libraryMoves: [], learned: [...input.learned], learnedChanged: false };
 
   const folders = [...new Set(kept.filter((p) => p.source && p.target && p.folder).map((p) => p.folder!))];
+  // Folders known to be there: each is asked about once, not once per row.
+  const present = new Set<string>();
   for (let i = 0; i < folders.length; i++) {
     if (!hooks.isCurrent()) return { ...out, cancelled: true };
     try {
       if (!(await io.exists(folders[i]))) await ensureDir(folders[i], hooks.created, io);
+      present.add(folders[i]);
     } catch {
       // A folder that cannot be made fails its moves one by one.
     }
@@ -116,7 +119,8 @@ export async function applyRows(input: ApplyInput, hooks: ApplyHooks): Promise<A
         out.failed++;
         console.error("Erreur déplacement:", row.fromPath, row.destDir, row.finalName, "chemin refusé");
       } else if (target !== source && (await io.exists(source))) {
-        if (!(await io.exists(p.folder))) await ensureDir(p.folder, hooks.created, io);
+        if (!present.has(p.folder) && !(await io.exists(p.folder))) await ensureDir(p.folder, hooks.created, io);
+        present.add(p.folder);
         const free = (await io.exists(target)) ? await uniqueTargetPath(parentPath(target), baseName(target), row.isDir, io) : target;
         const answered = await io.moveFileSafe({ from: source, to: free, root });
         const destination = typeof answered === "string" && answered ? answered : free;
