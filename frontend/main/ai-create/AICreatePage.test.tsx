@@ -75,7 +75,7 @@ function show(callAI: CallAI, existing: CreateCategory[] = []) {
 
 const describeField = () => screen.getByRole("textbox", { name: t("aiDescribeTitle") }) as HTMLTextAreaElement;
 const refineField = () => screen.getByRole("textbox", { name: t("aiRefineLabel") }) as HTMLInputElement;
-const mainButton = () => document.querySelector<HTMLButtonElement>("button.ai-cta")!;
+const mainButton = () => screen.getByTestId("ai-create-main") as HTMLButtonElement;
 const leftPanel = () => screen.getByText(t("aiProposalTitle")).closest("section")!;
 const flush = () => act(async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();

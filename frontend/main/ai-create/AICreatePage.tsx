@@ -35,6 +35,7 @@ function MainButton({ ai }: { ai: AICreateState }) {
   return (
     <button
       type="button"
+      data-testid="ai-create-main"
       disabled={!enabled}
       onClick={() => (describe ? void ai.generate() : ai.openInject())}
       className={mergeClassNames(AI_BUTTON_CLASS, "w-full shrink-0", !enabled && "cursor-not-allowed opacity-60")}
