@@ -88,7 +88,7 @@ describe("stores the section empties", () => {
   ])("the speed row shows the last reading's figures: %s", (_name, stats) => {
     if (stats) localStorage.setItem("vantry_ai_reading_stats", JSON.stringify(stats));
     renderSection("fr");
-    const expected = readingSpeedText(stats && { gpu: null, cpu: "", ...stats }, "fr");
+    const expected = readingSpeedText(stats, "fr");
     // The finder folds the French no-break spaces as it folds the page's.
     expect(screen.getByText(expected.replace(/\s+/g, " "))).toBeTruthy();
   });
