@@ -1,5 +1,6 @@
 // The settings dialog through the real core: look and language, the configuration file's
 // export and import, and the reset.
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import type { AddressInfo } from "node:net";
@@ -141,6 +142,36 @@ describe("settings", () => {
     await fresh.page.locator("[data-selected]").first().waitFor();
     expect(await fresh.page.locator("[data-selected]").count()).toBe(2);
     await fresh.context.close();
+  });
+
+  it("an export that fails half-way on a full disk leaves the earlier file whole", async (test) => {
+    const small = path.join(host.home, "small");
+    fs.mkdirSync(small, { recursive: true });
+    const mounted = spawnSync("mount", ["-t", "tmpfs", "-o", "size=64k", "tmpfs", small]);
+    if (mounted.status !== 0) return test.skip(`no small file system can be mounted here (${String(mounted.stderr).trim() || "not root"})`);
+    try {
+      const target = path.join(small, "backup.vantryconfig");
+      fs.writeFileSync(target, "the earlier backup");
+      const chunk = Buffer.alloc(4096, 1);
+      const filler = fs.openSync(path.join(small, "filler"), "w");
+      try {
+        for (;;) fs.writeSync(filler, chunk);
+      } catch {
+        /* the file system is full */
+      } finally {
+        fs.closeSync(filler);
+      }
+      const { page, context } = await open("en");
+      await openSettings(page, "en", "setNavData");
+      await settingsDialog(page).getByRole("button", { name: tr("en", "export") }).click();
+      await answerDialog(host, target);
+      await page.getByText(tr("en", "errorExport")).waitFor();
+      expect(fs.readFileSync(target, "utf8")).toBe("the earlier backup");
+      expect(fs.readdirSync(small).sort()).toEqual(["backup.vantryconfig", "filler"]);
+      await context.close();
+    } finally {
+      spawnSync("umount", [small]);
+    }
   });
 
   it("refuses a file that is not a configuration, storing nothing", async () => {
