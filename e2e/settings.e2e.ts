@@ -255,7 +255,8 @@ describe("updates from the settings", () => {
 
     // Once the run is over the install goes ahead, and an unsigned package is refused.
     await releaseCommand(tidyHost);
-    await until(() => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]").length), (n) => n === 1, 20_000);
+    const finished = () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]").filter((e: { inProgress?: boolean }) => !e.inProgress).length);
+    expect(await until(finished, (n) => n === 1, 20_000)).toBe(1);
     await settingsDialog(page).getByRole("button", { name: tr("en", "updInstall") }).click();
     await settingsDialog(page).getByText(tr("en", "updFailed")).waitFor({ timeout: 20_000 });
     expect(fs.readdirSync(path.join(tidyHost.home, "Downloads")).sort()).toEqual(["Archives", "Documents", "Images"]);
