@@ -12,7 +12,7 @@ export interface FolderLister {
   readDir(path: string): Promise<fs.DirEntry[]>;
 }
 
-const realLister: FolderLister = { readDir: fs.readDir };
+export const realLister: FolderLister = { readDir: fs.readDir };
 
 const isPlainFolder = (e: fs.DirEntry) => e.isDirectory && !e.isSymlink && !e.name.startsWith(".") && !e.name.includes("/");
 
@@ -45,6 +45,27 @@ export async function listFolderTree(folder: string, lister: FolderLister = real
   };
   await walk(folder, "", 1);
   return out;
+}
+
+/**
+ * Whether the folders `segments` below `root` are plain folders as far as they exist: a link, a
+ * file or an unreadable level on the way gives false. What does not exist yet will be made.
+ */
+export async function plainFoldersBelow(root: string, segments: readonly string[], lister: FolderLister = realLister): Promise<boolean> {
+  let dir = root;
+  for (const name of segments) {
+    let entries: fs.DirEntry[];
+    try {
+      entries = await lister.readDir(dir);
+    } catch {
+      return false;
+    }
+    const found = entries.find((e) => e.name === name);
+    if (!found) return true;
+    if (!isPlainFolder(found)) return false;
+    dir = joinPath(dir, name);
+  }
+  return true;
 }
 
 /** Client trees kept for a while by lower-cased folder path: a batch asks for the same ones often. */

@@ -6,7 +6,7 @@ import type { DocumentAnalysis } from "../analysis/analyze";
 import { renderNameTemplate } from "../analysis/nameTemplate";
 import { factsFromAnalysis } from "../ai/documentRequest";
 import { splitFolderPath } from "../tidy/rules";
-import { clientTrees, listClientFolders, type ClientTreeCache } from "./clientTree";
+import { clientTrees, listClientFolders, plainFoldersBelow, realLister, type ClientTreeCache, type FolderLister } from "./clientTree";
 import type { AutoSortEntry } from "./config";
 import type { PlannedMove, ZoneFile } from "./planner";
 import { chooseSubfolder, typeFolder, type SubfolderBy, type SubfolderChoice } from "./subfolder";
@@ -16,11 +16,12 @@ const OTHER_TREES = 12;
 
 export interface PlacementWorld {
   trees: ClientTreeCache;
+  lister: FolderLister;
   listClients(root: string): Promise<string[]>;
   language(): Language;
 }
 
-export const realPlacementWorld: PlacementWorld = { trees: clientTrees, listClients: listClientFolders, language: getLanguage };
+export const realPlacementWorld: PlacementWorld = { trees: clientTrees, lister: realLister, listClients: listClientFolders, language: getLanguage };
 
 export function subfolderByOf(entry: AutoSortEntry): SubfolderBy {
   const by = entry.preset.reading?.subfolderBy;
@@ -83,7 +84,7 @@ async function subfolderFor(
   return choice ?? typeFolder(tree, type, subfolderBy, world.language());
 }
 
-/** The move of a document into the client's folder; null without root, reading or a usable client name. */
+/** The move of a document into the client's folder; null without root, reading, a usable client name or a link-free way there. */
 export async function placeDocument(
   file: ZoneFile,
   analysis: DocumentAnalysis,
@@ -96,6 +97,9 @@ export async function placeDocument(
   if (!entry.preset.reading?.enabled || !root || !folderName) return null;
   const clientDir = joinPath(root, folderName);
   const sub = (await subfolderFor(root, folderName, clientDir, analysis, subfolderByOf(entry), world))?.segments ?? [];
+  // A link on the way (Factures pointing into another client's folder) would carry the document
+  // there while the path still reads as this client's.
+  if (!(await plainFoldersBelow(root, [folderName, ...sub], world.lister))) return null;
   const language = world.language();
   const newName = entry.preset.reading.rename ? placedName(file.name, analysis, folderName, language) : null;
   return {

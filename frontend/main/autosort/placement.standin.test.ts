@@ -62,6 +62,7 @@ function world(texts: Record<string, string>) {
   const lister = { readDir: async (p: string) => (p === "/c" ? CLIENTS.map((name) => ({ name, isDirectory: true, isFile: false, isSymlink: false })) : []) };
   return {
     trees: new ClientTreeCache(lister),
+    lister,
     listClients: async () => [...CLIENTS],
     language: () => "fr" as const,
     extract: async (paths: string[]) => paths.map((p) => ({ path: p, text: texts[p] ?? "" })),

@@ -33,6 +33,7 @@ function fakeWorld(folders: string[], over: Partial<ClassifyWorld> & { texts?: R
   const asked: string[] = [];
   const world: ClassifyWorld = {
     trees: new ClientTreeCache(lister),
+    lister,
     listClients: async (root) => (await lister.readDir(root).catch(() => [])).filter((e) => e.isDirectory && !e.name.startsWith(".")).map((e) => e.name),
     language: () => "fr",
     extract: async (paths) =>
@@ -207,6 +208,14 @@ describe("classifyBatch", () => {
     ]);
     expect(review[0]).toMatchObject({ categoryId: "dl", path: "/dl/freres.pdf", suggestedClient: "Dupont Frères" });
     expect(asked).toEqual([]);
+  });
+
+  it.each([
+    ["the type folder", ["/c/Dupont/Divers", "/c/Martin/Factures"], ["/c/Dupont/Factures"]],
+    ["the client folder", ["/c/Martin/Factures"], ["/c/Dupont"]],
+  ])("a link as %s gives no move", async (_, folders, links) => {
+    const { world } = fakeWorld(folders, { links });
+    expect(await placeDocument(file("f.pdf"), analyzeDocument(TEXT.invoice), entry(), "Dupont", world)).toBeNull();
   });
 
   it("a client folder that is a link is no client", async () => {
