@@ -97,6 +97,8 @@ export function App() {
   const routeState = useRef<RouteState>({ appMode, pageMode, activeCategory, createTab });
   routeState.current = { appMode, pageMode, activeCategory, createTab };
 
+  // Stable, so that a render of the root does not restart the toast's countdown.
+  const hideToast = useCallback(() => setToastRequest(HIDDEN_TOAST), []);
   const showToast = useCallback((message: string, actions?: readonly ToastAction[]) => {
     setToastRequest({ isVisible: true, message, actions });
   }, []);
@@ -449,7 +451,7 @@ export function App() {
         isVisible={toastRequest.isVisible}
         message={toastRequest.message}
         actions={toastRequest.actions}
-        onClose={() => setToastRequest(HIDDEN_TOAST)}
+        onClose={hideToast}
       />
       {/* The welcome dialog, spotlight and guided tour; the first-start questionnaire replaces
           everything but the title bar. */}
