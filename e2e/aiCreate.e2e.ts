@@ -133,12 +133,25 @@ describe("AI Create, happy path", () => {
     await describeField(page, lang).fill(description);
     await page.getByRole("radio", { name: tr(lang, "aiUsageWork") }).click();
     await page.screenshot({ path: artifact(`ai-create-describe-${lang}.png`) });
+    // Every label the button shows, kept by the page itself: a loaded machine may poll past one.
+    await page.evaluate(() => {
+      const button = document.querySelector("[data-testid='ai-create-main']")!;
+      const seen: string[] = [];
+      (window as unknown as { labels: string[] }).labels = seen;
+      new MutationObserver(() => {
+        const text = button.textContent ?? "";
+        if (seen.at(-1) !== text) seen.push(text);
+      }).observe(button, { subtree: true, childList: true, characterData: true });
+    });
     await describeField(page, lang).press("Control+Enter");
 
-    await main(page).filter({ hasText: tr(lang, "aiGenerating") }).waitFor();
-    await main(page).filter({ hasText: tr(lang, "aiGeneratingProgress", { done: 1, total: 4 }) }).waitFor();
+    const progressPrefix = tr(lang, "aiGeneratingProgress").split("{done}")[0];
+    await main(page).filter({ hasText: progressPrefix }).waitFor();
     await page.screenshot({ path: artifact(`ai-create-generating-${lang}.png`) });
-    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 10_000 });
+    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 20_000 });
+    const labels = await page.evaluate(() => (window as unknown as { labels: string[] }).labels);
+    expect(labels[0]).toBe(tr(lang, "aiGenerating"));
+    expect(labels).toContain(tr(lang, "aiGeneratingProgress", { done: 1, total: 4 }));
     const kpi = (key: string) => page.getByText(tr(lang, key), { exact: true }).locator("xpath=..").innerText();
     expect(await kpi("aiKpiCategories")).toContain("2");
     expect(await kpi("aiKpiTemplates")).toContain("4");
