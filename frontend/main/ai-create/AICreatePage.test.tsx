@@ -253,6 +253,18 @@ describe("hand edits", () => {
     expect(screen.getByText(t("createSumFolderMany", { n: 4 }))).toBeTruthy();
   });
 
+  it("deleting the folder above the selected one clears the selection, so no sub-folder goes nowhere", async () => {
+    const nested = fakeModel((c) => (c.kind === "plan" ? PLAN : JSON.stringify({ folders: [{ name: "Haut", children: ["Bas"] }, "Autre"] })));
+    await generateWith(nested.callAI);
+    fireEvent.click(screen.getByText("Bas"));
+    const sub = screen.getByRole("button", { name: t("aiAddSubfolder") }) as HTMLButtonElement;
+    expect(sub.disabled).toBe(false);
+    const haut = screen.getByText("Haut").closest("li")!;
+    fireEvent.click(within(haut).getAllByRole("button", { name: t("delete") })[0]);
+    expect(screen.queryByText("Bas")).toBeNull();
+    expect(sub.disabled).toBe(true);
+  });
+
   it("a category renamed and a template deleted move the selection on", async () => {
     await generateWith(instant().callAI);
     const photo = within(leftPanel()).getByText("Photo").closest("li")!;
