@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal, storeFile } from "../desktop";
+import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal, localStorageFile } from "../desktop";
 import { screenshot } from "./screen";
 
 let display: Display;
@@ -29,7 +29,7 @@ describe("AI-assisted tidy in the desktop program", () => {
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
       await waitVisible(display, 15000);
-      await until(async () => fs.existsSync(storeFile(home)), (x) => x, 10000);
+      await until(async () => fs.existsSync(localStorageFile(home)), (x) => x, 10000);
       await new Promise((r) => setTimeout(r, 1000));
       first.child.kill("SIGTERM");
       expect(await first.exited).toBe(0);

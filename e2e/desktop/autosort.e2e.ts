@@ -5,12 +5,11 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal } from "../desktop";
+import { geometry, launch, newHome, seedLocal as seed, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 import { screenshotRegion } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
-
 
 async function windowsBySize(): Promise<{ id: string; width: number; height: number; x: number; y: number }[]> {
   const out = [];
@@ -49,7 +48,7 @@ describe("auto-sort in the desktop program", () => {
         expect(await first.exited).toBe(0);
         const rules = [{ id: "d", folderName: "Documents", extensionPreset: "custom", extensions: ["pdf"], dateMode: "" }];
         const preset = { id: "t", name: "Tri", masterFolder: null, isDefault: false, isRecommended: false, rules };
-        seedLocal(home, {
+        seed(home, {
           vantry_language: "fr",
           vantry_theme: "light",
           vantry_auto_sort: JSON.stringify({ dl: { categoryId: "dl", mode: "auto", path: zone, label: "Téléchargements", preset } }),

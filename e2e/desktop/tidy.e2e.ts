@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { launch, newHome, storedLocal as stored, useDisplay, waitVisible, type Display, seedLocal, storeFile } from "../desktop";
+import { launch, localStorageFile as storeFile, newHome, seedLocal as seed, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
 import { screenshot } from "./screen";
 
 let display: Display;
@@ -40,7 +40,7 @@ describe("desktop Tidy mode", () => {
       canUndo: true,
       inProgress: true,
     };
-    seedLocal(home, { vantry_last_mode: "ranger", vantry_ranger_actions: JSON.stringify([entry]) });
+    seed(home, { vantry_last_mode: "ranger", vantry_ranger_actions: JSON.stringify([entry]) });
     await runOnce(home, async () => {
       await new Promise((r) => setTimeout(r, 2500));
       await screenshot(display.name, artifact("desktop-tidy-en.png"));
