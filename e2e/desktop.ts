@@ -105,11 +105,24 @@ export function useDisplay(ready: (display: Display) => void): void {
   });
 }
 
+/** The web view's local-storage file of the main page in this home. */
+export function localStorageFile(home: string): string {
+  return path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
+}
+
+/** Writes values into the page's local storage while the program is not running. */
+export function seedLocal(home: string, values: Record<string, string>): void {
+  const sql = Object.entries(values)
+    .map(([k, v]) => `INSERT OR REPLACE INTO ItemTable VALUES('${k.replace(/'/g, "''")}', X'${Buffer.from(v, "utf16le").toString("hex")}');`)
+    .join("\n");
+  execFileSync("sqlite3", ["-cmd", ".timeout 10000", localStorageFile(home), sql]);
+}
+
 // A value of the page's local storage, read from the web view's own file (null when absent).
 // The web view's storage process may still be committing for a moment after the program has
 // ended, so an absent value is read again for up to 5 s.
 export async function storedLocal(home: string, key: string): Promise<string | null> {
-  const file = path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
+  const file = localStorageFile(home);
   const read = async (): Promise<string | null> => {
     if (!fs.existsSync(file)) return null;
     const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])
