@@ -42,8 +42,15 @@ async function goTo(hash: string) {
   });
 }
 
+/** A user past the first start who switched the welcome dialog off. */
+function settleUser(): void {
+  localStorage.setItem("vantry_onboarding_done", "true");
+  localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: true, showWelcomeOnStartup: false }));
+}
+
 beforeEach(() => {
   localStorage.clear();
+  settleUser();
   window.history.replaceState(null, "", "/index.html");
 });
 afterEach(() => {

@@ -44,6 +44,12 @@ import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
 import { startAutoSortRuntime } from "../../autosort/runtime";
+import { GuidedTour } from "../../onboarding/GuidedTour";
+import { OnboardingQuestionnaire } from "../../onboarding/OnboardingQuestionnaire";
+import { Spotlight } from "../../onboarding/Spotlight";
+import { TOUR_STEPS } from "../../onboarding/tourSteps";
+import { WelcomeDialog } from "../../onboarding/WelcomeDialog";
+import { useGuides } from "./useGuides";
 
 // The confirmation the root shows: a request of any screen, open or not.
 export interface ConfirmRequest extends ConfirmAsk {
@@ -297,6 +303,8 @@ export function App() {
     [activeCategory, categories, sidebarOrder],
   );
 
+  const guides = useGuides({ appMode, setAppMode, navigateTo, switchMode, loaded, settings, saveSettings, closeSettings, create });
+
   const exportConfiguration = useCallback(async () => {
     try {
       const now = new Date();
@@ -353,6 +361,16 @@ export function App() {
     ? { initialName: edited.name, initialIcon: edited.icon, initialColor: edited.color ?? DEFAULT_CATEGORY_COLOR }
     : { initialName: "", initialIcon: DEFAULT_CATEGORY_ICON, initialColor: DEFAULT_CATEGORY_COLOR };
 
+  // The first start: the title bar and the questionnaire only.
+  if (guides.showQuestionnaire) {
+    return (
+      <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
+        <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} hideModes />
+        <OnboardingQuestionnaire onFinishSort={guides.finishSortAnswers} onFinishCreate={guides.finishCreateAnswers} onSkip={guides.endOnboarding} />
+      </div>
+    );
+  }
+
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
       <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} />
@@ -407,6 +425,8 @@ export function App() {
           onResetDefaults={create.confirmRestoreDefaults}
           onShowToast={(message) => showToast(message)}
           onOpenMode={openModeFromSettings}
+          onReplayTour={guides.replayTour}
+          onReplayWelcome={guides.replayWelcome}
         />
       ) : null}
       <CategoryDialog
@@ -446,8 +466,9 @@ export function App() {
         actions={toastRequest.actions}
         onClose={() => setToastRequest(HIDDEN_TOAST)}
       />
-      {/* The welcome dialog, spotlight and guided tour; the first-start questionnaire replaces
-          everything but the title bar. */}
+      {guides.showWelcome ? <WelcomeDialog {...guides.welcome} /> : null}
+      {guides.spotlight ? <Spotlight target={guides.spotlight.target} message={guides.spotlight.message} onDone={guides.endSpotlight} /> : null}
+      {guides.tourMode ? <GuidedTour key={guides.tourMode} steps={TOUR_STEPS[guides.tourMode]} onClose={guides.closeTour} /> : null}
       <UpdatePrompt />
     </div>
   );
