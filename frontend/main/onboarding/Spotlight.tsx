@@ -14,6 +14,12 @@ export interface SpotlightProps {
   onDone: () => void;
 }
 
+/** The element carrying this `data-spotlight` id; compared as text, never read as a selector. */
+function findTarget(id: string): Element | null {
+  for (const element of document.querySelectorAll("[data-spotlight]")) if (element.getAttribute("data-spotlight") === id) return element;
+  return null;
+}
+
 export function Spotlight({ target, message, onDone }: SpotlightProps) {
   const { t } = useLocale();
   const [found, setFound] = useState<{ rect: Box; win: Size } | null>(null);
@@ -35,7 +41,7 @@ export function Spotlight({ target, message, onDone }: SpotlightProps) {
     let frame = 0;
     let last: { rect: Box; win: Size } | null = null;
     const look = () => {
-      const element = document.querySelector(`[data-spotlight="${CSS.escape(target)}"]`);
+      const element = findTarget(target);
       if (element) {
         const rect = boxOf(element.getBoundingClientRect());
         const win = { width: window.innerWidth, height: window.innerHeight };
@@ -57,7 +63,7 @@ export function Spotlight({ target, message, onDone }: SpotlightProps) {
   // A press on the target ends the spotlight and still reaches the target.
   useEffect(() => {
     const onPress = (event: PointerEvent) => {
-      const element = document.querySelector(`[data-spotlight="${CSS.escape(target)}"]`);
+      const element = findTarget(target);
       if (element && event.target instanceof Node && element.contains(event.target)) end();
     };
     const onKey = (event: KeyboardEvent) => {
