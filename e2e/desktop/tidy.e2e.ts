@@ -1,25 +1,17 @@
 // The real program in Tidy mode: the built-in folders with the test home's user folders, and a
 // history entry left in progress by an earlier run is stored as interrupted after the start.
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { launch, newHome, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
+import { launch, localStoreFile, newHome, seedLocal, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
 import { screenshot } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
 
-const storeFile = (home: string) => path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
-
-// Writes values into the web view's storage file while the program is not running.
-function seed(home: string, values: Record<string, string>): void {
-  for (const [key, value] of Object.entries(values)) {
-    const hex = Buffer.from(value, "utf16le").toString("hex");
-    execFileSync("sqlite3", ["-cmd", ".timeout 10000", storeFile(home), `insert or replace into ItemTable (key, value) values ('${key}', x'${hex}')`]);
-  }
-}
+const storeFile = localStoreFile;
+const seed = seedLocal;
 
 async function runOnce(home: string, settle: () => Promise<void>): Promise<void> {
   const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });

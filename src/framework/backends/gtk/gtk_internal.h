@@ -29,6 +29,9 @@ struct View {
     bool maximized = false;
     bool minimized = false;
     uint64_t pending_close = 0;  // id of the close request the page was asked about
+    // A size asked for that the window manager may not have applied yet: centring right after
+    // a resize must place the new size, not the old one.
+    int asked_width = 0, asked_height = 0;
 
     // The last button press on the page, which start_dragging hands to the window manager.
     guint press_button = 0;

@@ -56,6 +56,8 @@ void pin_size(GtkWindow* w, int width, int height) {
 void apply_size(View& v, int width, int height) {
     if (!v.resizable) pin_size(v.window, width, height);
     gtk_window_resize(v.window, width, height);
+    v.asked_width = width;
+    v.asked_height = height;
 }
 
 void center_on_monitor(View& v) {
@@ -65,6 +67,11 @@ void center_on_monitor(View& v) {
     gdk_monitor_get_workarea(m, &wa);
     int width = 0, height = 0;
     gtk_window_get_size(v.window, &width, &height);
+    if (v.asked_width > 0) {
+        width = v.asked_width;
+        height = v.asked_height;
+        v.asked_width = v.asked_height = 0;
+    }
     gtk_window_move(v.window, wa.x + (wa.width - width) / 2, wa.y + (wa.height - height) / 2);
 }
 
