@@ -55,3 +55,22 @@ export const QUERIES = [
   "facture electricite", "pasport", "facure", "impts", "pasprt", "factrue", "pass", "id", "rip", "février 2024",
   "août", "mai 2024", "mes documents", "je cherche mon passeport", "passeport jean-pierre",
 ];
+
+/** Median of 20 runs per query (the worst query's) and the p95 over all runs, in ms. */
+export function measureQueries(queries: readonly string[], run: (q: string) => void): { median: number; p95: number } {
+  const perQuery: number[] = [];
+  const all: number[] = [];
+  for (const q of queries) {
+    const times: number[] = [];
+    for (let i = 0; i < 20; i++) {
+      const t0 = performance.now();
+      run(q);
+      times.push(performance.now() - t0);
+    }
+    times.sort((a, b) => a - b);
+    perQuery.push(times[10]);
+    all.push(...times);
+  }
+  all.sort((a, b) => a - b);
+  return { median: Math.max(...perQuery), p95: all[Math.floor(all.length * 0.95)] };
+}

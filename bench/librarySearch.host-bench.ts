@@ -5,7 +5,7 @@ import { it } from "vitest";
 import type { Browser } from "playwright-core";
 import { openWindow, useHost, type Host } from "../e2e/harness";
 import { loadModule } from "../e2e/bundle";
-import { generatedDocs, QUERIES } from "./libraryDocs";
+import { generatedDocs, measureQueries, QUERIES } from "./libraryDocs";
 import { searchLibrary } from "../frontend/main/library/search";
 import { libraryFacts } from "../frontend/main/library/store";
 
@@ -16,29 +16,12 @@ useHost((b, h) => {
   host = h;
 });
 
-function measure(run: (q: string) => void): { median: number; p95: number } {
-  const perQuery: number[] = [];
-  const all: number[] = [];
-  for (const q of QUERIES) {
-    const times: number[] = [];
-    for (let i = 0; i < 20; i++) {
-      const t0 = performance.now();
-      run(q);
-      times.push(performance.now() - t0);
-    }
-    times.sort((a, b) => a - b);
-    perQuery.push(times[10]);
-    all.push(...times);
-  }
-  all.sort((a, b) => a - b);
-  return { median: Math.max(...perQuery), p95: all[Math.floor(all.length * 0.95)] };
-}
 const fmt = (r: { median: number; p95: number }) => `worst query median ${r.median.toFixed(2)} ms, p95 ${r.p95.toFixed(2)} ms`;
 
 it("measures the library", async () => {
   for (const n of [2000, 6000, 10000]) {
     const docs = generatedDocs(n).map((d) => ({ ...d, facts: libraryFacts(d.facts) }));
-    console.log(`Node, ${n} documents: ${fmt(measure((q) => searchLibrary(docs, q)))}`);
+    console.log(`Node, ${n} documents: ${fmt(measureQueries(QUERIES, (q) => searchLibrary(docs, q)))}`);
   }
   const { page } = await openWindow(host, await browser.newContext({ bypassCSP: true }));
   await loadModule(page, "bench/libraryEntry.ts", "VantryLibraryBench");
@@ -47,21 +30,7 @@ it("measures the library", async () => {
       ([n, queries]) => {
         const api = (window as unknown as { VantryLibraryBench: typeof import("./libraryEntry") }).VantryLibraryBench;
         const docs = api.generatedDocs(n).map((d) => ({ ...d, facts: api.libraryFacts(d.facts) }));
-        const perQuery: number[] = [];
-        const all: number[] = [];
-        for (const q of queries) {
-          const times: number[] = [];
-          for (let i = 0; i < 20; i++) {
-            const t0 = performance.now();
-            api.searchLibrary(docs, q);
-            times.push(performance.now() - t0);
-          }
-          times.sort((a, b) => a - b);
-          perQuery.push(times[10]);
-          all.push(...times);
-        }
-        all.sort((a, b) => a - b);
-        return { median: Math.max(...perQuery), p95: all[Math.floor(all.length * 0.95)] };
+        return api.measureQueries(queries, (q) => api.searchLibrary(docs, q));
       },
       [n, QUERIES] as const,
     );

@@ -133,7 +133,9 @@ describe("local-storage quota", () => {
         }
       }
     });
-    await modeButtons(page).nth(0).click();
+    // Any write of the page may be the first that no longer fits: its dialog can already cover
+    // the mode switch, and is then the one looked for.
+    await modeButtons(page).nth(0).click({ timeout: 5000 }).catch(() => undefined);
     await page.waitForSelector("text=Unable to save");
     expect(await page.locator("[role='dialog'] p").textContent()).toContain("the application's storage is full");
     await context.close();

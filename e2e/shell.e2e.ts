@@ -44,8 +44,10 @@ describe("title bar", () => {
 
       await page.getByRole("button", { name: "Agrandir" }).click();
       expect((await until(() => host.window("main"), (w) => !!w?.maximized))?.maximized).toBe(true);
-      await page.getByRole("button", { name: "Agrandir" }).click();
+      // Maximised, the button offers to restore.
+      await page.getByRole("button", { name: "Restaurer" }).click();
       expect((await until(() => host.window("main"), (w) => !w?.maximized))?.maximized).toBe(false);
+      await page.getByRole("button", { name: "Agrandir" }).waitFor();
 
       // A double click on the strip above the page maximises like a native title bar.
       await page.mouse.dblclick(600, 20);
@@ -63,6 +65,29 @@ describe("title bar", () => {
       });
       await page.mouse.dblclick(600, 20);
       expect((await until(() => host.window("main"), (w) => !!w?.maximized))?.maximized).toBe(true);
+    }, FRENCH);
+  });
+
+  it("leaves the mode switch under an open dialog, out of reach of the pointer", async () => {
+    await withMainPage(async (_host, page) => {
+      const create = page.getByRole("button", { name: "Créer", exact: true });
+      const box = (await create.boundingBox())!;
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+      const onSwitch = () =>
+        page.evaluate(([px, py]) => !!document.elementFromPoint(px, py)?.closest("[data-tour='mode-switch']"), [x, y]);
+      expect(await onSwitch()).toBe(true);
+      const pressed = await create.getAttribute("aria-pressed");
+
+      await page.getByRole("button", { name: "Paramètres", exact: true }).click();
+      await page.locator("[role='dialog'][aria-modal='true']").waitFor();
+      expect(await onSwitch()).toBe(false);
+      await page.mouse.click(x, y);
+      await page.locator("[role='dialog'][aria-modal='true']").waitFor();
+      expect(await create.getAttribute("aria-pressed")).toBe(pressed);
+
+      await page.keyboard.press("Escape");
+      await page.locator("[role='dialog'][aria-modal='true']").waitFor({ state: "detached" });
+      expect(await onSwitch()).toBe(true);
     }, FRENCH);
   });
 

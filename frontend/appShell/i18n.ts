@@ -63,11 +63,15 @@ export function subscribeLanguage(listener: () => void): () => void {
   };
 }
 
+// Own keys only: names a table inherits ("toString", "constructor") are not texts.
+function ownText(table: Readonly<Record<string, string>> | undefined, key: string): string {
+  if (!table || !Object.prototype.hasOwnProperty.call(table, key)) return "";
+  const text = table[key];
+  return typeof text === "string" ? text : "";
+}
+
 function lookup(language: Language, key: string): string {
-  const own = texts[language]?.[key];
-  if (own) return own;
-  const french = texts.fr[key];
-  return french || key;
+  return ownText(texts[language], key) || ownText(texts.fr, key) || key;
 }
 
 /** The text of `key` in `language` (else French, else the key) with each {name} replaced, in the caller's order. */

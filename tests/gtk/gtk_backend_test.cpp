@@ -228,6 +228,26 @@ TEST(GtkWindows, PositionsAndMonitorsAreInPhysicalPixels) {
     op("placed", WindowOp::destroy);
 }
 
+TEST(GtkWindows, CentringRightAfterAResizeUsesTheNewSize) {
+    auto c = notifier_config("refit");
+    c.resizable = true;
+    ASSERT_TRUE(h().backend.create_window(c).ok());
+    op("refit", WindowOp::show);
+    pump();
+    json monitor = op("refit", WindowOp::current_monitor);
+    int work_w = monitor["workArea"]["size"]["width"].get<int>();
+    int work_h = monitor["workArea"]["size"]["height"].get<int>();
+    int work_x = monitor["workArea"]["position"]["x"].get<int>();
+    int work_y = monitor["workArea"]["position"]["y"].get<int>();
+    // No turn of the loop between the two: the server has not answered the resize yet.
+    op("refit", WindowOp::set_size, {{"width", 300}, {"height", 200}});
+    op("refit", WindowOp::center);
+    pump();
+    EXPECT_EQ(op("refit", WindowOp::outer_position),
+              (json{{"x", work_x + (work_w - 300) / 2}, {"y", work_y + (work_h - 200) / 2}}));
+    op("refit", WindowOp::destroy);
+}
+
 TEST(GtkWindows, ClosingAsksAListeningPageAndWaitsForItsAnswer) {
     ASSERT_TRUE(h().backend.create_window(notifier_config("main-c")).ok());
     h().listening.insert({"main-c", fw::events::kCloseRequested});

@@ -57,20 +57,34 @@ describe("Button", () => {
     expect(classes).toContain("px-3");
   });
 
-  it.each([
-    ["default", "default", ["bg-cta", "h-9"]],
-    ["outline", "xs", ["border", "bg-card", "h-7"]],
-    ["ghost", "lg", ["text-muted-foreground", "h-11", "font-semibold"]],
-    ["destructive", "icon", ["bg-destructive", "w-8", "gap-0"]],
-  ] as const)("variant %s, size %s", (variant, size, expected) => {
-    render(
-      <Button variant={variant} size={size}>
-        x
-      </Button>,
-    );
-    const classes = screen.getByRole("button").className.split(" ");
-    for (const c of expected) expect(classes).toContain(c);
-  });
+  // Conflicting utilities on one element are decided by the style sheet's order, not the code:
+  // every look and size mix must leave exactly one of each kind.
+  const KINDS: Record<string, RegExp> = {
+    height: /^h-/,
+    background: /^bg-/,
+    "text size": /^text-(2xs|xs|sm|base|lg)$/,
+    gap: /^gap-/,
+    "side spacing": /^(px|p)-/,
+  };
+  const VARIANTS = ["default", "secondary", "outline", "ghost", "destructive"] as const;
+  const SIZES = ["default", "xs", "sm", "lg", "icon"] as const;
+
+  it.each(VARIANTS.flatMap((variant) => SIZES.map((size) => [variant, size] as const)))(
+    "variant %s, size %s leaves one utility of each kind",
+    (variant, size) => {
+      render(
+        <Button variant={variant} size={size}>
+          x
+        </Button>,
+      );
+      const classes = screen.getByRole("button").className.split(" ");
+      for (const [kind, pattern] of Object.entries(KINDS)) {
+        const found = classes.filter((c) => pattern.test(c));
+        expect(found.length, `${kind}: ${found.join(" ")}`).toBeLessThanOrEqual(1);
+      }
+      expect(classes.filter((c) => /^h-/.test(c))).toHaveLength(1);
+    },
+  );
 
   it("passes its reference and other inputs to the button element, with no default type", () => {
     const ref = createRef<HTMLButtonElement>();

@@ -27,6 +27,10 @@ describe("translate", () => {
     ["fr", "size", { size: 1.5 }, "1.5 Go"],
     ["fr", "size", { size: 12000 }, "12000 Go"],
     ["fr", "size", { size: "1,5" }, "1,5 Go"],
+    ["en", "toString", undefined, "toString"],
+    ["fr", "constructor", { n: 1 }, "constructor"],
+    ["en", "hasOwnProperty", { n: 1 }, "hasOwnProperty"],
+    ["fr", "__proto__", undefined, "__proto__"],
   ] as const)("%s %s with %j gives %j", (language, key, params, expected) => {
     expect(translate(language, key, params)).toBe(expected);
   });

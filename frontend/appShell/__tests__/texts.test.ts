@@ -3,6 +3,7 @@ import { texts, WRITTEN_TEXT_KEYS } from "../texts";
 import { DESCRIBED_EN, WRITTEN_EN, WRITTEN_FR } from "../texts/written";
 import { COPIED_EN } from "../texts/copiedEn";
 import { COPIED_FR } from "../texts/copiedFr";
+import { PLATFORM_EN, PLATFORM_FR } from "../texts/platform";
 import { translate } from "../i18n";
 
 const NBSP = "\u00a0";
@@ -11,8 +12,8 @@ const keys = Object.keys(texts.fr);
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 
 describe("dictionary shape", () => {
-  it("holds the same 832 keys in both languages", () => {
-    expect(keys.length).toBe(832);
+  it("holds the same 833 keys in both languages", () => {
+    expect(keys.length).toBe(833);
     expect(Object.keys(texts.en).sort()).toEqual([...keys].sort());
   });
 
@@ -87,12 +88,20 @@ describe("texts written for the keys the product copy left open", () => {
   const written = [
     ...Object.entries(WRITTEN_FR).map(([key, text]) => ["fr", key, text] as const),
     ...Object.entries(WRITTEN_EN).map(([key, text]) => ["en", key, text] as const),
+    ...Object.entries(PLATFORM_FR).map(([key, text]) => ["fr", key, text] as const),
+    ...Object.entries(PLATFORM_EN).map(([key, text]) => ["en", key, text] as const),
   ];
 
   it("lists every written key and only dictionary keys", () => {
     expect(WRITTEN_TEXT_KEYS.filter((key) => !(key in texts.fr))).toEqual([]);
     expect(new Set(WRITTEN_TEXT_KEYS)).toEqual(
-      new Set([...Object.keys(WRITTEN_FR), ...Object.keys(WRITTEN_EN), ...Object.keys(DESCRIBED_EN)]),
+      new Set([
+        ...Object.keys(WRITTEN_FR),
+        ...Object.keys(WRITTEN_EN),
+        ...Object.keys(DESCRIBED_EN),
+        ...Object.keys(PLATFORM_FR),
+        ...Object.keys(PLATFORM_EN),
+      ]),
     );
   });
 
@@ -122,4 +131,23 @@ describe("texts written for the keys the product copy left open", () => {
     expect(text).not.toMatch(/[\u00a0\u202f]/);
   });
 
+});
+
+describe("texts on this platform", () => {
+  it("overrides only dictionary keys", () => {
+    expect(Object.keys({ ...PLATFORM_FR, ...PLATFORM_EN }).filter((key) => !(key in COPIED_FR) && !(key in WRITTEN_FR))).toEqual([]);
+  });
+
+  it.each(["fr", "en"] as const)("name nothing only Windows has (%s)", (language) => {
+    const windowsOnly = /Windows|Explorateur|explorateur|File Explorer|file explorer|Recycle Bin|horloge|clock|cliquez sur son icône\u202f;|click its icon;/;
+    const offenders = keys.filter((key) => windowsOnly.test(translate(language, key)));
+    expect(offenders).toEqual([]);
+  });
+
+  it.each([
+    ["fr", "asStartupTitle", "Lancer Vantry à la connexion"],
+    ["en", "histDeleteDisk", "Move to Trash"],
+  ] as const)("%s %s reads from the platform table", (language, key, text) => {
+    expect(translate(language, key)).toBe(text);
+  });
 });

@@ -1,5 +1,8 @@
-// Texts of the dictionary that name Windows-only things, as they read on this platform.
-// The key set stays the dictionary's; a Windows build leaves these tables empty.
+// Texts of the dictionary that name Windows-only things (Windows itself, File Explorer, the
+// Recycle Bin, the clock's notification area, a left click on the tray icon), as they read on
+// this platform: `translate` takes a key's text from here first. The key set stays the
+// dictionary's; a Windows build leaves these tables empty. Written in the dictionary's voice and
+// typography (see written.ts), and listed among the written keys.
 
 export const PLATFORM_FR: Readonly<Record<string, string>> = {
   asStartupTitle: "Lancer Vantry à la connexion",
@@ -9,6 +12,10 @@ export const PLATFORM_FR: Readonly<Record<string, string>> = {
   tourCreateHistoryText: "Vos projets créés\u00a0: ouvrez-les dans le gestionnaire de fichiers ou annulez-les.",
   tourRangerHistoryText: "Chaque rangement est gardé ici\u00a0: ouvrez-le dans le gestionnaire de fichiers ou annulez-le.",
   rgImportEmptyHint: "ou glissez ici un dossier du gestionnaire de fichiers pour reprendre sa structure",
+  asCloseText:
+    "Quand vous fermez la fenêtre, Vantry continue de tourner dans la zone de notifications du bureau pour ranger automatiquement vos dossiers. Pour le rouvrir, cliquez sur son icône › Ouvrir Vantry\u202f; pour le quitter, son icône › Quitter Vantry.",
+  localAiMinConfig: "Configuration minimale\u00a0: Linux 64 bits · {ram} Go de mémoire · {disk} Go d'espace libre.",
+  fmOpenExplorer: "Ouvrir dans le gestionnaire de fichiers",
 };
 
 export const PLATFORM_EN: Readonly<Record<string, string>> = {
@@ -19,4 +26,19 @@ export const PLATFORM_EN: Readonly<Record<string, string>> = {
   tourCreateHistoryText: "Your created projects: open them in the file manager or undo them.",
   tourRangerHistoryText: "Every organization is kept here: open it in the file manager or undo it.",
   rgImportEmptyHint: "or drop a folder from the file manager here to reuse its structure",
+  asCloseText:
+    "When you close the window, Vantry keeps running in the desktop's notification area to organize your folders automatically. To reopen it, click its icon › Open Vantry; to quit, its icon › Quit Vantry.",
+  localAiMinConfig: "Minimum configuration: 64-bit Linux · {ram} GB of memory · {disk} GB of free space.",
+  fmOpenExplorer: "Open in the file manager",
+  cfCreateUndoable: "Can be undone: the folder would go to the Trash",
+  cfCreateUndoTrash: "“{name}” goes to the Trash, with its contents",
+  cfCreateUndoRestore: "You can restore it from the Trash",
+  cfCreateUndoOk: "Move to Trash",
+  histTrashTitle: "Move the project to the Trash?",
+  histTrashConfirm: "Move to Trash",
+  histDeleteError: "Could not move the folder to the Trash: {error}",
+  histDeletedSuffix: "(in the Trash)",
+  histDeleteDisk: "Move to Trash",
+  trashFailed: "Could not move the folder to the Trash: {error}",
+  createHalfMade: "The folders made so far are in “{name}”: you can move it to the Trash from the history.",
 };

@@ -2,15 +2,17 @@
 // following the dictionary's conventions: plain labels, named placeholders only, no "(s)", no line
 // break; French typography with \u00a0 before ":" and "%" and \u202f before "?", "!", ";".
 
+import { PLATFORM_EN, PLATFORM_FR } from "./platform";
+
 export const WRITTEN_FR: Readonly<Record<string, string>> = {
   rgReadingAI: "Faire appel à Vantry AI",
   rgReadingSubGroup: "Groupe",
   rgReadingSubType: "Type",
   rgReadingSubNone: "Aucun",
   rgProfilePersonalDesc: "Vos papiers du quotidien\u00a0: factures, banque, santé, logement.",
-  rgProfilePersonalEx: "Logement › EDF › 2026",
+  rgProfilePersonalEx: "Logement › EDF",
   rgProfileProDesc: "Les documents d'une activité\u00a0: ventes, achats, banque, social.",
-  rgProfileProEx: "2026 › Achats › Fournisseur",
+  rgProfileProEx: "Banque › Qonto › 2026",
   rgOptDocs: "Documents",
   rgOptImages: "Images",
   rgOptOthers: "Autres fichiers",
@@ -21,7 +23,7 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   rgStepperAnalysis: "Analyse",
   rgStepperSort: "Rangement",
   rgKpiRenamed: "Fichiers renommés",
-  rgKpiFolders: "Dossiers créés",
+  rgKpiFolders: "Dossiers de destination",
   rgBaseExisting: "Garder l'organisation actuelle",
   rgBaseExistingDesc: "Les fichiers vont dans les dossiers déjà présents.",
   rgBaseOther: "Reprendre un autre dossier",
@@ -65,7 +67,7 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   aiEx1: "Je suis graphiste indépendant\u00a0: je veux ranger mes projets clients, mes devis et mes factures.",
   aiEx2: "Je suis étudiant en master\u00a0: mes cours, mon mémoire, mes stages et mes démarches.",
   aiEx3: "Les papiers de la famille\u00a0: santé, école, logement, impôts et voyages.",
-  aiEx4: "Je monte des vidéos pour YouTube\u00a0: rushes, musiques, miniatures et exports.",
+  aiEx4: "Je monte des vidéos pour YouTube\u00a0: rushs, musiques, miniatures et exports.",
   aiUsagePersonal: "Personnel",
   aiUsageWork: "Travail",
   aiUsageBoth: "Les deux",
@@ -113,6 +115,7 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   dragHint: "Ou glissez-déposez un dossier pour importer sa structure",
   winMinimize: "Réduire",
   winMaximize: "Agrandir",
+  winRestore: "Restaurer",
   appearance: "Apparence",
   categoryName: "Nom de la catégorie",
   categoryNamePlaceholder: "Ex.\u00a0: Mes projets",
@@ -133,9 +136,9 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   rgReadingSubNone: "None",
   rgReadingRename: "Rename as “client – type – date”",
   rgProfilePersonalDesc: "Your everyday paperwork: bills, banking, health, housing.",
-  rgProfilePersonalEx: "Housing › EDF › 2026",
+  rgProfilePersonalEx: "Home › EDF",
   rgProfileProDesc: "The documents of a business: sales, purchases, banking, payroll.",
-  rgProfileProEx: "2026 › Purchases › Supplier",
+  rgProfileProEx: "Banking › Qonto › 2026",
   rgOptDocs: "Documents",
   rgOptImages: "Images",
   rgOptOthers: "Other files",
@@ -146,7 +149,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   rgStepperAnalysis: "Analysis",
   rgStepperSort: "Organizing",
   rgKpiRenamed: "Files renamed",
-  rgKpiFolders: "Folders created",
+  rgKpiFolders: "Destination folders",
   rgBaseExisting: "Keep the current organization",
   rgBaseExistingDesc: "Files go into the folders already there.",
   rgBaseOther: "Reuse another folder",
@@ -229,6 +232,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   creating: "Creating…",
   winMinimize: "Minimize",
   winMaximize: "Maximize",
+  winRestore: "Restore",
   appearance: "Appearance",
   categoryName: "Category name",
   icon: "Icon",
@@ -250,7 +254,13 @@ export const DESCRIBED_EN: Readonly<Record<string, string>> = {
   histDeleted: 'Deleted "{name}"',
 };
 
-/** Every key with at least one text that was not copied from the product copy, for review. */
+/** Every key with at least one text that was not copied from the product copy (this platform's included), for review. */
 export const WRITTEN_TEXT_KEYS: readonly string[] = [
-  ...new Set([...Object.keys(WRITTEN_FR), ...Object.keys(WRITTEN_EN), ...Object.keys(DESCRIBED_EN)]),
+  ...new Set([
+    ...Object.keys(WRITTEN_FR),
+    ...Object.keys(WRITTEN_EN),
+    ...Object.keys(DESCRIBED_EN),
+    ...Object.keys(PLATFORM_FR),
+    ...Object.keys(PLATFORM_EN),
+  ]),
 ];

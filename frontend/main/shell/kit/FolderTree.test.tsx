@@ -93,3 +93,62 @@ describe("FolderTree expansion and actions", () => {
     expect(screen.getAllByRole("treeitem").find((n) => n.getAttribute("aria-selected") === "true")?.textContent).toContain("Maison");
   });
 });
+
+describe("FolderTree from the keyboard", () => {
+  const row = (name: string) => screen.getByRole("treeitem", { name });
+  const press = (key: string) => fireEvent.keyDown(document.activeElement!, { key });
+
+  it("selects the focused row with Enter or Space, not a row around it", () => {
+    const onSelect = vi.fn();
+    render(<FolderTree folders={TREE} onSelect={onSelect} />);
+    row("Revenus").focus();
+    press("Enter");
+    press(" ");
+    expect(onSelect.mock.calls).toEqual([["a1"], ["a1"]]);
+  });
+
+  it.each([
+    ["Budget", ["ArrowDown", "ArrowDown"], "Salaires"],
+    ["Salaires", ["ArrowDown"], "Maison"],
+    ["Maison", ["ArrowUp"], "Salaires"],
+    ["Maison", ["Home"], "Budget"],
+    ["Budget", ["End"], "Maison"],
+    ["Salaires", ["ArrowLeft"], "Revenus"],
+    ["Budget", ["ArrowRight"], "Revenus"],
+    ["Budget", ["ArrowLeft", "ArrowDown"], "Maison"],
+    ["Budget", ["ArrowLeft", "ArrowRight", "ArrowRight"], "Revenus"],
+  ])("from %s, %j lands on %s", (start, keys, end) => {
+    render(<FolderTree folders={TREE} onSelect={() => {}} />);
+    row(start).focus();
+    for (const key of keys) press(key);
+    expect(document.activeElement).toBe(row(end));
+  });
+
+  it("closes and opens a node with the arrows", () => {
+    render(<FolderTree folders={TREE} onSelect={() => {}} />);
+    row("Budget").focus();
+    press("ArrowLeft");
+    expect(row("Budget").getAttribute("aria-expanded")).toBe("false");
+    expect(screen.queryByText("Revenus")).toBeNull();
+    press("ArrowRight");
+    expect(row("Budget").getAttribute("aria-expanded")).toBe("true");
+  });
+
+  it("renames with F2, and Escape in the field ends only the rename", () => {
+    const onRename = vi.fn();
+    const outer = vi.fn();
+    window.addEventListener("keydown", outer);
+    try {
+      render(<FolderTree folders={TREE} onSelect={() => {}} onRename={onRename} />);
+      row("Maison").focus();
+      press("F2");
+      const input = screen.getByDisplayValue("Maison");
+      fireEvent.keyDown(input, { key: "Escape" });
+      expect(screen.queryByDisplayValue("Maison")).toBeNull();
+      expect(outer.mock.calls.at(-1)?.[0].defaultPrevented).toBe(true);
+    } finally {
+      window.removeEventListener("keydown", outer);
+    }
+    expect(onRename).not.toHaveBeenCalled();
+  });
+});

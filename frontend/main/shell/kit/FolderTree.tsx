@@ -1,5 +1,6 @@
 // A recursive view of a folder tree with expansion, selection, delete and inline rename.
-import { useMemo, useRef, useState } from "react";
+// Rows work from the keyboard too: arrows move and open or close, Enter or Space selects, F2 renames.
+import { useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { ChevronDown, ChevronRight, Folder, Pencil } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../../appShell";
 import type { FolderNode } from "../../create/folderNode";
@@ -28,6 +29,16 @@ function withChildrenIds(nodes: readonly FolderNode[], into = new Set<string>())
 export function renameResult(current: string, typed: string): string | null {
   const trimmed = typed.trim();
   return trimmed !== "" && typed !== current ? trimmed : null;
+}
+
+/** The rows of the whole tree that are shown, in reading order. */
+function shownRows(from: HTMLElement): HTMLElement[] {
+  const tree = from.closest("[role='tree']");
+  return tree ? [...tree.querySelectorAll<HTMLElement>("[role='treeitem']")] : [];
+}
+
+function focusRow(row: Element | null | undefined): void {
+  if (row instanceof HTMLElement) row.focus();
 }
 
 export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, level = 0 }: FolderTreeProps) {
@@ -61,6 +72,47 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
     if (name !== null) onRename?.(node.id, name);
   };
 
+  const onRowKey = (event: KeyboardEvent<HTMLLIElement>, node: FolderNode, hasChildren: boolean, isOpen: boolean) => {
+    // Keys typed in the rename field or on a row's buttons are theirs.
+    if (event.target !== event.currentTarget) return;
+    const row = event.currentTarget;
+    const rows = () => shownRows(row);
+    switch (event.key) {
+      case "Enter":
+      case " ":
+        onSelect(node.id);
+        break;
+      case "ArrowDown":
+        focusRow(rows()[rows().indexOf(row) + 1]);
+        break;
+      case "ArrowUp":
+        focusRow(rows()[rows().indexOf(row) - 1]);
+        break;
+      case "Home":
+        focusRow(rows()[0]);
+        break;
+      case "End":
+        focusRow(rows().at(-1));
+        break;
+      case "ArrowRight":
+        if (hasChildren && !isOpen) toggle(node.id);
+        else if (isOpen) focusRow(row.querySelector("[role='treeitem']"));
+        else return;
+        break;
+      case "ArrowLeft":
+        if (isOpen) toggle(node.id);
+        else focusRow(row.parentElement?.closest("[role='treeitem']"));
+        break;
+      case "F2":
+        if (!onRename) return;
+        setEditing({ id: node.id, text: node.name });
+        break;
+      default:
+        return;
+    }
+    event.preventDefault();
+  };
+
   return (
     <ul role={level === 0 ? "tree" : "group"} className="flex flex-col gap-0.5">
       {folders.map((node) => {
@@ -69,11 +121,21 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
         const selected = selectedId === node.id;
         const isEditing = editing?.id === node.id;
         return (
-          <li key={node.id} role="treeitem" aria-selected={selected} aria-expanded={hasChildren ? isOpen : undefined}>
+          <li
+            key={node.id}
+            role="treeitem"
+            aria-label={node.name}
+            aria-selected={selected}
+            aria-expanded={hasChildren ? isOpen : undefined}
+            tabIndex={0}
+            onKeyDown={(event) => onRowKey(event, node, hasChildren, isOpen)}
+            className="outline-none"
+          >
             <div
               onClick={() => onSelect(node.id)}
               className={mergeClassNames(
                 "group flex cursor-pointer items-center gap-1.5 rounded-lg border border-transparent px-2 py-1.5 sm:px-3 hover:bg-secondary",
+                "[li:focus-visible>&]:ring-2 [li:focus-visible>&]:ring-ring/40",
                 selected && "border-primary/30 bg-primary/10",
               )}
             >
@@ -81,6 +143,7 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
                 <button
                   type="button"
                   aria-label={node.name}
+                  tabIndex={-1}
                   onClick={(event) => {
                     event.stopPropagation();
                     toggle(node.id);
@@ -101,7 +164,11 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
                   onChange={(event) => setEditing({ id: node.id, text: event.target.value })}
                   onKeyDown={(event) => {
                     if (event.key === "Enter") commit(node);
-                    else if (event.key === "Escape") setEditing(null);
+                    else if (event.key === "Escape") {
+                      // Ends the rename only, not the dialog around the tree.
+                      event.preventDefault();
+                      setEditing(null);
+                    }
                   }}
                   onBlur={() => commit(node)}
                   className="h-6 min-w-0 flex-1 rounded-md border border-primary/50 bg-card px-1.5 text-sm text-foreground focus:outline-none"

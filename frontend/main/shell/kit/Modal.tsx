@@ -1,9 +1,11 @@
 // The one dialog shell: backdrop, panel, header with close, scrolling body, optional footer.
 // Showing it or not is the caller's state; Escape, the backdrop and the close button all call onClose.
-import { useEffect, useId, useRef, type ReactNode } from "react";
+// While open it holds the keyboard: focus moves in, Tab cycles inside, and focus goes back on close.
+import { useId, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../../appShell";
+import { useDialogKeyboard } from "./dialogKeyboard";
 
 export interface ModalProps {
   title: ReactNode;
@@ -20,14 +22,9 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
   const titleId = useId();
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") latestClose.current();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const closeRef = useRef<HTMLButtonElement>(null);
+  useDialogKeyboard(panelRef, onClose, { skip: closeRef });
 
   const layer = (
     <div
@@ -37,11 +34,13 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
       }}
     >
       <div
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        tabIndex={-1}
         className={mergeClassNames(
-          "flex max-h-[90vh] w-[calc(100%-32px)] flex-col rounded-2xl border border-border bg-card shadow-modal",
+          "flex max-h-[90vh] outline-none w-[calc(100%-32px)] flex-col rounded-2xl border border-border bg-card shadow-modal",
           widthClass,
         )}
       >
@@ -53,6 +52,7 @@ export function Modal({ title, subtitle, onClose, footer, children, widthClass =
             {subtitle ? <p className="mt-0.5 text-xs text-muted-foreground">{subtitle}</p> : null}
           </div>
           <button
+            ref={closeRef}
             type="button"
             aria-label={t("close")}
             onClick={() => latestClose.current()}

@@ -139,6 +139,26 @@ describe("mode switch", () => {
   });
 });
 
+describe("toast", () => {
+  it("closes 7 s after it opened, also when the root renders again meanwhile", async () => {
+    window.history.replaceState(null, "", "/index.html#/ranger");
+    const { rerender } = render(<App />);
+    setRangerBusyHandle(busy({}));
+    vi.useFakeTimers();
+    try {
+      fireEvent.click(modeButton("modeStructurer"));
+      await act(async () => {});
+      expect(screen.getByText(tx("rgWaitBusy"))).toBeTruthy();
+      act(() => vi.advanceTimersByTime(5000));
+      rerender(<App />);
+      act(() => vi.advanceTimersByTime(2100));
+      expect(screen.queryByText(tx("rgWaitBusy"))).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe("storage full", () => {
   it("opens the error dialog with the storage-full texts", async () => {
     render(<App />);

@@ -101,6 +101,8 @@ export function App() {
   const routeState = useRef<RouteState>({ appMode, pageMode, activeCategory, createTab });
   routeState.current = { appMode, pageMode, activeCategory, createTab };
 
+  // Stable, so that a render of the root does not restart the toast's countdown.
+  const hideToast = useCallback(() => setToastRequest(HIDDEN_TOAST), []);
   const showToast = useCallback((message: string, actions?: readonly ToastAction[]) => {
     setToastRequest({ isVisible: true, message, actions });
   }, []);
@@ -464,7 +466,7 @@ export function App() {
         isVisible={toastRequest.isVisible}
         message={toastRequest.message}
         actions={toastRequest.actions}
-        onClose={() => setToastRequest(HIDDEN_TOAST)}
+        onClose={hideToast}
       />
       {guides.showWelcome ? <WelcomeDialog {...guides.welcome} /> : null}
       {guides.spotlight ? <Spotlight target={guides.spotlight.target} message={guides.spotlight.message} onDone={guides.endSpotlight} /> : null}

@@ -3,6 +3,7 @@ import { useEffect, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X, type LucideIcon } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../../appShell";
+import { useDialogKeyboard } from "../kit/dialogKeyboard";
 import { APP_VERSION } from "../window/updates";
 
 export interface SettingsNavItem {
@@ -30,14 +31,7 @@ export function SettingsFrame({ title, items, active, onChange, onClose, childre
   latestClose.current = onClose;
   const current = items.find((i) => i.id === active) ?? items[0];
 
-  useEffect(() => {
-    panel.current?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") latestClose.current();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  useDialogKeyboard(panel, onClose, { initialFocus: "panel" });
 
   useEffect(() => {
     content.current?.scrollTo?.({ top: 0 });

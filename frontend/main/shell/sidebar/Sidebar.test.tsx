@@ -136,6 +136,33 @@ describe("Sidebar component", () => {
     expect(h.onSelectCategory).not.toHaveBeenCalled();
   });
 
+  it("shows a row's delete button to the keyboard: on focus of the row, kept while it has focus itself", () => {
+    const h = renderSidebar([A, C], { variant: "ranger" });
+    const deleteButton = () => within(rows()[1]).queryByRole("button", { name: "deleteFolderTitle" });
+    const rowButton = within(rows()[1]).getAllByRole("button")[0];
+    fireEvent.focus(rowButton);
+    expect(deleteButton()).not.toBeNull();
+    fireEvent.blur(rowButton, { relatedTarget: deleteButton() });
+    fireEvent.focus(deleteButton()!);
+    expect(deleteButton()).not.toBeNull();
+    fireEvent.click(deleteButton()!);
+    expect(h.onDeleteCategory).toHaveBeenCalledWith("C");
+    fireEvent.blur(deleteButton()!, { relatedTarget: document.body });
+    expect(deleteButton()).toBeNull();
+  });
+
+  it("closes the context menu on Escape with the focus back on the row", () => {
+    const h = renderSidebar([A, C]);
+    const rowButton = within(rows()[1]).getAllByRole("button")[0];
+    rowButton.focus();
+    fireEvent.contextMenu(rows()[1], { clientX: 1, clientY: 1 });
+    expect(document.activeElement).toBe(screen.getByRole("menuitem", { name: "edit" }));
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(document.activeElement).toBe(rowButton);
+    expect(h.onEditCategory).not.toHaveBeenCalled();
+  });
+
   it("opens the context menu at the pointer and closes it on an outside press or when the window loses focus", () => {
     const h = renderSidebar([A, C]);
     fireEvent.contextMenu(rows()[1], { clientX: 40, clientY: 90 });

@@ -33,6 +33,8 @@ export function SidebarItem({
   onContextMenu,
 }: SidebarItemProps) {
   const [hover, setHover] = useState(false);
+  // Keyboard users reach the delete button by Tab from the row, without hovering.
+  const [focused, setFocused] = useState(false);
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id: item.id,
     disabled: !sortable,
@@ -48,6 +50,10 @@ export function SidebarItem({
       className="group relative"
       onMouseEnter={() => setHover(true)}
       onMouseLeave={() => setHover(false)}
+      onFocus={() => setFocused(true)}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocused(false);
+      }}
       onContextMenu={(event) => onContextMenu(item.id, event)}
     >
       <button
@@ -75,7 +81,7 @@ export function SidebarItem({
           {subtitle ? <span className="block truncate text-2xs text-muted-foreground">{subtitle}</span> : null}
         </span>
       </button>
-      {item.isDeletable && hover ? (
+      {item.isDeletable && (hover || focused) ? (
         <DeleteButton
           size="sm"
           title={deleteTitle}

@@ -1,6 +1,6 @@
-// The sidebar's context menu: opens at the pointer, closes on any press outside it and when
-// the window loses focus.
-import { useEffect } from "react";
+// The sidebar's context menu: opens at the pointer, closes on any press outside it, on Escape
+// and when the window loses focus. It takes the focus while open and gives it back on Escape.
+import { useEffect, useRef } from "react";
 import { createPortal } from "react-dom";
 import { Pencil } from "lucide-react";
 
@@ -13,6 +13,21 @@ export interface SidebarMenuProps {
 }
 
 export function SidebarMenu({ x, y, editLabel, onEdit, onClose }: SidebarMenuProps) {
+  const menuRef = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    const before = document.activeElement;
+    menuRef.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      onClose();
+      if (before instanceof HTMLElement && before.isConnected) before.focus();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
+
   useEffect(() => {
     window.addEventListener("mousedown", onClose);
     window.addEventListener("blur", onClose);
@@ -24,6 +39,7 @@ export function SidebarMenu({ x, y, editLabel, onEdit, onClose }: SidebarMenuPro
 
   return createPortal(
     <div
+      ref={menuRef}
       role="menu"
       className="vantry-menu fixed z-50 min-w-[180px]"
       style={{ left: x, top: y }}

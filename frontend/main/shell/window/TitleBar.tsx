@@ -1,10 +1,11 @@
 // The frameless window's own title bar: logo, mode switch and window buttons, with a drag
 // strip along the top that still works while a dialog covers the page.
-import { useEffect, type ReactNode } from "react";
-import { Minus, Square, X } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Copy, Minus, Square, X } from "lucide-react";
 import { mergeClassNames, type TranslateFn } from "../../../appShell";
 import { DRAG_REGION_ATTRIBUTE, installDragRegions } from "../../../appShell/services/dragRegion";
 import { getCurrentWindow, type AppWindow } from "../../../appShell/services/window";
+import { useOverlayOpen } from "../kit/overlayStack";
 
 export type AppMode = "structurer" | "ranger";
 
@@ -30,12 +31,37 @@ function windowAction(act: (win: AppWindow) => Promise<void>): () => void {
 }
 
 const minimize = windowAction((w) => w.minimize());
-const toggleMaximize = windowAction((w) => w.toggleMaximize());
 // A request the auto-sort runtime's close interception may turn into its own handling.
 const requestClose = windowAction((w) => w.close());
 
+/** Whether the window is maximised: asked at mount, on every resize of the page and after our own toggle. */
+function useMaximized(): [boolean, () => void] {
+  const [maximized, setMaximized] = useState(false);
+  const live = useRef(true);
+  const check = useCallback(() => {
+    getCurrentWindow()
+      .isMaximized()
+      .then((value) => live.current && setMaximized(value === true))
+      .catch(() => undefined);
+  }, []);
+  useEffect(() => {
+    live.current = true;
+    check();
+    window.addEventListener("resize", check);
+    return () => {
+      live.current = false;
+      window.removeEventListener("resize", check);
+    };
+  }, [check]);
+  return [maximized, check];
+}
+
 export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleBarProps) {
   useEffect(() => installDragRegions(), []);
+  const [maximized, recheckMaximized] = useMaximized();
+  const toggleMaximize = useMemo(() => windowAction((w) => w.toggleMaximize().finally(recheckMaximized)), [recheckMaximized]);
+  // Under an open dialog the switch sits below its backdrop and the drag strip, out of reach.
+  const covered = useOverlayOpen();
 
   return (
     <header
@@ -48,7 +74,11 @@ export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleB
       <div className="flex items-center gap-3" {...drag}>
         <img src="/vantry-logo-mini.svg" alt="Vantry" className={hideModes ? "h-5 w-auto" : "h-6 w-auto"} draggable={false} />
         {hideModes ? null : (
-          <div data-tour="mode-switch" className="flex h-9 items-center gap-0.5 rounded-full bg-secondary p-0.5">
+          <div
+            data-tour="mode-switch"
+            inert={covered}
+            className={mergeClassNames("flex h-9 items-center gap-0.5 rounded-full bg-secondary p-0.5", !covered && "relative z-[61]")}
+          >
             <ModeButton mode="structurer" active={appMode === "structurer"} label={t("modeStructurer")} onModeChange={onModeChange} />
             <ModeButton mode="ranger" active={appMode === "ranger"} label={t("modeRanger")} onModeChange={onModeChange} />
           </div>
@@ -59,8 +89,8 @@ export function TitleBar({ appMode, onModeChange, t, hideModes = false }: TitleB
         <WindowButton label={t("winMinimize")} onClick={minimize}>
           <Minus size={16} aria-hidden="true" />
         </WindowButton>
-        <WindowButton label={t("winMaximize")} onClick={toggleMaximize}>
-          <Square size={13} aria-hidden="true" />
+        <WindowButton label={t(maximized ? "winRestore" : "winMaximize")} onClick={toggleMaximize}>
+          {maximized ? <Copy size={13} className="-scale-x-100" aria-hidden="true" /> : <Square size={13} aria-hidden="true" />}
         </WindowButton>
         <WindowButton label={t("close")} onClick={requestClose} destructive>
           <X size={16} aria-hidden="true" />
@@ -88,7 +118,7 @@ function ModeButton({
       aria-pressed={active}
       onClick={() => onModeChange(mode)}
       className={mergeClassNames(
-        "relative z-[61] flex h-8 items-center gap-1.5 rounded-full border border-transparent px-3.5 text-xs text-muted-foreground hover:text-foreground",
+        "flex h-8 items-center gap-1.5 rounded-full border border-transparent px-3.5 text-xs text-muted-foreground hover:text-foreground",
         active && "border-border bg-card font-semibold text-foreground shadow-sm",
       )}
     >

@@ -55,9 +55,12 @@ void pin_size(GtkWindow* w, int width, int height) {
 
 void apply_size(View& v, int width, int height) {
     if (!v.resizable) pin_size(v.window, width, height);
+    if (gtk_widget_get_mapped(GTK_WIDGET(v.window))) {
+        if (!v.asked_width) gtk_window_get_size(v.window, &v.before_width, &v.before_height);
+        v.asked_width = width;
+        v.asked_height = height;
+    }
     gtk_window_resize(v.window, width, height);
-    v.asked_width = width;
-    v.asked_height = height;
 }
 
 void center_on_monitor(View& v) {
@@ -65,13 +68,8 @@ void center_on_monitor(View& v) {
     if (!m) return gtk_window_set_position(v.window, GTK_WIN_POS_CENTER);
     GdkRectangle wa;
     gdk_monitor_get_workarea(m, &wa);
-    int width = 0, height = 0;
-    gtk_window_get_size(v.window, &width, &height);
-    if (v.asked_width > 0) {
-        width = v.asked_width;
-        height = v.asked_height;
-        v.asked_width = v.asked_height = 0;
-    }
+    int width = v.asked_width, height = v.asked_height;
+    if (width <= 0 || height <= 0) gtk_window_get_size(v.window, &width, &height);
     gtk_window_move(v.window, wa.x + (wa.width - width) / 2, wa.y + (wa.height - height) / 2);
 }
 
@@ -154,6 +152,15 @@ void connect_window_state(View& v) {
         view->minimized = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
         // A maximized window has no edges to resize from.
         for (GtkWidget* edge : view->edges) gtk_widget_set_visible(edge, !view->maximized);
+        return FALSE;
+    }), &v);
+    // Once a configure shows another size than before the ask, the resize has happened (perhaps
+    // bounded by a window manager) and GTK's own figure is right again.
+    g_signal_connect(v.window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* e, gpointer p) -> gboolean {
+        auto* view = static_cast<View*>(p);
+        bool changed = e->width != view->before_width || e->height != view->before_height;
+        bool reached = e->width == view->asked_width && e->height == view->asked_height;
+        if (view->asked_width && (changed || reached)) view->asked_width = view->asked_height = 0;
         return FALSE;
     }), &v);
 }
