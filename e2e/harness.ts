@@ -91,6 +91,9 @@ export async function startHost(opts: { args?: string[]; home?: string; env?: Re
  */
 export function settleUser(): void {
   try {
+    // Once per tab: a reload after the test emptied the storage meets what a user would.
+    if (sessionStorage.getItem("vantry-e2e-settled")) return;
+    sessionStorage.setItem("vantry-e2e-settled", "1");
     // The language a first start would choose, before other keys make the storage look used.
     let used = false;
     for (let i = 0; i < localStorage.length; i++) used ||= localStorage.key(i)?.startsWith("vantry_") ?? false;
