@@ -4,6 +4,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { Button, useLocale } from "../../appShell";
+import { DimPanes } from "./DimPanes";
 import { BUBBLE_WIDTH, boxOf, DEFAULT_BUBBLE_HEIGHT, sameBox, tourLayout, type Box, type Size } from "./geometry";
 import type { TourStep } from "./tourSteps";
 
@@ -114,10 +115,7 @@ export function GuidedTour({ steps, onClose }: GuidedTourProps) {
   const last = index === total - 1;
   const view = (
     <>
-      <div className={pane} style={{ left: 0, top: 0, width: "100%", height: hole.top }} />
-      <div className={pane} style={{ left: 0, top: hole.bottom, width: "100%", bottom: 0 }} />
-      <div className={pane} style={{ left: 0, top: hole.top, width: hole.left, height: hole.bottom - hole.top }} />
-      <div className={pane} style={{ left: hole.right, top: hole.top, right: 0, height: hole.bottom - hole.top }} />
+      <DimPanes hole={hole} className={pane} />
       <div className="fixed z-[70]" data-testid="tour-hole" style={{ left: hole.left, top: hole.top, width: hole.right - hole.left, height: hole.bottom - hole.top }} />
       <div
         aria-hidden="true"

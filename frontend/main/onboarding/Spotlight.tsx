@@ -3,6 +3,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useLocale } from "../../appShell";
+import { DimPanes } from "./DimPanes";
 import { BUBBLE_WIDTH, boxOf, DEFAULT_BUBBLE_HEIGHT, sameBox, spotlightLayout, type Box, type Size } from "./geometry";
 
 export const SPOTLIGHT_GIVE_UP_MS = 6000;
@@ -90,10 +91,7 @@ export function Spotlight({ target, message, onDone }: SpotlightProps) {
   const above = layout.side === "above";
   const view = (
     <>
-      <div className={pane} style={{ left: 0, top: 0, width: "100%", height: hole.top }} onPointerDown={end} />
-      <div className={pane} style={{ left: 0, top: hole.bottom, width: "100%", bottom: 0 }} onPointerDown={end} />
-      <div className={pane} style={{ left: 0, top: hole.top, width: hole.left, height: hole.bottom - hole.top }} onPointerDown={end} />
-      <div className={pane} style={{ left: hole.right, top: hole.top, right: 0, height: hole.bottom - hole.top }} onPointerDown={end} />
+      <DimPanes hole={hole} className={pane} onPress={end} />
       <div
         aria-hidden="true"
         className="pointer-events-none fixed z-[71] rounded-[14px] border-2 border-primary motion-safe:animate-pulse"
