@@ -1,10 +1,9 @@
-// Runs one of the program's commands the way a page does: the argument object in, through the
-// real command table, the JSON answer out on stdout. Lets whole-process tools (hyperfine) compare
+// Runs one of the program's commands the way a page does: the message in, through the command
+// channel and the real command table, the reply's text out on stdout. Lets whole-process tools (hyperfine) compare
 // a command with a command-line tool doing the same job.
 // Usage: bench_run_command <command> [<json argument object> | @<file holding it>]
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "main/dispatch.h"
@@ -31,12 +30,12 @@ int main(int argc, char** argv) {
     }
     vantry::fw::AppBuilder b;
     b.command_handler(vantry::dispatch_command);
-    auto app = b.build(vantry::testkit::test_context(), std::make_unique<vantry::testkit::NullBackend>());
-    auto answer = vantry::testkit::call(*app, argv[1], std::move(args));
-    if (!answer) {
-        std::fprintf(stderr, "%s\n", answer.error().c_str());
-        return 1;
-    }
-    std::cout << answer.value().dump() << '\n';
-    return 0;
+    auto backend = std::make_unique<vantry::testkit::NullBackend>();
+    auto* channel = backend.get();
+    auto app = b.build(vantry::testkit::test_context(), std::move(backend));
+    // The reply's text as the page receives it, printed whole.
+    std::string reply = vantry::testkit::page_message(*channel, vantry::json{{"cmd", argv[1]}, {"args", std::move(args)}}.dump());
+    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    std::fputc('\n', stdout);
+    return reply.starts_with("{\"ok\":") ? 0 : 1;
 }

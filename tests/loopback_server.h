@@ -30,6 +30,8 @@ struct Route {
     std::function<void()> before_tail;
     // Announced instead of the real size (a server that lies about what follows).
     std::optional<uint64_t> declared_length;
+    // No length at all: the body ends when the connection closes.
+    bool close_delimited = false;
 };
 
 class LoopbackServer {
@@ -84,9 +86,10 @@ private:
                 ++hits_[path];
                 if (auto it = routes_.find(path); it != routes_.end()) r = it->second;
             }
-            std::string out = "HTTP/1.1 " + std::to_string(r.status) + " Status\r\nContent-Length: " +
-                              std::to_string(r.declared_length.value_or(r.body.size() + r.tail.size())) + "\r\nConnection: close\r\n" + r.headers +
-                              "\r\n" + r.body;
+            std::string length = r.close_delimited ? ""
+                                 : "Content-Length: " + std::to_string(r.declared_length.value_or(r.body.size() + r.tail.size())) + "\r\n";
+            std::string out = "HTTP/1.1 " + std::to_string(r.status) + " Status\r\n" + length + "Connection: close\r\n" +
+                              r.headers + "\r\n" + r.body;
             send(c, out);
             if (r.before_tail) r.before_tail();
             send(c, r.tail);

@@ -24,13 +24,14 @@ public:
         task();
     }
     void quit() override {}
-    void set_message_handler(fw::PageMessageHandler) override {}
+    void set_message_handler(fw::PageMessageHandler handler) override { page_handler = std::move(handler); }
     Status create_window(const fw::WindowConfig&) override { return ok_status(); }
     Result<json> window_op(const std::string&, fw::WindowOp, const json&) override { return Err{"no windows"}; }
     std::vector<std::string> window_labels() override { return {"main", "vantry-notifier"}; }
     void deliver(const std::string& label, const json& message) override { delivered.push_back({label, message}); }
 
     std::vector<std::pair<std::string, json>> delivered;
+    fw::PageMessageHandler page_handler;
 
 private:
     std::recursive_mutex mu_;
@@ -64,6 +65,20 @@ inline Result<json> call(fw::App& app, const std::string& name, json args = json
     inv.reply = std::make_shared<fw::Responder>([promise](Result<json> r) { promise->set_value(std::move(r)); });
     app.invoke(std::move(inv), from_our_pages);
     if (fut.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return Err{"no answer in time"};
+    return fut.get();
+}
+
+// One message through the command channel as our page's web view sends it ({"cmd", "args"});
+// the reply's text as the page receives it.
+inline std::string page_message(NullBackend& backend, std::string text, const std::string& window = "main") {
+    auto promise = std::make_shared<std::promise<std::string>>();
+    auto fut = promise->get_future();
+    fw::PageMessage m;
+    m.label = window;
+    m.from_our_pages = true;
+    m.text = std::move(text);
+    backend.page_handler(std::move(m), [promise](const std::string& reply) { promise->set_value(reply); });
+    if (fut.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return "no answer in time";
     return fut.get();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,9 @@ TEST_F(UpdaterTest, CheckDownloadInstall) {
     };
     const Case cases[] = {
         {"good", "1.0.7", package, good, ""},
+        {"good, legacy signature", "1.0.7", package, sign(dir + "/pkg", "a", true), ""},
+        {"tampered, legacy signature", "1.0.7", tampered_pkg, sign(dir + "/pkg", "a", true),
+         "the update's signature does not match its content"},
         {"tampered package", "1.0.7", tampered_pkg, good, "the update's signature does not match its content"},
         {"wrong key", "1.0.7", package, sign(dir + "/pkg", "b"), "the update was signed with another key"},
         {"tampered trusted comment", "1.0.7", package, tamper_comment(good), "the update's trusted comment signature is invalid"},
@@ -275,6 +279,55 @@ TEST_F(UpdaterTest, OldBuildsPlainHttpAndOversizedPackagesAreRefused) {
     ASSERT_FALSE(manifest);
     EXPECT_EQ(manifest.error(), "update addresses must use https: " + server.url("/m.json"));
     EXPECT_EQ(server.hits("/m.json"), 0);
+}
+
+// The package goes to its file as it arrives: a body longer than the bound is given up once it
+// passes it, whatever the server announced, and nothing of a refused download stays behind.
+TEST_F(UpdaterTest, DownloadStopsAtTheBoundAndLeavesNothingBehind) {
+    const std::string good = sign(dir + "/pkg", "a");
+    testkit::LoopbackServer server;
+    testkit::Route unannounced{200, "", package};
+    unannounced.close_delimited = true;
+    server.route("/unannounced", unannounced);
+    testkit::Route understated{200, "", package};
+    understated.declared_length = 1000;
+    server.route("/understated", understated);
+    server.route("/pkg", {200, "", package});
+    const std::string product = "VantryBound" + std::to_string(getpid());
+    struct Case {
+        const char* name;
+        std::string path;
+        uint64_t max;
+        std::string error;  // empty: downloaded and verified
+    };
+    const Case cases[] = {
+        {"exactly at the bound", "/pkg", package.size(), ""},
+        {"no length, a byte past the bound", "/unannounced", package.size() - 1,
+         "the update package is larger than " + std::to_string(package.size() - 1) + " bytes"},
+        {"no length, within the bound", "/unannounced", package.size(), ""},
+        {"announced over the bound", "/pkg", 64 << 10, "the update package is larger than 65536 bytes"},
+        {"announced shorter than sent", "/understated", package.size(), "the update's signature does not match its content"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cfg = config();
+        cfg.product_name = product;
+        cfg.max_package_bytes = c.max;
+        size_t received = 0;
+        DownloadEvents ev{nullptr, [&](size_t n) { received += n; }, nullptr};
+        auto r = download_update(cfg, {"1.0.7", "", "", server.url(c.path), good, json::object()}, ev);
+        if (c.error.empty()) {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(slurp(r.value()), package);
+            fsys::remove_all(fsys::path(r.value()).parent_path());
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), c.error);
+            EXPECT_LE(received, c.max);
+        }
+        for (auto& e : fsys::directory_iterator(fsys::temp_directory_path()))
+            EXPECT_NE(e.path().filename().string().rfind(product, 0), 0u) << "left behind: " << e.path();
+    }
 }
 
 // Through the page service: the offer, and the download's events reach the calling window.

@@ -5,13 +5,7 @@ import type { NotifierPayload } from "../appShell/notifierProtocol";
 import type { Monitor } from "../appShell/services/window";
 
 let bridge = new FakeBridge();
-vi.mock("../appShell/ipc", () => ({
-  isDesktopShell: () => true,
-  invoke: (cmd: string, args?: Record<string, unknown>) => bridge.invoke(cmd, args),
-  listen: (e: string, h: never) => bridge.ipc().listen(e, h),
-  emit: (e: string, p?: unknown) => bridge.ipc().emit(e, p),
-  emitTo: (t: string, e: string, p?: unknown) => bridge.ipc().emitTo(t, e, p),
-}));
+vi.mock("../appShell/ipc", async () => (await import("../main/autosort/fakeBridge")).ipcFollowing(() => bridge));
 
 const { NotifierCard } = await import("./NotifierCard");
 const { notifierPosition } = await import("./placement");

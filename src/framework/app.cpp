@@ -181,10 +181,16 @@ void App::deliver_event(const std::string& label, const std::string& event, cons
 }
 
 void App::on_page_message(PageMessage message, PageReply reply) {
-    auto sink = [reply = std::move(reply)](Result<json> r) { reply(answer_text(r)); };
+    auto sink = [reply](Result<json> r) { reply(answer_text(r)); };
+    auto text_sink = [reply](std::string text) {
+        std::string out;
+        out.reserve(text.size() + 7);
+        out.append("{\"ok\":").append(text).push_back('}');
+        reply(out);
+    };
     Invocation inv;
     inv.window = message.label;
-    inv.reply = std::make_shared<Responder>(std::move(sink));
+    inv.reply = std::make_shared<Responder>(std::move(sink), std::move(text_sink));
     if (!json_depth_within(message.text)) {
         inv.reject("invalid command message: nested too deeply");
         return;

@@ -74,6 +74,7 @@ inline void answer(const fw::Invocation& inv, Status r) {
     else inv.reject(r.error());
 }
 inline void answer(const fw::Invocation& inv, bool value) { inv.resolve(value); }
+inline void answer(const fw::Invocation& inv, Result<JsonText> r) { inv.answer_text(std::move(r)); }
 
 // The common arm: one required argument, then the command's answer.
 template <class T, class F>

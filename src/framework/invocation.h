@@ -13,15 +13,20 @@ namespace vantry::fw {
 class Responder {
 public:
     using Sink = std::function<void(Result<json>)>;
-    explicit Responder(Sink sink);
+    // Takes a value already printed as JSON text; without one, such a value is parsed for `sink`.
+    using TextSink = std::function<void(std::string json_text)>;
+    explicit Responder(Sink sink, TextSink text_sink = {});
     ~Responder();  // an unanswered call is answered with an error, never left hanging
     Responder(const Responder&) = delete;
     Responder& operator=(const Responder&) = delete;
     void answer(Result<json> result);
+    void answer_text(Result<JsonText> result);
     bool answered() const { return done_.load(); }
 
 private:
+    bool claim();
     Sink sink_;
+    TextSink text_sink_;
     std::atomic<bool> done_{false};
 };
 
@@ -35,6 +40,7 @@ struct Invocation {
     void resolve(json value) const { reply->answer(std::move(value)); }
     void reject(std::string text) const { reply->answer(Err{std::move(text)}); }
     void answer(Result<json> r) const { reply->answer(std::move(r)); }
+    void answer_text(Result<JsonText> r) const { reply->answer_text(std::move(r)); }
 };
 
 }  // namespace vantry::fw

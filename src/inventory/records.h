@@ -27,5 +27,7 @@ struct Inventory {
 
 ojson to_json(const InventoryEntry& e);
 ojson to_json(const Inventory& inv);
+// The same as to_json(inv) printed, written directly: a large scan's answer is mostly this.
+JsonText to_json_text(const Inventory& inv);
 
 }  // namespace vantry::inventory

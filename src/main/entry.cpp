@@ -25,9 +25,8 @@ int main(int, char**) {
         return 101;
     }
 
-    // Static: the signal thread may outlive this frame.
-    static std::atomic<fw::App*> running{nullptr};
-    platform::on_termination_request([] {
+    std::atomic<fw::App*> running{nullptr};
+    auto termination = platform::on_termination_request([&running] {
         if (auto* a = running.load()) a->exit(0);
         else std::_Exit(0);
     });
@@ -38,11 +37,12 @@ int main(int, char**) {
             on_second_instance(*a, args, cwd);
         });
     int code = app->run(on_run_event);
-    if (app->restart_requested()) {
-        if (claim.instance) claim.instance->release();
-        platform::restart_process();
-    }
-    // Detached threads may still hold the app; the process ends here without tearing it down.
+    // Both threads that reach the app from outside end here, joined, before anything of it goes.
+    termination.reset();
+    claim.instance.reset();
+    if (app->restart_requested()) platform::restart_process();
+    // The pools may still be running a page's long command (a scan, a hash): the process ends
+    // here without waiting for them.
     app.release();
     return code;
 }

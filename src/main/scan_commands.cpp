@@ -22,10 +22,10 @@ void arm_hash_files(fw::App& app, const fw::Invocation& inv) {
 void arm_scan_directory_inventory(fw::App& app, const fw::Invocation& inv) {
     auto path = cmd::arg<std::string>(inv, "path");
     if (!path) return inv.reject(path.error());
-    cmd::answer_from_blocking_pool(app, inv, "scan_failed:", [path = std::move(path).value()]() -> Result<json> {
+    cmd::answer_from_blocking_pool(app, inv, "scan_failed:", [path = std::move(path).value()]() -> Result<JsonText> {
         auto r = inventory::scan(path, inventory::kMaxEntries, inventory::kMaxDepth);
         if (!r) return Err{r.error()};
-        return json(inventory::to_json(r.value()));
+        return inventory::to_json_text(r.value());
     });
 }
 

@@ -20,6 +20,7 @@ public:
         append_create,    // created when missing, every write at the end
         // Created or emptied, never through a symbolic link at the name.
         create_truncate_nofollow,
+        create_new,  // a file that does not exist yet
     };
     // Nothing on failure, with its code in `ec`. `perms` applies to a created file.
     static std::unique_ptr<FileHandle> open(const std::string& path, Mode mode, std::error_code& ec,

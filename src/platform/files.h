@@ -1,11 +1,13 @@
 // File services for the pages' file-system access and the updater.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "util/result.h"
 
 namespace vantry::platform {
@@ -50,8 +52,9 @@ void remove_quietly(const std::string& path);
 std::string temp_dir();                        // $TMPDIR or /tmp
 Result<std::string> make_temp_dir(const std::string& prefix);  // prefix + six random letters or digits
 std::string executable_path();                 // this program's file, links resolved, as at its first call
-// Writes a sibling file, syncs it and renames it over the target, so the target is always
-// either the old or the new file. Fails when the target's folder cannot be written.
-Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode);
+// Writes a sibling file through `fill`, syncs it and renames it over the target, so the target
+// is always either the old or the new file. Fails when the target's folder cannot be written;
+// when `fill` fails, the sibling is removed and its error returned.
+Status replace_file_atomically(const std::string& target, uint32_t mode, const std::function<Status(FileHandle& out)>& fill);
 
 }  // namespace vantry::platform

@@ -37,9 +37,15 @@ InstanceClaim acquire_single_instance(const std::string& identifier);
 // The abstract socket name the first instance holds, per user session.
 std::string single_instance_name(const std::string& identifier);
 
-// Calls fn (on a thread of its own) when the session asks the program to end (SIGTERM,
-// SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.
-void on_termination_request(std::function<void()> fn);
+// While it lives, calls fn (on a thread of its own) when the session asks the program to end
+// (SIGTERM, SIGINT, SIGHUP), so that it leaves through its ordinary exit and keeps its storage.
+// Ending it gives those signals their default action back, then stops and joins the thread.
+class TerminationWatch {
+public:
+    virtual ~TerminationWatch() = default;
+};
+// Nothing when a watch is already running or the signals cannot be caught.
+std::unique_ptr<TerminationWatch> on_termination_request(std::function<void()> fn);
 
 // True while any process started by this one is still running, but for the children of the
 // child-process layer, which their owners end.

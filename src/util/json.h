@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,11 @@ namespace vantry {
 // Ordered everywhere: records and answers keep the key order they are written in.
 using json = nlohmann::ordered_json;
 using ojson = nlohmann::ordered_json;
+
+// A value already printed as JSON text (as dump() prints it), handed on without parsing.
+struct JsonText {
+    std::string text;
+};
 
 // Copying, printing and comparing a value recurse once per level: text from outside is parsed
 // only when its arrays and objects nest no deeper than this.

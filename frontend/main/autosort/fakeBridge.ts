@@ -123,3 +123,14 @@ export class FakeBridge {
     for (const h of this.listeners.get(event) ?? []) h({ event, payload });
   }
 }
+
+/** The ipc module's exports for `vi.mock`, following whichever bridge the test holds now. */
+export function ipcFollowing(current: () => FakeBridge) {
+  return {
+    isDesktopShell: () => true,
+    invoke: (cmd: string, args?: Record<string, unknown>) => current().invoke(cmd, args),
+    listen: (e: string, h: never) => current().ipc().listen(e, h),
+    emit: (e: string, p?: unknown) => current().ipc().emit(e, p),
+    emitTo: (t: string, e: string, p?: unknown) => current().ipc().emitTo(t, e, p),
+  };
+}

@@ -2,13 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeBridge } from "./fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", () => ({
-  isDesktopShell: () => true,
-  invoke: (cmd: string, args?: Record<string, unknown>) => bridge.invoke(cmd, args),
-  listen: (e: string, h: never) => bridge.ipc().listen(e, h),
-  emit: (e: string, p?: unknown) => bridge.ipc().emit(e, p),
-  emitTo: (t: string, e: string, p?: unknown) => bridge.ipc().emitTo(t, e, p),
-}));
+vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
 
 const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
 const { rule, template } = await import("./testFixtures");

@@ -2,13 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeBridge } from "./fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", () => ({
-  isDesktopShell: () => true,
-  invoke: (cmd: string, args?: Record<string, unknown>) => bridge.invoke(cmd, args),
-  listen: (e: string, h: never) => bridge.ipc().listen(e, h),
-  emit: (e: string, p?: unknown) => bridge.ipc().emit(e, p),
-  emitTo: (t: string, e: string, p?: unknown) => bridge.ipc().emitTo(t, e, p),
-}));
+vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
 const tray = vi.fn(async (_texts: unknown, _paused: boolean, _onPause: () => void) => undefined);
 vi.mock("../shell/window/tray", () => ({ updateTray: (...a: [unknown, boolean, () => void]) => tray(...a) }));
 const autostart = { enabled: false, fail: false, set: vi.fn() };

@@ -3,13 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { FakeBridge } from "../autosort/fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", () => ({
-  isDesktopShell: () => true,
-  invoke: (cmd: string, args?: Record<string, unknown>) => bridge.invoke(cmd, args),
-  listen: (e: string, h: never) => bridge.ipc().listen(e, h),
-  emit: (e: string, p?: unknown) => bridge.ipc().emit(e, p),
-  emitTo: (t: string, e: string, p?: unknown) => bridge.ipc().emitTo(t, e, p),
-}));
+vi.mock("../../appShell/ipc", async () => (await import("../autosort/fakeBridge")).ipcFollowing(() => bridge));
 
 const { DocumentsPanel } = await import("./DocumentsPanel");
 const { saveLibrary, loadLibrary } = await import("./store");

@@ -71,7 +71,8 @@ Result<MinisignKey> parse_public_key(std::string_view text) {
     return k;
 }
 
-Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature, std::string_view data) {
+Result<MinisignCheck> MinisignCheck::start(const MinisignKey& key, std::string_view signature) {
+    static_assert(sizeof(crypto_generichash_state) <= 384 && alignof(crypto_generichash_state) <= 64);
     if (!init()) return Err{"the signature library could not start"};
     std::string file = unwrap(signature);
     auto lines = lines_of(file);
@@ -88,26 +89,50 @@ Result<std::string> verify_minisign(const MinisignKey& key, std::string_view sig
     if (std::memcmp(s + 2, key.key_id.data(), 8) != 0)
         return Err{"the update was signed with another key (key id " + hex(s + 2, 8) + ", expected " +
                    hex(key.key_id.data(), 8) + ")"};
+    MinisignCheck c;
+    c.key_ = key;
+    c.prehashed_ = alg == "ED";
+    std::memcpy(c.signature_.data(), s + 10, 64);
+    std::memcpy(c.global_signature_.data(), global.value().data(), 64);
+    c.trusted_comment_ = lines[2].substr(kTrusted.size());
+    if (c.prehashed_)
+        crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(c.hash_state_.data()), nullptr, 0,
+                                crypto_generichash_BYTES_MAX);
+    return c;
+}
 
-    const auto* msg = reinterpret_cast<const unsigned char*>(data.data());
-    unsigned long long msg_len = data.size();
+void MinisignCheck::update(std::string_view piece) {
+    if (prehashed_)
+        crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(hash_state_.data()),
+                                  reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+}
+
+Result<std::string> MinisignCheck::finish(std::string_view whole) {
+    const auto* msg = reinterpret_cast<const unsigned char*>(whole.data());
+    unsigned long long msg_len = whole.size();
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    if (alg == "ED") {
-        crypto_generichash(digest, sizeof digest, msg, msg_len, nullptr, 0);
+    if (prehashed_) {
+        crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(hash_state_.data()), digest, sizeof digest);
         msg = digest;
         msg_len = sizeof digest;
     }
-    if (crypto_sign_verify_detached(s + 10, msg, msg_len, key.public_key.data()) != 0)
+    if (crypto_sign_verify_detached(signature_.data(), msg, msg_len, key_.public_key.data()) != 0)
         return Err{"the update's signature does not match its content"};
 
     // The trusted comment is signed together with the signature itself.
-    std::string signed_comment(sig.value().substr(10, 64));
-    signed_comment += lines[2].substr(kTrusted.size());
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global.value().data()),
-                                    reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
-                                    key.public_key.data()) != 0)
+    std::string signed_comment(reinterpret_cast<const char*>(signature_.data()), signature_.size());
+    signed_comment += trusted_comment_;
+    if (crypto_sign_verify_detached(global_signature_.data(), reinterpret_cast<const unsigned char*>(signed_comment.data()),
+                                    signed_comment.size(), key_.public_key.data()) != 0)
         return Err{"the update's trusted comment signature is invalid"};
-    return std::string(lines[2].substr(kTrusted.size()));
+    return trusted_comment_;
+}
+
+Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature, std::string_view data) {
+    auto check = MinisignCheck::start(key, signature);
+    if (!check) return Err{check.error()};
+    check.value().update(data);
+    return check.value().finish(data);
 }
 
 }  // namespace vantry::fw::updater

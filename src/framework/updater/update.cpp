@@ -2,14 +2,13 @@
 
 #include "framework/updater/minisign.h"
 #include "framework/updater/version.h"
+#include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/http_client.h"
 
 namespace vantry::fw::updater {
 
 namespace {
-
-constexpr uint64_t kMaxPackageBytes = 512ull << 20;
 
 std::string text_of(const json& j, const char* key) {
     auto it = j.find(key);
@@ -26,16 +25,54 @@ std::optional<std::string> signed_version(const std::string& comment) {
     return v;
 }
 
-Status verify(const UpdaterConfig& config, const UpdateOffer& offer, std::string_view package) {
-    auto key = parse_public_key(config.pubkey);
-    if (!key) return Err{key.error()};
-    auto comment = verify_minisign(key.value(), offer.signature, package);
-    if (!comment) return Err{comment.error()};
-    // An old signed build offered under a newer version would otherwise install.
-    if (auto v = signed_version(comment.value()); v && *v != offer.version)
-        return Err{"the update package is version " + *v + ", not the offered " + offer.version};
-    return ok_status();
+std::string too_large(uint64_t max) {
+    return "the update package is larger than " +
+           (max % (1u << 20) == 0 ? std::to_string(max >> 20) + " MiB" : std::to_string(max) + " bytes");
 }
+
+// A package as it is written to a file: every byte the file takes is hashed for the signature,
+// so the check covers exactly what the file holds, and nothing past the size bound is written.
+class CheckedWrite {
+public:
+    static Result<CheckedWrite> start(const UpdaterConfig& config, const UpdateOffer& offer) {
+        auto key = parse_public_key(config.pubkey);
+        if (!key) return Err{key.error()};
+        auto check = MinisignCheck::start(key.value(), offer.signature);
+        if (!check) return Err{check.error()};
+        return CheckedWrite(std::move(check).value(), offer.version, config.max_package_bytes);
+    }
+
+    Status write(platform::FileHandle& out, std::string_view piece) {
+        if (piece.size() > max_ - written_) return Err{too_large(max_)};
+        if (auto ec = out.write_all(piece)) return Err{"cannot write the update: " + ec.message()};
+        written_ += piece.size();
+        check_.update(piece);
+        if (head_.size() < 4) head_.append(piece.substr(0, 4 - head_.size()));
+        // A legacy signature signs the whole data at once.
+        if (!check_.prehashed()) whole_.append(piece);
+        return ok_status();
+    }
+
+    // The signature, and the version its trusted comment names.
+    Status finish() {
+        auto comment = check_.finish(whole_);
+        if (!comment) return Err{comment.error()};
+        // An old signed build offered under a newer version would otherwise install.
+        if (auto v = signed_version(comment.value()); v && *v != version_)
+            return Err{"the update package is version " + *v + ", not the offered " + version_};
+        return ok_status();
+    }
+
+    bool is_program() const { return head_ == "\x7f" "ELF"; }
+
+private:
+    CheckedWrite(MinisignCheck check, std::string version, uint64_t max)
+        : check_(std::move(check)), version_(std::move(version)), max_(max) {}
+    MinisignCheck check_;
+    std::string version_;
+    uint64_t max_, written_ = 0;
+    std::string head_, whole_;
+};
 
 // Anyone on the network path could swap a plain-http manifest or package.
 Status secure_url(const UpdaterConfig& config, const std::string& url) {
@@ -151,12 +188,25 @@ Result<std::string> download_update(const UpdaterConfig& config, const UpdateOff
         return Err{"version " + offer.version + " is not newer than " + config.current_version};
     if (offer.signature.empty()) return Err{"the update has no signature"};
     if (auto safe = secure_url(config, offer.url); !safe) return Err{safe.error()};
+    auto checked = CheckedWrite::start(config, offer);
+    if (!checked) return Err{checked.error()};
+    auto dir = platform::make_temp_dir(config.product_name + "-" + config.current_version + "-updater-");
+    if (!dir) return Err{dir.error()};
+    const std::string path = dir.value() + "/" + file_name_of(offer.url);
+    auto fail = [&](std::string error) -> Result<std::string> {
+        platform::remove_quietly(path);
+        platform::remove_quietly(dir.value());
+        return Err{std::move(error)};
+    };
+    std::error_code ec;
+    auto out = platform::FileHandle::open(path, platform::FileHandle::Mode::create_truncate_nofollow, ec, 0600);
+    if (!out) return fail("cannot write the update: " + path + ": " + ec.message());
+
     platform::HttpRequest req;
     req.url = offer.url;
     req.headers = {{"Accept", "application/octet-stream"}};
-    std::string package;
     long status = 0;
-    bool too_large = false;
+    std::optional<std::string> refused;  // why the body was given up
     platform::HttpCallbacks cb;
     cb.check_redirect = [&](const std::string& url) -> std::optional<std::string> {
         auto safe = secure_url(config, url);
@@ -167,42 +217,52 @@ Result<std::string> download_update(const UpdaterConfig& config, const UpdateOff
         std::optional<uint64_t> length;
         for (auto& [k, v] : h.headers)
             if (k == "content-length") length = std::strtoull(v.c_str(), nullptr, 10);
-        // Refused before a byte is held: the whole package lives in memory until verified.
-        too_large = length && *length > kMaxPackageBytes;
-        if (ev.started && status >= 200 && status <= 299 && !too_large) ev.started(length);
+        if (status < 200 || status > 299) return;
+        // Refused before a byte is read.
+        if (length && *length > config.max_package_bytes) refused = too_large(config.max_package_bytes);
+        else if (ev.started) ev.started(length);
     };
     cb.on_body = [&](std::string_view chunk) {
         if (status < 200 || status > 299) return true;
-        if (too_large || package.size() + chunk.size() > kMaxPackageBytes) return too_large = true, false;
-        package += chunk;
+        if (refused) return false;
+        if (auto st = checked.value().write(*out, chunk); !st) return refused = st.error(), false;
         if (ev.progress) ev.progress(chunk.size());
         return true;
     };
     auto st = platform::http_perform(req, cb);
-    if (too_large) return Err{"the update package is larger than " + std::to_string(kMaxPackageBytes >> 20) + " MiB"};
-    if (!st) return Err{st.error()};
-    if (status < 200 || status > 299) return Err{"the update server answered " + std::to_string(status) + " for the package"};
+    out.reset();
+    if (refused) return fail(*refused);
+    if (!st) return fail(st.error());
+    if (status < 200 || status > 299) return fail("the update server answered " + std::to_string(status) + " for the package");
     if (ev.finished) ev.finished();
-    if (auto ok = verify(config, offer, package); !ok) return Err{ok.error()};
-
-    auto dir = platform::make_temp_dir(config.product_name + "-" + config.current_version + "-updater-");
-    if (!dir) return Err{dir.error()};
-    std::string path = dir.value() + "/" + file_name_of(offer.url);
-    if (auto w = platform::write_file(path, package, platform::WriteOptions{}); !w) return Err{w.error()};
+    if (auto ok = checked.value().finish(); !ok) return fail(ok.error());
     return path;
 }
 
 Status install_update(const UpdaterConfig& config, const UpdateOffer& offer, const std::string& package_path) {
     if (!newer(config, offer.version))
         return Err{"version " + offer.version + " is not newer than " + config.current_version};
-    auto package = platform::read_file(package_path);
-    if (!package) return Err{package.error()};
-    // Checked again: the file sat in a temporary folder since the download.
-    if (auto ok = verify(config, offer, package.value()); !ok) return ok;
-    if (package.value().compare(0, 4, "\x7f" "ELF") != 0)
-        return Err{"the update package is not a program for this system"};
+    auto checked = CheckedWrite::start(config, offer);
+    if (!checked) return Err{checked.error()};
+    std::error_code ec;
+    auto in = platform::FileHandle::open(package_path, platform::FileHandle::Mode::read, ec);
+    if (!in) return Err{"cannot read the update: " + package_path + ": " + ec.message()};
     if (config.install_path.empty()) return Err{"cannot install the update: the program's own file is unknown"};
-    auto st = platform::replace_file_atomically(config.install_path, package.value(), 0755);
+    // Checked again as it is copied: the file sat in a temporary folder since the download, and
+    // what is checked is what the program file becomes.
+    auto st = platform::replace_file_atomically(config.install_path, 0755, [&](platform::FileHandle& out) -> Status {
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            size_t n = 0;
+            if (auto read_error = in->read(buf.data(), buf.size(), n))
+                return Err{"cannot read the update: " + package_path + ": " + read_error.message()};
+            if (n == 0) break;
+            if (auto w = checked.value().write(out, std::string_view(buf.data(), n)); !w) return w;
+        }
+        if (auto ok = checked.value().finish(); !ok) return ok;
+        if (!checked.value().is_program()) return Err{"the update package is not a program for this system"};
+        return ok_status();
+    });
     if (st) {
         platform::remove_quietly(package_path);
         platform::remove_quietly(package_path.substr(0, package_path.rfind('/')));

@@ -20,6 +20,7 @@ struct UpdaterConfig {
     std::string target = "linux-x86_64";
     std::string install_path;     // the program file that an install replaces
     bool allow_loopback_http = false;  // tests only: plain http to this machine
+    uint64_t max_package_bytes = 512ull << 20;
 };
 
 // From the context's "updater" entry and this program.
@@ -43,10 +44,12 @@ struct DownloadEvents {
     std::function<void(size_t chunk_length)> progress;
     std::function<void()> finished;
 };
-// The verified package, kept in a fresh temporary folder; returns its path.
+// The verified package, written to a fresh temporary folder as it arrives (never held whole in
+// memory); returns its path.
 Result<std::string> download_update(const UpdaterConfig& config, const UpdateOffer& offer, const DownloadEvents& events);
 
-// Checks the package again, then replaces the program file atomically.
+// Copies the package beside the program file, checking again what it writes, then renames the
+// copy over the program file.
 Status install_update(const UpdaterConfig& config, const UpdateOffer& offer, const std::string& package_path);
 
 }  // namespace vantry::fw::updater

@@ -20,6 +20,7 @@ std::unique_ptr<FileHandle> FileHandle::open(const std::string& path, Mode mode,
         case Mode::create_truncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
         case Mode::append_create: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
         case Mode::create_truncate_nofollow: flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
+        case Mode::create_new: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
     }
     int fd;
     do fd = ::open(path.c_str(), flags, static_cast<mode_t>(perms));

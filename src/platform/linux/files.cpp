@@ -370,20 +370,21 @@ std::string executable_path() {
     return path;
 }
 
-Status replace_file_atomically(const std::string& target, std::string_view content, uint32_t mode) {
+Status replace_file_atomically(const std::string& target, uint32_t mode, const std::function<Status(FileHandle& out)>& fill) {
     std::string dir = parent_of(target);
     if (::access(dir.c_str(), W_OK) != 0)
         return Err{"cannot install the update: the program's folder " + dir + " is not writable (" + os_error(errno) + ")"};
     std::string tmp = target + ".vantry-update-" + random_suffix(6);
-    {
-        Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
-        if (out.fd < 0) return Err{"cannot install the update: " + tmp + ": " + os_error(errno)};
-        bool ok = write_all(out.fd, content) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
-        int err = errno;
-        if (!ok) {
-            ::unlink(tmp.c_str());
-            return Err{"cannot install the update: " + tmp + ": " + os_error(err)};
-        }
+    std::error_code ec;
+    auto out = FileHandle::open(tmp, FileHandle::Mode::create_new, ec, mode);
+    if (!out) return Err{"cannot install the update: " + tmp + ": " + os_error(ec.value())};
+    Status filled = fill(*out);
+    if (filled && !(ec = out->set_mode(mode))) ec = out->sync();
+    out.reset();
+    if (!filled || ec) {
+        ::unlink(tmp.c_str());
+        if (!filled) return filled;
+        return Err{"cannot install the update: " + tmp + ": " + os_error(ec.value())};
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;

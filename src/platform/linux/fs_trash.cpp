@@ -6,14 +6,10 @@ namespace vantry::platform::linux_fs {
 
 // The freedesktop trash. A volume without one is an error, never a deletion.
 Status trash_with_gio(const std::string& path) {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* error = nullptr;
-    gboolean ok = g_file_trash(file, nullptr, &error);
-    g_object_unref(file);
-    if (ok) return ok_status();
-    std::string text = error && error->message ? error->message : "the trash refused the item";
-    g_clear_error(&error);
-    return Err{text};
+    g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+    g_autoptr(GError) error = nullptr;
+    if (g_file_trash(file, nullptr, &error)) return ok_status();
+    return Err{error && error->message ? error->message : "the trash refused the item"};
 }
 
 // GIO's own answer: no trash on system-internal mounts (tmpfs among them), none where the

@@ -188,29 +188,69 @@ InstanceClaim acquire_single_instance(const std::string& identifier) {
 }
 
 namespace {
-int g_term_pipe[2] = {-1, -1};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+std::atomic<int> g_term_write{-1};
+std::atomic<bool> g_term_watching{false};
+
 void on_term_signal(int) {
     int saved = errno;
     char c = 1;
-    (void)!write(g_term_pipe[1], &c, 1);
+    if (int fd = g_term_write.load(); fd >= 0) (void)!write(fd, &c, 1);
     errno = saved;
 }
-}  // namespace
 
-void on_termination_request(std::function<void()> fn) {
-    // A handler rather than a blocked mask: toolkits reset the main thread's mask.
-    if (pipe2(g_term_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    int flags = fcntl(g_term_pipe[0], F_GETFL);
-    fcntl(g_term_pipe[0], F_SETFL, flags & ~O_NONBLOCK);
+void set_termination_handler(void (*handler)(int)) {
     struct sigaction sa {};
-    sa.sa_handler = on_term_signal;
+    sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
-    std::thread([fn = std::move(fn)] {
-        char c;
-        while (read(g_term_pipe[0], &c, 1) == 1) fn();
-    }).detach();
+    for (int sig : kTerminationSignals) sigaction(sig, &sa, nullptr);
+}
+
+// A handler writing to a pipe rather than a blocked mask: toolkits reset the main thread's mask.
+class PipeTerminationWatch : public TerminationWatch {
+public:
+    PipeTerminationWatch(int read_fd, int write_fd, std::function<void()> fn) : read_(read_fd), write_(write_fd) {
+        g_term_write.store(write_);
+        set_termination_handler(on_term_signal);
+        thread_ = std::jthread([this, fn = std::move(fn)](std::stop_token stop) {
+            for (;;) {
+                char c;
+                ssize_t n = read(read_, &c, 1);
+                if (n < 0 && errno == EINTR) continue;
+                if (n != 1 || stop.stop_requested()) return;
+                fn();
+            }
+        });
+    }
+    ~PipeTerminationWatch() override {
+        set_termination_handler(SIG_DFL);
+        g_term_write.store(-1);
+        thread_.request_stop();
+        char c = 0;
+        (void)!write(write_, &c, 1);  // wakes the read
+        thread_.join();
+        close(read_);
+        close(write_);
+        g_term_watching.store(false);
+    }
+
+private:
+    int read_, write_;
+    std::jthread thread_;
+};
+}  // namespace
+
+std::unique_ptr<TerminationWatch> on_termination_request(std::function<void()> fn) {
+    if (g_term_watching.exchange(true)) return nullptr;
+    int fds[2];
+    // Only the write end is non-blocking: a signal storm must never block the handler.
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        g_term_watching.store(false);
+        return nullptr;
+    }
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    return std::make_unique<PipeTerminationWatch>(fds[0], fds[1], std::move(fn));
 }
 
 bool has_child_processes() {

@@ -59,8 +59,7 @@ void GtkBackend::run(const std::function<void()>& on_ready) {
 // so that an ended program has its storage on disk.
 void GtkBackend::finish_web_processes() {
     if (!web_context_) return;
-    g_object_unref(web_context_);
-    web_context_ = nullptr;
+    g_clear_object(&web_context_);
     gint64 deadline = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
     while (has_child_processes() && g_get_monotonic_time() < deadline) {
         // The helpers hear of the release through this thread's main context.
@@ -118,12 +117,11 @@ void GtkBackend::make_web_context() {
     std::string data = webview_data_dir(id);
     std::string cache = app_cache_dir(id) + "/webview";
     // One persistent data manager for every window: local storage survives restarts.
-    WebKitWebsiteDataManager* dm = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+    g_autoptr(WebKitWebsiteDataManager) dm = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                    "base-cache-directory", cache.c_str(), nullptr);
     web_context_ = webkit_web_context_new_with_website_data_manager(dm);
     // Our pages come from memory and never navigate: no page or resource caches to keep.
     webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    g_object_unref(dm);
     webkit_web_context_register_uri_scheme(web_context_, fw::kScheme, on_scheme_request, this, nullptr);
     auto* sm = webkit_web_context_get_security_manager(web_context_);
     webkit_security_manager_register_uri_scheme_as_secure(sm, fw::kScheme);
@@ -155,16 +153,15 @@ void GtkBackend::on_scheme_request(WebKitURISchemeRequest* req, gpointer self_p)
     const char* path = webkit_uri_scheme_request_get_path(req);
     auto r = fw::serve_page_request(*self->ctx_, path ? path : "");
     if (!r) {
-        GError* err = g_error_new_literal(g_quark_from_static_string("vantry"), 404, r.error().c_str());
+        g_autoptr(GError) err = g_error_new_literal(g_quark_from_static_string("vantry"), 404, r.error().c_str());
         webkit_uri_scheme_request_finish_error(req, err);
-        g_error_free(err);
         return;
     }
     auto& page = r.value();
     gsize len = page.body.size();
     gpointer copy = g_memdup2(page.body.data(), len);
-    GInputStream* stream = g_memory_input_stream_new_from_data(copy, static_cast<gssize>(len), g_free);
-    WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(len));
+    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_data(copy, static_cast<gssize>(len), g_free);
+    g_autoptr(WebKitURISchemeResponse) resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(len));
     webkit_uri_scheme_response_set_content_type(resp, page.content_type.c_str());
     webkit_uri_scheme_response_set_status(resp, 200, nullptr);
     SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -172,8 +169,6 @@ void GtkBackend::on_scheme_request(WebKitURISchemeRequest* req, gpointer self_p)
     if (!page.csp.empty()) soup_message_headers_append(h, "Content-Security-Policy", page.csp.c_str());
     webkit_uri_scheme_response_set_http_headers(resp, h);
     webkit_uri_scheme_request_finish_with_response(req, resp);
-    g_object_unref(resp);
-    g_object_unref(stream);
 }
 
 gboolean GtkBackend::on_message(WebKitUserContentManager* ucm, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -186,20 +181,19 @@ gboolean GtkBackend::on_message(WebKitUserContentManager* ucm, JSCValue* value, 
     std::string origin = std::string(fw::kScheme) + "://" + fw::kHost + "/";
     m.from_our_pages = uri && std::string(uri).rfind(origin, 0) == 0;
     if (jsc_value_is_string(value)) {
-        char* s = jsc_value_to_string(value);
+        g_autofree char* s = jsc_value_to_string(value);
         m.text = s ? s : "";
-        g_free(s);
     }
-    JSCContext* jsctx = jsc_value_get_context(value);
-    g_object_ref(jsctx);
+    // Both references go back on the loop's thread, with the answer (the reply may be given
+    // from any thread; these objects are the loop's).
+    JSCContext* jsctx = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     webkit_script_message_reply_ref(reply);
     fw::PageReply answer = [self, jsctx, reply](const std::string& text) {
         self->post([jsctx, reply, text] {
-            JSCValue* v = jsc_value_new_string(jsctx, text.c_str());
+            g_autoptr(JSCContext) context = jsctx;
+            g_autoptr(JSCValue) v = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, v);
-            g_object_unref(v);
             webkit_script_message_reply_unref(reply);
-            g_object_unref(jsctx);
         });
     };
     if (self->handler_) self->handler_(std::move(m), std::move(answer));

@@ -14,16 +14,15 @@ constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
 
 // The portal wraps the value in one or two variants depending on the call and its version.
-std::optional<uint32_t> unwrap(GVariant* v) {
+// Takes the reference it is given.
+std::optional<uint32_t> unwrap(GVariant* given) {
+    g_autoptr(GVariant) v = given;
     while (v && g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
-        GVariant* inner = g_variant_get_variant(v);
-        g_variant_unref(v);
-        v = inner;
+        g_autoptr(GVariant) outer = static_cast<GVariant*>(g_steal_pointer(&v));
+        v = g_variant_get_variant(outer);
     }
-    std::optional<uint32_t> out;
-    if (v && g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) out = g_variant_get_uint32(v);
-    if (v) g_variant_unref(v);
-    return out;
+    if (v && g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) return g_variant_get_uint32(v);
+    return std::nullopt;
 }
 
 void apply(uint32_t value) {
@@ -48,8 +47,8 @@ struct ColorSchemeFollower::State {
     bool tried_read = false;
     bool gone = false;
     ~State() {
-        g_object_unref(cancel);
-        if (bus) g_object_unref(bus);
+        g_clear_object(&cancel);
+        g_clear_object(&bus);
     }
 };
 
@@ -61,12 +60,11 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     auto* holder = static_cast<std::shared_ptr<ColorSchemeFollower::State>*>(data);
     std::shared_ptr<ColorSchemeFollower::State> state = *holder;
     delete holder;
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!reply) {
         const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         const bool unknown_method = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
-        g_error_free(error);
         // Older portals have only Read, which wraps the value once more.
         if (!cancelled && unknown_method && !state->tried_read) {
             state->tried_read = true;
@@ -76,12 +74,8 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     }
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
-    g_variant_unref(reply);
-    if (state->gone) {
-        g_variant_unref(value);
-        return;
-    }
-    if (auto v = unwrap(value)) apply(*v);
+    auto v = unwrap(value);
+    if (v && !state->gone) apply(*v);
 }
 
 void read_value(const std::shared_ptr<ColorSchemeFollower::State>& state, const char* method) {
@@ -100,11 +94,8 @@ void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     GVariant* value = nullptr;
     if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ssv)"))) return;
     g_variant_get(params, "(&s&sv)", &ns, &key, &value);
-    if (g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) {
-        if (auto v = unwrap(value)) apply(*v);
-    } else if (value) {
-        g_variant_unref(value);
-    }
+    auto v = unwrap(value);
+    if (v && g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) apply(*v);
 }
 
 }  // namespace
@@ -116,14 +107,10 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
     auto* holder = static_cast<StateRef*>(data);
     StateRef state = *holder;
     delete holder;
-    GDBusConnection* bus = g_bus_get_finish(result, nullptr);
-    if (!bus) return;
-    if (state->gone) {
-        g_object_unref(bus);
-        return;
-    }
-    state->bus = bus;
-    state->subscription = g_dbus_connection_signal_subscribe(bus, kPortal, kSettings, "SettingChanged", kPath, nullptr,
+    g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, nullptr);
+    if (!bus || state->gone) return;
+    state->bus = static_cast<GDBusConnection*>(g_steal_pointer(&bus));
+    state->subscription = g_dbus_connection_signal_subscribe(state->bus, kPortal, kSettings, "SettingChanged", kPath, nullptr,
                                                              G_DBUS_SIGNAL_FLAGS_NONE, on_changed, new StateRef(state),
                                                              [](gpointer d) { delete static_cast<StateRef*>(d); });
     read_value(state, "ReadOne");

@@ -32,30 +32,26 @@ void set_default_path(GtkFileChooser* chooser, const fw::DialogRequest& r) {
         gtk_file_chooser_set_current_folder(chooser, path.c_str());
         return;
     }
-    gchar* dir = g_path_get_dirname(path.c_str());
-    gchar* base = g_path_get_basename(path.c_str());
+    g_autofree gchar* dir = g_path_get_dirname(path.c_str());
+    g_autofree gchar* base = g_path_get_basename(path.c_str());
     if (g_file_test(dir, G_FILE_TEST_IS_DIR) && path.find('/') != std::string::npos)
         gtk_file_chooser_set_current_folder(chooser, dir);
     // Save proposes the name; open only starts in the folder.
     if (r.kind == fw::DialogRequest::Kind::save && base && base[0] && std::string(base) != "/" &&
         std::string(base) != ".")
         gtk_file_chooser_set_current_name(chooser, base);
-    g_free(dir);
-    g_free(base);
 }
 
 void on_file_response(GtkNativeDialog* dialog, gint response, gpointer p) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(p));
+    g_autoptr(GtkNativeDialog) owned = dialog;  // created for this one answer
     std::vector<std::string> paths;
     if (response == GTK_RESPONSE_ACCEPT) {
-        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-        for (GSList* f = files; f; f = f->next) {
-            paths.emplace_back(static_cast<char*>(f->data));
-            g_free(f->data);
-        }
-        g_slist_free(files);
+        // The list and the names it holds are ours.
+        auto free_names = [](GSList* l) { g_slist_free_full(l, g_free); };
+        std::unique_ptr<GSList, decltype(free_names)> files(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)), free_names);
+        for (GSList* f = files.get(); f; f = f->next) paths.emplace_back(static_cast<char*>(f->data));
     }
-    g_object_unref(dialog);
     pending->done(fw::open_answer(paths, pending->multiple));
 }
 

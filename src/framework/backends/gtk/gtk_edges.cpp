@@ -17,10 +17,9 @@ std::optional<GdkWindowEdge> edge_of(View& v, GtkWidget* strip, double x, double
 
 gboolean on_motion(GtkWidget* strip, GdkEventMotion* e, gpointer p) {
     auto edge = edge_of(*static_cast<View*>(p), strip, e->x, e->y);
-    GdkCursor* cursor =
+    g_autoptr(GdkCursor) cursor =
         gdk_cursor_new_from_name(gdk_window_get_display(e->window), edge ? edge_cursor(*edge) : "default");
     gdk_window_set_cursor(e->window, cursor);
-    if (cursor) g_object_unref(cursor);
     return TRUE;
 }
 

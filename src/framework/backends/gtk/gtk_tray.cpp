@@ -25,11 +25,9 @@ GtkTray::GtkTray(const std::string& id, std::string icon_dir, std::string icon_n
 }
 
 GtkTray::~GtkTray() {
-    if (indicator_) {
-        app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
-        g_object_unref(indicator_);
-    }
-    if (menu_) g_object_unref(menu_);
+    if (indicator_) app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
+    g_clear_object(&indicator_);
+    g_clear_object(&menu_);
 }
 
 void GtkTray::apply(const fw::TrayOptions& spec) {
@@ -53,7 +51,7 @@ void GtkTray::build_menu(const fw::TrayOptions& spec) {
         menu_ = GTK_MENU(gtk_menu_new());
         g_object_ref_sink(menu_);
     }
-    GList* old = gtk_container_get_children(GTK_CONTAINER(menu_));
+    g_autoptr(GList) old = gtk_container_get_children(GTK_CONTAINER(menu_));
     const fw::MenuItemSpec* secondary = fw::secondary_activation_item(spec.menu);
     GtkWidget* secondary_widget = nullptr;
     for (const auto& item : spec.menu) {
@@ -77,7 +75,6 @@ void GtkTray::build_menu(const fw::TrayOptions& spec) {
     // The middle click's entry moves to the new entries before the old ones go.
     if (secondary_widget || !first) app_indicator_set_secondary_activate_target(indicator_, secondary_widget);
     for (GList* o = old; o; o = o->next) gtk_widget_destroy(GTK_WIDGET(o->data));
-    g_list_free(old);
 }
 
 std::string GtkBackend::tray_icon_path() {
@@ -85,12 +82,11 @@ std::string GtkBackend::tray_icon_path() {
     std::string dir = app_cache_dir(ctx_->identifier);
     std::string path = dir + "/tray-icon.png";
     g_mkdir_with_parents(dir.c_str(), 0700);
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     const auto& png = ctx_->default_icon_png;
     if (!g_file_set_contents(path.c_str(), reinterpret_cast<const char*>(png.data()), static_cast<gssize>(png.size()),
                              &error)) {
         g_warning("tray icon: %s", error ? error->message : "cannot write");
-        if (error) g_error_free(error);
         return {};
     }
     return path;

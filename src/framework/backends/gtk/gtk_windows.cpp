@@ -195,13 +195,12 @@ Status GtkBackend::create_window(const fw::WindowConfig& c) {
         gtk_widget_set_app_paintable(GTK_WIDGET(v.window), TRUE);
     }
 
-    WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+    g_autoptr(WebKitUserContentManager) ucm = webkit_user_content_manager_new();
     v.web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                          ucm, nullptr));
     g_object_set_data(G_OBJECT(ucm), "vantry-view", v.web);
     g_signal_connect(ucm, "script-message-with-reply-received::vantry", G_CALLBACK(on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(ucm, kHandler, nullptr);
-    g_object_unref(ucm);
     g_signal_connect(v.web, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(v.web, "load-changed", G_CALLBACK(on_load_changed), &v);
     g_signal_connect(v.web, "button-press-event", G_CALLBACK(on_button_press), &v);

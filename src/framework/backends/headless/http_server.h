@@ -2,10 +2,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantry::platform::http {
@@ -49,14 +52,22 @@ public:
     explicit Server(Handler handler, uint16_t port = 0);
     ~Server();
     uint16_t port() const { return port_; }
+    // Stops accepting, ends every connection still being served and joins their threads, so
+    // nothing calls the handler afterwards. Event streams already handed over are their
+    // holder's to close.
     void stop();
 
 private:
-    void accept_loop();
-    void serve(int fd);
+    struct Connection;
+    void accept_loop(std::stop_token stop);
+    void serve(const std::shared_ptr<Connection>& c, std::stop_token stop);
     Handler handler_;
     int listen_fd_ = -1;
     uint16_t port_ = 0;
+    std::mutex mu_;
+    bool stopped_ = false;
+    std::list<std::shared_ptr<Connection>> connections_;  // served now or not yet joined
+    std::jthread acceptor_;
 };
 
 }  // namespace vantry::platform::http
