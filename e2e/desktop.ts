@@ -60,11 +60,9 @@ export function newHome(language: "fr" | "en" = "en"): string {
   return home;
 }
 
-export const localStoreFile = (home: string) => path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
-
 /** Writes values into the web view's storage file (made in its own layout when absent) while the program is not running. */
 export function seedLocal(home: string, values: Record<string, string>): void {
-  const file = localStoreFile(home);
+  const file = localStorageFile(home);
   fs.mkdirSync(path.dirname(file), { recursive: true });
   const statements = ["CREATE TABLE IF NOT EXISTS ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL);"];
   for (const [key, value] of Object.entries(values)) {
@@ -131,11 +129,16 @@ export function useDisplay(ready: (display: Display) => void): void {
   });
 }
 
+/** The web view's local-storage file of the main page in this home. */
+export function localStorageFile(home: string): string {
+  return path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
+}
+
 // A value of the page's local storage, read from the web view's own file (null when absent).
 // The web view's storage process may still be committing for a moment after the program has
 // ended, so an absent value is read again for up to 5 s.
 export async function storedLocal(home: string, key: string): Promise<string | null> {
-  const file = localStoreFile(home);
+  const file = localStorageFile(home);
   const read = async (): Promise<string | null> => {
     if (!fs.existsSync(file)) return null;
     const hex = execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, `select hex(value) from ItemTable where key = '${key}'`])

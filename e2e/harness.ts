@@ -205,6 +205,16 @@ export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, m
   return v;
 }
 
+/** Every file below the folder, links left out (they are not followed either). */
+export function filesUnder(dir: string): string[] {
+  if (!fs.existsSync(dir)) return [];
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    const p = path.join(dir, e.name);
+    if (e.isSymbolicLink()) return [];
+    return e.isDirectory() ? filesUnder(p) : [p];
+  });
+}
+
 export function artifact(name: string): string {
   fs.mkdirSync(ARTIFACTS, { recursive: true });
   return path.join(ARTIFACTS, name);

@@ -305,3 +305,31 @@ describe.each([
     await context.close();
   });
 });
+
+describe.each(["fr", "en"] as const)("questionnaire screens (%s)", (lang) => {
+  it("every screen is kept as a screenshot, and Skip leaves no template", async () => {
+    const { context, page } = await firstStart(lang);
+    const t = (key: string) => tr(lang, key);
+    await page.getByRole("button", { name: lang === "fr" ? /^Français/ : /^English/ }).click();
+    await shot(page, `screen-path-${lang}`);
+    await page.getByRole("button", { name: new RegExp(`^${t("modeRanger")}`) }).click();
+    await page.getByRole("checkbox").first().click();
+    for (let i = 1; i <= 3; i++) {
+      if (i === 3) await page.getByRole("radio", { name: new RegExp(`^${t("onbStyleDate")}`) }).click();
+      await shot(page, `screen-sort-${i}-${lang}`);
+      if (i < 3) await page.getByRole("button", { name: t("onbNext") }).click();
+    }
+    for (let i = 0; i < 3; i++) await page.getByRole("button", { name: t("onbBack") }).click();
+    await page.getByRole("button", { name: new RegExp(`^${t("modeStructurer")}`) }).click();
+    for (let i = 1; i <= 4; i++) {
+      await shot(page, `screen-create-${i}-${lang}`);
+      if (i < 4) await page.getByRole("button", { name: t("onbNext") }).click();
+    }
+    await page.getByRole("button", { name: t("onbSkip") }).click();
+    await page.locator('[data-tour="mode-switch"]').waitFor();
+    expect(await stored(page, "vantry_onboarding_done")).toBe("true");
+    // Nothing the answers would have made.
+    expect(await page.evaluate(() => Object.values(localStorage).some((v) => v.includes('"onb-')))).toBe(false);
+    await context.close();
+  });
+});

@@ -1,11 +1,15 @@
 // The settings dialog through the real core: look and language, the configuration file's
 // export and import, and the reset.
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
+import type { AddressInfo } from "node:net";
 import path from "node:path";
-import { describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { texts } from "../frontend/appShell/texts";
-import { answerDialog, artifact, openWindow, until, useHost, type Host } from "./harness";
+import { answerDialog, artifact, openWindow, startHost, until, useHost, type Host } from "./harness";
+import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
 let host: Host;
@@ -19,9 +23,9 @@ const tr = (lang: Lang, key: string, params: Record<string, string | number> = {
   texts[lang][key].replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
 const settingsDialog = (page: Page) => page.locator("[role='dialog'][aria-modal='true']").first();
 
-async function open(lang: Lang) {
+async function open(lang: Lang, on: Host = host) {
   const context = await browser.newContext({ locale: lang === "fr" ? "fr-FR" : "en-US", viewport: { width: 1280, height: 800 } });
-  const { page, errors } = await openWindow(host, context);
+  const { page, errors } = await openWindow(on, context);
   await until(() => page.evaluate(() => location.hash), (h) => h !== "");
   await page.locator("#vantry-project-name").waitFor();
   return { page, errors, context };
@@ -35,7 +39,55 @@ async function openSettings(page: Page, lang: Lang, section?: string) {
   if (section) expect(await settingsDialog(page).locator("[aria-current='page']").textContent()).toBe(tr(lang, section));
 }
 
+const gear = (page: Page, lang: Lang) => page.getByRole("button", { name: tr(lang, "settings"), exact: true });
+const currentSidebarItems = (page: Page) => page.locator("[data-sidebar-item] [aria-current='true']").count();
+
 describe("settings", () => {
+  it("opens on the general section from the gear of both sidebars, marking the gear while it shows", async () => {
+    const { page, context, errors } = await open("en");
+    for (const mode of ["create", "tidy"] as const) {
+      if (mode === "tidy") await openTidy(page);
+      await until(() => currentSidebarItems(page), (n) => n === 1);
+      await gear(page, "en").click();
+      await settingsDialog(page).waitFor();
+      expect(await settingsDialog(page).locator("[aria-current='page']").textContent()).toBe(tr("en", "settingsGeneralTitle"));
+      expect(await gear(page, "en").getAttribute("aria-current")).toBe("page");
+      expect(await currentSidebarItems(page)).toBe(0);
+      await page.keyboard.press("Escape");
+      await settingsDialog(page).waitFor({ state: "detached" });
+      expect(await gear(page, "en").getAttribute("aria-current")).toBeNull();
+      expect(await currentSidebarItems(page)).toBe(1);
+    }
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+
+  it("shows the Vantry AI section against the real local AI status", async () => {
+    const { page, context } = await open("fr");
+    await page.evaluate(() => {
+      localStorage.setItem("vantry_content_cache", JSON.stringify({ v: 7, e: { a: { d: "Factures", f: "a.pdf", ts: 1 }, b: { d: "Impôts", f: "b.pdf", ts: 2 } } }));
+    });
+    await openSettings(page, "fr", "settingsAiGroupTitle");
+    const dialog = settingsDialog(page);
+    // Nothing is installed in the host's fresh home.
+    await dialog.getByText(`${tr("fr", "settingsLocalAiNot")}. ${tr("fr", "settingsLocalAiRowDesc")}`).waitFor();
+    await dialog.getByText(tr("fr", "setAiSpeedNone")).waitFor();
+    await page.screenshot({ path: artifact("settings-ai-fr.png") });
+
+    await dialog.getByRole("switch", { name: tr("fr", "settingsContentRowTitle") }).click();
+    await page.getByText(tr("fr", "settingsSaved")).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vantry_ai_content_reading"))).toBe("off");
+
+    await dialog.getByText(tr("fr", "settingsContentCache", { n: 2 })).waitFor();
+    await dialog.getByRole("button", { name: tr("fr", "settingsContentClear") }).click();
+    await dialog.getByText(tr("fr", "settingsContentCache", { n: 0 })).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vantry_content_cache"))).toBeNull();
+
+    await dialog.getByRole("button", { name: tr("fr", "settingsLocalAiInstall") }).click();
+    await page.getByText(tr("fr", "localAiChooseTitle")).waitFor();
+    await context.close();
+  });
+
   it("changes the look and the language at once, saying so in the new language", async () => {
     const { page, context } = await open("fr");
     await openSettings(page, "fr");
@@ -92,6 +144,36 @@ describe("settings", () => {
     await fresh.context.close();
   });
 
+  it("an export that fails half-way on a full disk leaves the earlier file whole", async (test) => {
+    const small = path.join(host.home, "small");
+    fs.mkdirSync(small, { recursive: true });
+    const mounted = spawnSync("mount", ["-t", "tmpfs", "-o", "size=64k", "tmpfs", small]);
+    if (mounted.status !== 0) return test.skip(`no small file system can be mounted here (${String(mounted.stderr).trim() || "not root"})`);
+    try {
+      const target = path.join(small, "backup.vantryconfig");
+      fs.writeFileSync(target, "the earlier backup");
+      const chunk = Buffer.alloc(4096, 1);
+      const filler = fs.openSync(path.join(small, "filler"), "w");
+      try {
+        for (;;) fs.writeSync(filler, chunk);
+      } catch {
+        /* the file system is full */
+      } finally {
+        fs.closeSync(filler);
+      }
+      const { page, context } = await open("en");
+      await openSettings(page, "en", "setNavData");
+      await settingsDialog(page).getByRole("button", { name: tr("en", "export") }).click();
+      await answerDialog(host, target);
+      await page.getByText(tr("en", "errorExport")).waitFor();
+      expect(fs.readFileSync(target, "utf8")).toBe("the earlier backup");
+      expect(fs.readdirSync(small).sort()).toEqual(["backup.vantryconfig", "filler"]);
+      await context.close();
+    } finally {
+      spawnSync("umount", [small]);
+    }
+  });
+
   it("refuses a file that is not a configuration, storing nothing", async () => {
     const { page, context } = await open("en");
     const bad = path.join(host.home, "bad.json");
@@ -115,6 +197,69 @@ describe("settings", () => {
     await until(() => page.evaluate(() => location.hash), (h) => h !== "");
     const keys = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("vantry_") && !["vantry_language", "vantry_schema_version", "vantry_sidebar_order", "vantry_last_mode", "vantry_create_last_category", "vantry_create_last_preset"].includes(k) && !k.startsWith("vantry_backup_")));
     expect(keys).toEqual([]);
+    await context.close();
+  });
+});
+
+// The updater's manifest on loopback: "no update" until the test offers one, so the silent check
+// at start leaves the window alone.
+async function manifestServer() {
+  let offer = false;
+  const server = http.createServer((req, res) => {
+    if (req.url === "/latest.json" && offer) {
+      const { port } = server.address() as AddressInfo;
+      res.writeHead(200, { "Content-Type": "application/json" });
+      res.end(JSON.stringify({ version: "9.0.0", notes: "", platforms: { "linux-x86_64": { url: `http://127.0.0.1:${port}/vantry`, signature: "not signed" } } }));
+    } else if (req.url === "/latest.json") {
+      res.writeHead(204).end();
+    } else res.writeHead(200).end("not a program");
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as AddressInfo;
+  return { url: `http://127.0.0.1:${port}/latest.json`, offer: () => (offer = true), close: () => server.close() };
+}
+
+describe("updates from the settings", () => {
+  let updater: Awaited<ReturnType<typeof manifestServer>>;
+  let tidyHost: Host;
+  beforeAll(async () => {
+    updater = await manifestServer();
+    const home = makeHome();
+    writeTree(path.join(home, "Downloads"), { "a.jpg": "A", "b.pdf": "B", "c.zip": "C" });
+    const config = path.join(home, "updater.json");
+    fs.writeFileSync(config, JSON.stringify({ endpoints: [updater.url], pubkey: "", allowLoopbackHttp: true }));
+    tidyHost = await startHost({ home, args: ["--updater", config] });
+  });
+  afterAll(async () => {
+    await tidyHost?.stop();
+    updater?.close();
+  });
+
+  it("offers the manifest's version and installs nothing while the Tidy page moves files", async () => {
+    const { page, context } = await open("en", tidyHost);
+    updater.offer();
+    await openTidy(page);
+    await holdCommand(tidyHost, "move_file_safe", 1);
+    await page.getByRole("button", { name: tr("en", "rgRun") }).click();
+    await page.getByRole("dialog").getByRole("button", { name: tr("en", "cfRangerOk"), exact: true }).click();
+    await waitHeld(tidyHost);
+
+    // The gear waits for the run; the address opens the settings all the same.
+    await page.evaluate(() => (location.hash = "#/settings"));
+    await settingsDialog(page).getByRole("button", { name: tr("en", "updTitle") }).click();
+    await settingsDialog(page).getByRole("button", { name: tr("en", "updCheck") }).click();
+    await settingsDialog(page).getByText(tr("en", "updAvailable", { version: "9.0.0" })).waitFor();
+    await settingsDialog(page).getByRole("button", { name: tr("en", "updInstall") }).click();
+    await settingsDialog(page).getByText(tr("en", "updBusy")).waitFor();
+    await page.screenshot({ path: artifact("settings-updates-busy-en.png") });
+
+    // Once the run is over the install goes ahead, and an unsigned package is refused.
+    await releaseCommand(tidyHost);
+    const finished = () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]").filter((e: { inProgress?: boolean }) => !e.inProgress).length);
+    expect(await until(finished, (n) => n === 1, 20_000)).toBe(1);
+    await settingsDialog(page).getByRole("button", { name: tr("en", "updInstall") }).click();
+    await settingsDialog(page).getByText(tr("en", "updFailed")).waitFor({ timeout: 20_000 });
+    expect(fs.readdirSync(path.join(tidyHost.home, "Downloads")).sort()).toEqual(["Archives", "Documents", "Images"]);
     await context.close();
   });
 });

@@ -5,21 +5,11 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
+import { geometry, launch, newHome, seedLocal as seed, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 import { screenshotRegion } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
-
-const STORE = ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage";
-
-/** Writes values into the web view's local storage file while the program is not running. */
-function seed(home: string, values: Record<string, string>): void {
-  const sql = Object.entries(values)
-    .map(([k, v]) => `INSERT OR REPLACE INTO ItemTable VALUES('${k}', X'${Buffer.from(v, "utf16le").toString("hex")}');`)
-    .join("\n");
-  execFileSync("sqlite3", ["-cmd", ".timeout 10000", path.join(home, STORE), sql]);
-}
 
 async function windowsBySize(): Promise<{ id: string; width: number; height: number; x: number; y: number }[]> {
   const out = [];

@@ -99,3 +99,16 @@ export async function screenshotRegion(display: string, file: string, x: number,
   fs.writeFileSync(file, encodePng({ width, height, rgba }));
   return colours.size;
 }
+
+/** The mean brightness (0 to 255) of one rectangle of the display. */
+export async function meanBrightness(display: string, x: number, y: number, width: number, height: number): Promise<number> {
+  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
+  const image = parseXwd(stdout);
+  let sum = 0;
+  for (let row = y; row < y + height; row++)
+    for (let col = x; col < x + width; col++) {
+      const at = (row * image.width + col) * 4;
+      sum += (image.rgba[at]! + image.rgba[at + 1]! + image.rgba[at + 2]!) / 3;
+    }
+  return sum / (width * height);
+}

@@ -4,14 +4,11 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { launch, localStoreFile, newHome, seedLocal, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
+import { launch, localStorageFile as storeFile, newHome, seedLocal as seed, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
 import { screenshot } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
-
-const storeFile = localStoreFile;
-const seed = seedLocal;
 
 async function runOnce(home: string, settle: () => Promise<void>): Promise<void> {
   const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });

@@ -75,7 +75,8 @@ void quit_app(fw::App& app) { app.exit(0); }
 
 std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
                                           const context::EmbeddedFileTable& files,
-                                          const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai) {
+                                          const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai,
+                                          const std::function<void(fw::Context&)>& adjust_context) {
     fw::AppBuilder builder;
     for (auto& p : framework_plugins()) builder.plugin(std::move(p));
     builder.manage<autosort::AutoSortState>(std::make_shared<autosort::AutoSortState>());
@@ -106,6 +107,7 @@ std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
         std::fprintf(stderr, "the generated application context failed during its creation\n");
         std::exit(101);
     }
+    if (adjust_context) adjust_context(*ctx);
     auto app = builder.build(std::move(*ctx), std::move(backend));
     event_target->store(app.get());
     return app;

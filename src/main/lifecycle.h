@@ -32,10 +32,12 @@ void on_second_instance(fw::App& app, const std::vector<std::string>& args, cons
 void quit_app(fw::App& app);
 
 // Steps 1 to 10 of start-up on a given backend; exits with 101 when the context cannot be built.
-// `adjust_local_ai` lets the test host point the local AI runtime at loopback sources.
+// `adjust_local_ai` lets the test host point the local AI runtime at loopback sources, and
+// `adjust_context` its updater at a loopback manifest.
 std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
                                           const context::EmbeddedFileTable& files,
-                                          const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai = {});
+                                          const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai = {},
+                                          const std::function<void(fw::Context&)>& adjust_context = {});
 
 // The program's entry; returns the process exit code.
 int main(int argc, char** argv);

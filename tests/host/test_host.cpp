@@ -40,13 +40,16 @@ private:
 }  // namespace
 
 // `--local-ai-seams FILE`: a JSON object that points the local AI runtime at loopback
-// sources, a scratch data folder and short waits (the program itself has no such option).
+// sources, a scratch data folder and short waits; `--updater FILE`: the updater's configuration
+// (a loopback manifest and its key). The program itself has no such options.
 int main(int argc, char** argv) {
     // A document worker is this program too, and starts nothing else.
     if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
-    vantry::json local_ai_seams;
-    for (int i = 1; i + 1 < argc; ++i)
+    vantry::json local_ai_seams, updater;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--local-ai-seams") == 0) local_ai_seams = vantry::json::parse(std::ifstream(argv[i + 1]));
+        if (std::strcmp(argv[i], "--updater") == 0) updater = vantry::json::parse(std::ifstream(argv[i + 1]));
+    }
     RecordingLauncher launcher;
     vantry::platform::ScopedLauncher recorded(launcher);
     auto backend = vantry::platform::make_headless_backend();
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
     auto app = vantry::build_application(std::move(backend), vantry::context::generated_files(),
                                          [&](vantry::localai::LocalAiEnv& env) {
                                              if (local_ai_seams.is_object()) vantry::localai::apply_env_overrides(env, local_ai_seams);
+                                         },
+                                         [&](vantry::fw::Context& context) {
+                                             if (updater.is_object()) context.plugin_config["updater"] = updater;
                                          });
     int code = app->run([headless](vantry::fw::App& a, vantry::fw::RunEvent e) {
         if (e == vantry::fw::RunEvent::ready) {

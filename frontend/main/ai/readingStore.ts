@@ -58,8 +58,9 @@ export function isContentReadingEnabled(): boolean {
   return getContentReadingChoice() !== "off";
 }
 
-export function setContentReading(choice: "on" | "off"): void {
-  writeStorage(CONSENT_KEY, choice === "off" ? "off" : "on");
+/** False when the choice could not be stored (it then holds for nothing after a reload). */
+export function setContentReading(choice: "on" | "off"): boolean {
+  return writeStorage(CONSENT_KEY, choice === "off" ? "off" : "on");
 }
 
 function entryOf(value: unknown): ContentCacheEntry | null {

@@ -43,13 +43,15 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
-import { startAutoSortRuntime } from "../../autosort/runtime";
 import { GuidedTour } from "../../onboarding/GuidedTour";
 import { OnboardingQuestionnaire } from "../../onboarding/OnboardingQuestionnaire";
 import { Spotlight } from "../../onboarding/Spotlight";
 import { TOUR_STEPS } from "../../onboarding/tourSteps";
 import { WelcomeDialog } from "../../onboarding/WelcomeDialog";
 import { useGuides } from "./useGuides";
+import { setDocumentPlacement, startAutoSortRuntime } from "../../autosort/runtime";
+import { placeDocuments } from "../../autosort/placement";
+import { ReviewDialog } from "../../autosort/ReviewDialog";
 
 // The confirmation the root shows: a request of any screen, open or not.
 export interface ConfirmRequest extends ConfirmAsk {
@@ -164,7 +166,10 @@ export function App() {
   // Shown after the first display, unless the program was started at log-on.
   useEffect(() => void revealMainWindowAtStart(), []);
   // Starts once; later calls only give the tray its texts in the new language.
-  useEffect(() => startAutoSortRuntime({ t }), [t]);
+  useEffect(() => {
+    setDocumentPlacement(placeDocuments);
+    startAutoSortRuntime({ t });
+  }, [t]);
 
   // Start-up load: the settings, then the Create categories and their sidebar order.
   useEffect(() => {
@@ -408,8 +413,7 @@ export function App() {
           />
         )}
       </div>
-      {/* The settings dialog (while settingsSection is set); the files-to-check dialog joins
-          the dialogs below. */}
+      {/* The settings dialog (while settingsSection is set). */}
       {settingsSection ? (
         <SettingsDialog
           section={settingsSection}
@@ -462,6 +466,7 @@ export function App() {
       />
       <ErrorDialog {...errorRequest} onClose={() => setErrorRequest(CLOSED_ERROR)} />
       <LocalAIInstallDialog />
+      <ReviewDialog />
       <Toast
         isVisible={toastRequest.isVisible}
         message={toastRequest.message}

@@ -72,16 +72,6 @@ describe("settings dialog", () => {
     expect(saved.props.onShowToast).toHaveBeenCalledWith(t("settingsSaved"));
   });
 
-  it("forgets the remembered choices, with the count from the store", () => {
-    localStorage.setItem("vantry_ranger_learned", JSON.stringify([{ key: "EDF", folder: "Logement/EDF", at: 1 }, { key: "Impots", folder: "Impôts", at: 2 }]));
-    const { props } = renderDialog({ section: "ai" });
-    expect(screen.getByText(t("setLearnedText", { n: 2 }))).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: t("setLearnedForget") }));
-    expect(localStorage.getItem("vantry_ranger_learned")).toBe("[]");
-    expect(props.onShowToast).toHaveBeenCalledWith(t("setLearnedCleared"));
-    expect((screen.getByRole("button", { name: t("setLearnedForget") }) as HTMLButtonElement).disabled).toBe(true);
-  });
-
   it("switches the welcome screen and replays the tour and the welcome questions from help", () => {
     const { props, rerender } = renderDialog();
     fireEvent.click(screen.getByRole("switch", { name: t("settingsWelcomeTitle") }));
@@ -113,9 +103,13 @@ describe("settings dialog", () => {
     expect(props.onUpdateSettings).toHaveBeenLastCalledWith({ showDeleteConfirmation: true, showWelcomeOnStartup: true });
   });
 
-  it("outside the desktop shell: no log-on row, updates only in the installed application", () => {
+  it("outside the desktop shell: no log-on row, no local AI, updates only in the installed application", () => {
     const { rerender } = renderDialog();
     expect(screen.queryByText(t("asStartupTitle"))).toBeNull();
+    rerender({ section: "ai" });
+    expect(screen.getByText(t("settingsContentRowTitle"))).toBeTruthy();
+    expect(screen.queryByText(t("setAiInstallGroup"))).toBeNull();
+    expect(screen.queryByText(t("settingsLocalAiRowTitle"))).toBeNull();
     rerender({ section: "updates" });
     expect(screen.getByText(t("setUpdatesDevOnly"))).toBeTruthy();
     expect(screen.queryByRole("button", { name: t("updCheck") })).toBeNull();

@@ -6,7 +6,8 @@ import { isDesktopShell } from "../../../appShell/ipc";
 import type { Language, TranslateFn } from "../../../appShell/i18n";
 import type { Theme } from "../kit/theme";
 import { SettingsFrame, type SettingsNavItem } from "./SettingsFrame";
-import { AiSection, ContactSection, DataSection, GeneralSection, HelpSection, UpdatesSection } from "./SettingsSections";
+import { AiSection } from "./SettingsAi";
+import { ContactSection, DataSection, GeneralSection, HelpSection, UpdatesSection } from "./SettingsSections";
 import type { AppSettings } from "./settings";
 import type { AppMode } from "./remembered";
 
@@ -53,7 +54,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
     <SettingsFrame title={t("settings")} items={items} active={active} onChange={props.onSectionChange} onClose={props.onClose}>
       {active === "general" ? <GeneralSection {...props} desktop={desktop} /> : null}
       {active === "updates" ? <UpdatesSection t={t} desktop={desktop} /> : null}
-      {active === "ai" ? <AiSection t={t} onShowToast={props.onShowToast} /> : null}
+      {active === "ai" ? <AiSection t={t} language={props.language} desktop={desktop} onShowToast={props.onShowToast} /> : null}
       {active === "data" ? <DataSection {...props} /> : null}
       {active === "help" ? <HelpSection {...props} /> : null}
       {active === "contact" ? <ContactSection t={t} language={props.language} copied={copied} setCopied={setCopied} /> : null}

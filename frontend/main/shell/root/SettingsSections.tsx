@@ -11,7 +11,7 @@ import type { Theme } from "../kit/theme";
 import { isAutostartEnabled, setAutostart } from "../window/autostart";
 import { APP_VERSION, checkForUpdate, installUpdate, type UpdateCheckResult } from "../window/updates";
 import { getRangerBusyHandle } from "../../tidy/busy";
-import { forgetLearnedFolders, loadLearnedFolders } from "../../tidy-engine/learned";
+import { loadReadingStats } from "../../ai/readingStore";
 import { openUrl } from "./nativeWrappers";
 import { CONTACT_EMAIL, siteUrl } from "./siteConfig";
 import { resetWordMatches, technicalLines } from "./settingsText";
@@ -195,35 +195,6 @@ export function UpdatesSection({ t, desktop }: { t: TranslateFn; desktop: boolea
   );
 }
 
-// The reading switch, the remembered documents, the reading speed and the local AI row join
-// this section with the document reading and the local AI client.
-export function AiSection({ t, onShowToast }: Pick<SettingsDialogProps, "t" | "onShowToast">) {
-  const [learned, setLearned] = useState(() => loadLearnedFolders().length);
-  return (
-    <div className="flex flex-col gap-5">
-      <SettingsSection title={t("setAiReadingGroup")}>
-        <SettingsRow
-          title={t("setLearnedTitle")}
-          description={t("setLearnedText", { n: learned })}
-          control={
-            <Button
-              {...small}
-              disabled={learned === 0}
-              onClick={() => {
-                forgetLearnedFolders();
-                setLearned(0);
-                onShowToast(t("setLearnedCleared"));
-              }}
-            >
-              {t("setLearnedForget")}
-            </Button>
-          }
-        />
-      </SettingsSection>
-    </div>
-  );
-}
-
 export function DataSection(props: SettingsDialogProps) {
   const { t, language } = props;
   const [typed, setTyped] = useState("");
@@ -354,7 +325,8 @@ export const COPIED_MS = 2000;
 export function ContactSection({ t, language, copied, setCopied }: { t: TranslateFn; language: Language; copied: string | null; setCopied: (id: string | null) => void }) {
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
-  const lines = technicalLines(language, navigator.userAgent, navigator.platform);
+  const [stats] = useState(loadReadingStats);
+  const lines = technicalLines(language, navigator.userAgent, navigator.platform, stats);
 
   const copy = async (id: string, text: string) => {
     try {

@@ -2,15 +2,10 @@
 // lines, the site's pages and the configuration file's default name.
 import { translate, type Language } from "../../../appShell/i18n";
 import { APP_VERSION } from "../window/updates";
+import type { ReadingStats as StoredReadingStats } from "../../ai/readingStore";
 
-/** The reading figures of the last analysis, as the document reading keeps them. */
-export interface ReadingStats {
-  byAI: number;
-  byRules: number;
-  aiSeconds: number;
-  gpu: string | null;
-  cpu: string;
-}
+/** The figures of the last reading these lines use. */
+export type ReadingStats = Pick<StoredReadingStats, "byAI" | "byRules" | "aiSeconds" | "gpu" | "cpu">;
 
 const fold = (text: string) =>
   text

@@ -145,3 +145,24 @@ describe("confirmations", SLOW, () => {
     await waitFor(() => expect(document.querySelector('[data-item-id="u"]')).toBeNull());
   });
 });
+
+describe("settings button", SLOW, () => {
+  it("opens the settings, and while they show marks itself rather than a folder", async () => {
+    const onOpenSettings = vi.fn();
+    const view = (activePage: string | null) => (
+      <RangerPage settings={DEFAULT_SETTINGS} language="en" t={t} onUpdateSettings={vi.fn()} onOpenSettings={onOpenSettings} sidebarActivePage={activePage} io={new MemoryIo(files)} />
+    );
+    const { rerender } = render(view(null));
+    const settings = await screen.findByRole("button", { name: t("settings") });
+    const activeFolder = () => document.querySelector("[data-sidebar-item] [aria-current='true']");
+    await waitFor(() => expect(activeFolder()).not.toBeNull());
+    fireEvent.click(settings);
+    expect(onOpenSettings).toHaveBeenCalledTimes(1);
+    rerender(view("settings"));
+    expect(settings.getAttribute("aria-current")).toBe("page");
+    expect(activeFolder()).toBeNull();
+    rerender(view(null));
+    expect(settings.getAttribute("aria-current")).toBeNull();
+    expect(activeFolder()).not.toBeNull();
+  });
+});

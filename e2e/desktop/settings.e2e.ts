@@ -1,0 +1,140 @@
+// The settings in the real program: the "auto" theme follows the desktop's colour scheme live
+// through a stand-in settings portal on a private session bus, "light" does not; the contact
+// section's copy button puts the address on the clipboard.
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import path from "node:path";
+import readline from "node:readline";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { artifact, BUILD_DIR, until } from "../harness";
+import { geometry, launch, newHome, seedLocal, storedLocal, useDisplay, waitVisible, type Display, type Program } from "../desktop";
+import { meanBrightness, screenshot } from "./screen";
+import { CONTACT_EMAIL } from "../../frontend/main/shell/root/siteConfig";
+
+const run = promisify(execFile);
+let display: Display;
+useDisplay((d) => (display = d));
+
+// A private session bus and the stand-in portal on it.
+let bus: ChildProcess;
+let address: string;
+let portal: ChildProcess;
+let portalLines: readline.Interface;
+
+async function firstLine(child: ChildProcess): Promise<string> {
+  const lines = readline.createInterface({ input: child.stdout! });
+  return new Promise((resolve, reject) => {
+    lines.once("line", (l) => {
+      lines.close();
+      resolve(l);
+    });
+    child.once("exit", (code) => reject(new Error(`exited with ${code}`)));
+  });
+}
+
+beforeAll(async () => {
+  bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  address = (await firstLine(bus)).trim();
+  portal = spawn(path.join(BUILD_DIR, "vantry_desktop_probe"), ["portal", "0"], {
+    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  portalLines = readline.createInterface({ input: portal.stdout! });
+  await new Promise<void>((resolve) => portalLines.once("line", () => resolve()));
+});
+afterAll(() => {
+  portal?.stdin?.end();
+  portal?.kill("SIGTERM");
+  bus?.kill("SIGTERM");
+});
+
+async function announce(value: number): Promise<void> {
+  const said = new Promise<void>((resolve) => portalLines.once("line", () => resolve()));
+  portal.stdin!.write(`${value}\n`);
+  await said;
+}
+
+function start(home: string): Program {
+  return launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8", DBUS_SESSION_BUS_ADDRESS: address });
+}
+
+async function stop(p: Program): Promise<void> {
+  p.child.kill("SIGTERM");
+  expect(await p.exited).toBe(0);
+}
+
+// The window's mean brightness: the light look is far above the middle, the dark one far below.
+async function look(window: { x: number; y: number; width: number; height: number }): Promise<"light" | "dark"> {
+  return (await meanBrightness(display.name, window.x, window.y, window.width, window.height)) > 128 ? "light" : "dark";
+}
+
+async function lookBecomes(window: Parameters<typeof look>[0], wanted: "light" | "dark"): Promise<"light" | "dark"> {
+  return until(() => look(window), (l) => l === wanted, 8000);
+}
+
+describe("theme", () => {
+  it("'auto' follows the desktop's colour scheme live; 'light' does not", async () => {
+    const home = newHome();
+    let p = start(home);
+    try {
+      const [id] = await waitVisible(display, 15000);
+      const window = await geometry(display, id!);
+      expect(await lookBecomes(window, "light")).toBe("light");
+      await announce(1);
+      expect(await lookBecomes(window, "dark")).toBe("dark");
+      await screenshot(display.name, artifact("desktop-theme-auto-dark.png"));
+      await announce(0);
+      expect(await lookBecomes(window, "light")).toBe("light");
+      await stop(p);
+
+      // The same desktop, dark from the start, with the light theme chosen.
+      await until(() => storedLocal(home, "vantry_schema_version"), (v) => v !== null);
+      seedLocal(home, { vantry_theme: "light" });
+      await announce(1);
+      p = start(home);
+      const [again] = await waitVisible(display, 15000);
+      const window2 = await geometry(display, again!);
+      await new Promise((r) => setTimeout(r, 1500));
+      expect(await look(window2)).toBe("light");
+      await announce(0);
+      await announce(1);
+      await new Promise((r) => setTimeout(r, 1500));
+      expect(await look(window2)).toBe("light");
+      await stop(p);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+});
+
+async function click(window: { x: number; y: number }, x: number, y: number): Promise<void> {
+  await run("xdotool", ["mousemove", "--sync", String(window.x + x), String(window.y + y), "click", "1"], { env: { ...process.env, DISPLAY: display.name } });
+}
+
+describe("contact", () => {
+  it("the copy button puts the contact address on the clipboard", async () => {
+    const home = newHome();
+    const p = start(home);
+    try {
+      const [id] = await waitVisible(display, 15000);
+      const window = await geometry(display, id!);
+      await new Promise((r) => setTimeout(r, 1500));
+      await click(window, 83, 758);
+      await new Promise((r) => setTimeout(r, 800));
+      // The dialog's place in the 1280 × 800 window: the "Contact and support" entry, then the
+      // first copy button.
+      await click(window, 306, 318);
+      await new Promise((r) => setTimeout(r, 800));
+      await click(window, 1002, 202);
+      const text = await until(
+        () => run(path.join(BUILD_DIR, "vantry_desktop_probe"), ["clipboard"], { env: { ...process.env, DISPLAY: display.name } }).then((r) => r.stdout, () => ""),
+        (t) => t !== "",
+      );
+      await screenshot(display.name, artifact("desktop-settings-contact.png"));
+      expect(text).toBe(CONTACT_EMAIL);
+      await stop(p);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+});
