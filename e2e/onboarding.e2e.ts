@@ -16,8 +16,9 @@ const fill = (text: string, params: Record<string, string | number> = {}) =>
 const tr = (lang: Lang, key: string, params?: Record<string, string | number>) => fill(texts[lang][key], params);
 
 /** Anchors whose screens are not built yet: the tour leaves them out by its own rule. */
-const PENDING_ANCHORS: Record<string, string> = {
-  '[data-tour="ai"]': "the AI-assisted tidy flow and the AI Create page (the sidebars' AI buttons)",
+const PENDING_ANCHORS: Record<TourMode, Record<string, string>> = {
+  ranger: { '[data-tour="ai"]': "the AI-assisted tidy flow (the Tidy sidebar's AI button)" },
+  create: {},
 };
 
 function makeHome(withUserDirs: boolean): string {
@@ -228,7 +229,7 @@ async function auditAnchors(page: Page, mode: TourMode): Promise<number> {
   let present = 0;
   for (const step of TOUR_STEPS[mode]) {
     const n = await visibleMatches(page, step.selector);
-    if (n === 0 && PENDING_ANCHORS[step.selector]) continue;
+    if (n === 0 && PENDING_ANCHORS[mode][step.selector]) continue;
     expect(n, `${mode} ${step.selector}`).toBe(1);
     present += 1;
   }
@@ -237,7 +238,8 @@ async function auditAnchors(page: Page, mode: TourMode): Promise<number> {
 
 async function walkTour(page: Page, lang: Lang, mode: TourMode, total: number, size: string): Promise<void> {
   const bubble = page.getByTestId("tour-bubble");
-  const steps = TOUR_STEPS[mode].filter((s) => !PENDING_ANCHORS[s.selector]);
+  const present = await Promise.all(TOUR_STEPS[mode].map((s) => visibleMatches(page, s.selector)));
+  const steps = TOUR_STEPS[mode].filter((_, i) => present[i] > 0);
   for (let i = 0; i < total; i++) {
     await until(() => bubble.locator("span").first().textContent(), (t) => t === tr(lang, "tourStep", { n: i + 1, total }), 5000);
     expect(await bubble.locator("span").first().textContent()).toBe(tr(lang, "tourStep", { n: i + 1, total }));

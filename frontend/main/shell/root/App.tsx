@@ -13,6 +13,8 @@ import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit"
 import { CreatePage } from "../../create/CreatePage";
 import { NameDialog } from "../../create/NameDialog";
 import { useCreateController, type ConfirmAsk } from "../../create/useCreateController";
+import type { CreateCategory } from "../../create/model";
+import type { InjectMode } from "../../create/store";
 import { CategoryDialog } from "../sidebar/CategoryDialog";
 import { shouldConfirm, skipConfirmation } from "../kit/confirmStore";
 import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "./remembered";
@@ -34,6 +36,8 @@ import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";
 import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
+import { callAI } from "../../ai/aiClient";
+import { AICreatePage } from "../../ai-create/AICreatePage";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import { exportFileName } from "./settingsText";
 import { save as saveDialog } from "../../../appShell/services/dialog";
@@ -300,6 +304,13 @@ export function App() {
 
   const closeSettings = useCallback(() => setSettingsSection(null), []);
 
+  const injectCategories = create.injectCategories;
+  const injectFromAI = useCallback((given: CreateCategory[], mode: InjectMode) => void injectCategories(given, mode), [injectCategories]);
+  const closeAICreate = useCallback(() => {
+    setPageMode("normal");
+    navigateTo("#/");
+  }, []);
+
   /** The settings dialog's mode buttons: no busy test, the settings close first. */
   const openModeFromSettings = useCallback(
     (mode: AppMode) => {
@@ -396,11 +407,17 @@ export function App() {
               onDeleteCategory={create.sidebar.onDeleteCategory}
               onCreateCategory={create.sidebar.onCreateCategory}
               onReorderSidebarOrder={create.sidebar.onReorderSidebarOrder}
-              // No AI entry until the AI Create page is built: a button must never lead nowhere.
+              onStartAIMode={() => navigateTo("#/ai")}
               onOpenSettings={() => setSettingsSection("general")}
             />
             {/* The AI Create page takes the frame while pageMode is not "normal". */}
-            <PageFrame>{pageMode === "normal" ? <CreatePage create={create} createTab={createTab} language={language} t={t} /> : null}</PageFrame>
+            <PageFrame>
+              {pageMode === "normal" ? (
+                <CreatePage create={create} createTab={createTab} language={language} t={t} />
+              ) : (
+                <AICreatePage callAI={callAI} existingCategories={categories} onInject={injectFromAI} onClose={closeAICreate} />
+              )}
+            </PageFrame>
           </>
         ) : (
           <RangerPage
