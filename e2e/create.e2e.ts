@@ -4,8 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { texts } from "../frontend/appShell/texts";
-import { answerDialog, artifact, control, launches, openWindow, until, useHost, type Host } from "./harness";
+import { answerDialog, artifact, control, launches, listing, openWindow, tr, until, useHost, type Host, type Lang } from "./harness";
 
 let browser: Browser;
 let host: Host;
@@ -13,11 +12,6 @@ useHost((b, h) => {
   browser = b;
   host = h;
 });
-
-type Lang = "fr" | "en";
-const fill = (text: string, params: Record<string, string | number> = {}) =>
-  text.replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
-const tr = (lang: Lang, key: string, params?: Record<string, string | number>) => fill(texts[lang][key], params);
 
 const dialog = (page: Page) => page.locator("[role='dialog']");
 const confirmButton = (page: Page, label: string) => dialog(page).getByRole("button", { name: label, exact: true });
@@ -43,12 +37,6 @@ async function pickDestination(page: Page, lang: Lang, dir: string) {
   const asked = await answerDialog(host, dir);
   expect(asked.title).toBe(tr(lang, "selectDestination"));
 }
-
-// Names that are not UTF-8 come back with U+FFFD and cannot be opened again by that name.
-const listing = (dir: string): string[] =>
-  fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() && !e.name.includes("\ufffd") ? [e.name, ...listing(path.join(dir, e.name)).map((c) => `${e.name}/${c}`)] : [e.name],
-  );
 
 describe("creating a project", () => {
   it("makes exactly the template's folders, lists it at once, and undoes it to the trash", async () => {

@@ -13,6 +13,8 @@ import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit"
 import { CreatePage } from "../../create/CreatePage";
 import { NameDialog } from "../../create/NameDialog";
 import { useCreateController, type ConfirmAsk } from "../../create/useCreateController";
+import type { CreateCategory } from "../../create/model";
+import type { InjectMode } from "../../create/store";
 import { CategoryDialog } from "../sidebar/CategoryDialog";
 import { shouldConfirm, skipConfirmation } from "../kit/confirmStore";
 import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "./remembered";
@@ -34,6 +36,8 @@ import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";
 import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
+import { callAI } from "../../ai/aiClient";
+import { AICreatePage } from "../../ai-create/AICreatePage";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import { exportFileName } from "./settingsText";
 import { save as saveDialog } from "../../../appShell/services/dialog";
@@ -43,6 +47,12 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
+import { GuidedTour } from "../../onboarding/GuidedTour";
+import { OnboardingQuestionnaire } from "../../onboarding/OnboardingQuestionnaire";
+import { Spotlight } from "../../onboarding/Spotlight";
+import { TOUR_STEPS } from "../../onboarding/tourSteps";
+import { WelcomeDialog } from "../../onboarding/WelcomeDialog";
+import { useGuides } from "./useGuides";
 import { setDocumentPlacement, startAutoSortRuntime } from "../../autosort/runtime";
 import { placeDocuments } from "../../autosort/placement";
 import { ReviewDialog } from "../../autosort/ReviewDialog";
@@ -294,6 +304,13 @@ export function App() {
 
   const closeSettings = useCallback(() => setSettingsSection(null), []);
 
+  const injectCategories = create.injectCategories;
+  const injectFromAI = useCallback((given: CreateCategory[], mode: InjectMode) => void injectCategories(given, mode), [injectCategories]);
+  const closeAICreate = useCallback(() => {
+    setPageMode("normal");
+    navigateTo("#/");
+  }, []);
+
   /** The settings dialog's mode buttons: no busy test, the settings close first. */
   const openModeFromSettings = useCallback(
     (mode: AppMode) => {
@@ -303,6 +320,8 @@ export function App() {
     },
     [activeCategory, categories, sidebarOrder],
   );
+
+  const guides = useGuides({ appMode, setAppMode, navigateTo, switchMode, loaded, settings, saveSettings, closeSettings, create });
 
   const exportConfiguration = useCallback(async () => {
     try {
@@ -360,6 +379,16 @@ export function App() {
     ? { initialName: edited.name, initialIcon: edited.icon, initialColor: edited.color ?? DEFAULT_CATEGORY_COLOR }
     : { initialName: "", initialIcon: DEFAULT_CATEGORY_ICON, initialColor: DEFAULT_CATEGORY_COLOR };
 
+  // The first start: the title bar and the questionnaire only.
+  if (guides.showQuestionnaire) {
+    return (
+      <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
+        <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} hideModes />
+        <OnboardingQuestionnaire onFinishSort={guides.finishSortAnswers} onFinishCreate={guides.finishCreateAnswers} onSkip={guides.endOnboarding} />
+      </div>
+    );
+  }
+
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
       <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} />
@@ -378,11 +407,17 @@ export function App() {
               onDeleteCategory={create.sidebar.onDeleteCategory}
               onCreateCategory={create.sidebar.onCreateCategory}
               onReorderSidebarOrder={create.sidebar.onReorderSidebarOrder}
-              // No AI entry until the AI Create page is built: a button must never lead nowhere.
+              onStartAIMode={() => navigateTo("#/ai")}
               onOpenSettings={() => setSettingsSection("general")}
             />
             {/* The AI Create page takes the frame while pageMode is not "normal". */}
-            <PageFrame>{pageMode === "normal" ? <CreatePage create={create} createTab={createTab} language={language} t={t} /> : null}</PageFrame>
+            <PageFrame>
+              {pageMode === "normal" ? (
+                <CreatePage create={create} createTab={createTab} language={language} t={t} />
+              ) : (
+                <AICreatePage callAI={callAI} existingCategories={categories} onInject={injectFromAI} onClose={closeAICreate} />
+              )}
+            </PageFrame>
           </>
         ) : (
           <RangerPage
@@ -413,6 +448,8 @@ export function App() {
           onResetDefaults={create.confirmRestoreDefaults}
           onShowToast={(message) => showToast(message)}
           onOpenMode={openModeFromSettings}
+          onReplayTour={guides.replayTour}
+          onReplayWelcome={guides.replayWelcome}
         />
       ) : null}
       <CategoryDialog
@@ -453,8 +490,9 @@ export function App() {
         actions={toastRequest.actions}
         onClose={hideToast}
       />
-      {/* The welcome dialog, spotlight and guided tour; the first-start questionnaire replaces
-          everything but the title bar. */}
+      {guides.showWelcome ? <WelcomeDialog {...guides.welcome} /> : null}
+      {guides.spotlight ? <Spotlight target={guides.spotlight.target} message={guides.spotlight.message} onDone={guides.endSpotlight} /> : null}
+      {guides.tourMode ? <GuidedTour key={guides.tourMode} steps={TOUR_STEPS[guides.tourMode]} onClose={guides.closeTour} /> : null}
       <UpdatePrompt />
     </div>
   );
