@@ -260,8 +260,18 @@ describe("folder import", () => {
     await page.getByRole("button", { name: tr("en", "newStructure") }).click();
     await page.getByText(tr("en", "dragHint")).waitFor();
     expect(chunks).toEqual([]);
-    expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true);
-    await page.getByText(tr("en", "dragRelease")).first().waitFor();
+    // The editor subscribes to drag events once mounted: on a loaded machine the first enter can
+    // come before that, so enter again until the page answers.
+    const release = page.getByText(tr("en", "dragRelease")).first();
+    const answered = await until(
+      async () => {
+        expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true);
+        return release.waitFor({ timeout: 1000 }).then(() => true, () => false);
+      },
+      (shown) => shown,
+      20_000,
+    );
+    expect(answered).toBe(true);
     await control(host, "drag", { type: "drop", paths: [fixture], x: 10, y: 10 });
     const dropped = Date.now();
     await page.getByText(tr("en", "createImportCapped")).waitFor({ timeout: 60_000 });

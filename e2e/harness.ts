@@ -85,7 +85,51 @@ export async function startHost(opts: { args?: string[]; home?: string; env?: Re
   };
 }
 
+/**
+ * Every page of a context made by `browser.newContext` starts as a user past the first start who
+ * switched the welcome dialog off, so tests of other screens meet those screens. Tests of the
+ * first start and the welcome dialog take a `freshContext`.
+ */
+export function settleUser(): void {
+  try {
+    // Once per tab: a reload after the test emptied the storage meets what a user would.
+    if (sessionStorage.getItem("vantry-e2e-settled")) return;
+    sessionStorage.setItem("vantry-e2e-settled", "1");
+    // The language a first start would choose, before other keys make the storage look used.
+    let used = false;
+    for (let i = 0; i < localStorage.length; i++) used ||= localStorage.key(i)?.startsWith("vantry_") ?? false;
+    if (!used) localStorage.setItem("vantry_language", navigator.language.toLowerCase().startsWith("fr") ? "fr" : "en");
+    if (localStorage.getItem("vantry_onboarding_done") === null) localStorage.setItem("vantry_onboarding_done", "true");
+    if (localStorage.getItem("vantry_settings") === null) {
+      localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: true, showWelcomeOnStartup: false }));
+    }
+  } catch {
+    /* a page without storage */
+  }
+}
+
+const plainContexts = new WeakMap<Browser, Browser["newContext"]>();
+
+/** A context whose storage starts empty: the program's first start. */
+export function freshContext(browser: Browser, options?: Parameters<Browser["newContext"]>[0]): ReturnType<Browser["newContext"]> {
+  const plain = plainContexts.get(browser);
+  if (!plain) throw new Error("freshContext needs a browser from launchBrowser");
+  return plain(options);
+}
+
 export async function launchBrowser(): Promise<Browser> {
+  const browser = await launchChromium();
+  const plain = browser.newContext.bind(browser);
+  plainContexts.set(browser, plain);
+  browser.newContext = async (options) => {
+    const context = await plain(options);
+    await context.addInitScript(settleUser);
+    return context;
+  };
+  return browser;
+}
+
+function launchChromium(): Promise<Browser> {
   return chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
