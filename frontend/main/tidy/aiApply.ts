@@ -28,6 +28,9 @@ export function isInside(inner: string, folder: string): boolean {
   return a === b || a.startsWith(b.endsWith(PATH_SEPARATOR) ? b : b + PATH_SEPARATOR);
 }
 
+/** What the system shows for bytes of a name that are not UTF-8. */
+const UNSPELLABLE = "\uFFFD";
+
 export interface LibraryMoveNote {
   from: string;
   to: string;
@@ -118,7 +121,16 @@ export async function applyRows(input: ApplyInput, hooks: ApplyHooks): Promise<A
       if (!source || !target || !p.folder) {
         out.failed++;
         console.error("Erreur déplacement:", row.fromPath, row.destDir, row.finalName, "chemin refusé");
-      } else if (target !== source && (await io.exists(source))) {
+      } else if (target === source) {
+        // Already where the proposal puts it.
+      } else if (!(await io.exists(source))) {
+        // Gone since the analysis: passed over. A name the system could not spell (not UTF-8) is
+        // still there but out of reach: a failure, not a vanished file.
+        if (source.includes(UNSPELLABLE)) {
+          out.failed++;
+          console.error("Erreur déplacement:", source, target, "not_found");
+        }
+      } else {
         if (!present.has(p.folder) && !(await io.exists(p.folder))) await ensureDir(p.folder, hooks.created, io);
         present.add(p.folder);
         const free = (await io.exists(target)) ? await uniqueTargetPath(parentPath(target), baseName(target), row.isDir, io) : target;

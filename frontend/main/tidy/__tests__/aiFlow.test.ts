@@ -305,6 +305,13 @@ describe("applying a proposal", () => {
     expect(kit.flow.get().stage).toBe("proposals");
   });
 
+  it("a name that is not UTF-8 (shown with U+FFFD) is a counted failure, not a vanished file", async () => {
+    const kit = await atProposals([move("/z/a.pdf", "/z/Documents/a.pdf"), move("/z/b\uFFFD.jpg", "/z/Images/b\uFFFD.jpg")]);
+    kit.flow.mainAction();
+    await settle(vi);
+    expect(kit.rec.toasts.at(-1)?.description).toBe('rgDoneWithErrors{"n":1,"errors":1}');
+  });
+
   it("a move error is counted and reported with the errors, not as a success", async () => {
     const kit = await atProposals([move("/z/a.pdf", "/z/Documents/a.pdf"), move("/z/b.jpg", "/z/Images/b.jpg")]);
     kit.io.failMoves.add("/z/b.jpg");
