@@ -3,21 +3,11 @@
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { texts } from "../frontend/appShell/texts";
-import { answerDialog, artifact, control, launches, openWindow, until, useHost, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { answerDialog, artifact, browser, control, host, launches, openWindow, until, useHost } from "./harness";
+import { tr, type Lang } from "./texts";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
-
-type Lang = "fr" | "en";
-const fill = (text: string, params: Record<string, string | number> = {}) =>
-  text.replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
-const tr = (lang: Lang, key: string, params?: Record<string, string | number>) => fill(texts[lang][key], params);
+useHost();
 
 const dialog = (page: Page) => page.locator("[role='dialog']");
 const confirmButton = (page: Page, label: string) => dialog(page).getByRole("button", { name: label, exact: true });

@@ -3,8 +3,8 @@
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { collectEvents, openWindow, pageInvoke, useHost, until, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { browser, collectEvents, host, openWindow, pageInvoke, until, useHost } from "./harness";
 import { localAISeams, serveModel } from "./localaiKit";
 
 const SIZE = 3 * 1024 * 1024 + 11;
@@ -12,15 +12,7 @@ const SIZE = 3 * 1024 * 1024 + 11;
 const source = await serveModel(SIZE, (i) => (i * 131 + (i >> 12) * 7 + 13) & 0xff);
 const { dataDir, seams } = localAISeams("vantry-localai-", source);
 
-let browser: Browser;
-let host: Host;
-useHost(
-  (b, h) => {
-    browser = b;
-    host = h;
-  },
-  { args: ["--local-ai-seams", seams] },
-);
+useHost({ args: ["--local-ai-seams", seams] });
 
 const collectProgress = (page: Page) => collectEvents(page, "local-ai:progress", "__progress");
 

@@ -2,8 +2,8 @@
 // "vantry:local-ai-install" with the model missing, it installs from a loopback source with
 // progress to "ready", shrinks to the pill, and a cancel mid-download closes it.
 import { describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { artifact, openWindow, pageInvoke, useHost, until, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { artifact, browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
 import { localAISeams, serveModel } from "./localaiKit";
 
 // Serves the model in ranges; holds the body after the first bytes until released.
@@ -11,15 +11,7 @@ const HELD = 4096;
 const source = await serveModel(2 * 1024 * 1024 + 5, (i) => (i * 97 + (i >> 10)) & 0xff);
 const { seams } = localAISeams("vantry-localai-dialog-", source);
 
-let browser: Browser;
-let host: Host;
-useHost(
-  (b, h) => {
-    browser = b;
-    host = h;
-  },
-  { args: ["--local-ai-seams", seams] },
-);
+useHost({ args: ["--local-ai-seams", seams] });
 
 const raise = (page: Page) => page.evaluate(() => window.dispatchEvent(new Event("vantry:local-ai-install")));
 const dialogText = (page: Page) => page.locator("[role=dialog]").innerText().catch(() => "");

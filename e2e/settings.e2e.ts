@@ -6,21 +6,13 @@ import http from "node:http";
 import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { texts } from "../frontend/appShell/texts";
-import { answerDialog, artifact, openWindow, startHost, until, useHost, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { answerDialog, artifact, browser, type Host, host, openWindow, startHost, until, useHost } from "./harness";
+import { tr, type Lang } from "./texts";
 import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
-type Lang = "fr" | "en";
-const tr = (lang: Lang, key: string, params: Record<string, string | number> = {}) =>
-  texts[lang][key].replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
 const settingsDialog = (page: Page) => page.locator("[role='dialog'][aria-modal='true']").first();
 
 async function open(lang: Lang, on: Host = host) {

@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
-import { until, type Host } from "./harness";
+import { answerDialog as answerNextDialog, control, until, type Host } from "./harness";
 
 export function makeHome(): string {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-tidy-"));
@@ -43,26 +43,8 @@ export function manifest(root: string): Record<string, string> {
   return out;
 }
 
-async function control(host: Host, what: string, body: unknown = {}): Promise<unknown> {
-  const res = await fetch(`${host.origin}/__vantry/control/${what}`, {
-    method: "POST",
-    headers: { "X-Vantry-Token": host.token },
-    body: JSON.stringify(body),
-  });
-  if (!res.ok) throw new Error(`${what}: ${await res.text()}`);
-  return res.json();
-}
-
 /** Waits for the next native dialog and answers it as the user would. */
-export async function answerDialog(host: Host, answer: string | null): Promise<void> {
-  const dialogs = (await until(
-    () => control(host, "dialogs") as Promise<{ id: number }[]>,
-    (d) => d.length > 0,
-    10_000,
-  )) as { id: number }[];
-  if (dialogs.length === 0) throw new Error("no dialog opened");
-  await control(host, "dialog-answer", { id: dialogs[0].id, answer });
-}
+export const answerDialog = (host: Host, answer: string | null) => answerNextDialog(host, answer, 10_000);
 
 export const holdCommand = (host: Host, command: string, n: number) => control(host, "hold", { command, n });
 export const releaseCommand = (host: Host) => control(host, "release");
