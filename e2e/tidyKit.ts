@@ -5,12 +5,24 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
-import { answerDialog as answerNextDialog, control, until, type Host } from "./harness";
+import { afterAll, beforeAll } from "vitest";
+import { answerDialog as answerNextDialog, control, startHost, until, type Host } from "./harness";
 
 export function makeHome(): string {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-tidy-"));
   for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d));
   return home;
+}
+
+/** A host of its own on a fresh home with the user folders, for the tests of one block. */
+export function useTidyHost(): { readonly host: Host; readonly home: string } {
+  const hosted = {} as { host: Host; home: string };
+  beforeAll(async () => {
+    hosted.home = makeHome();
+    hosted.host = await startHost({ home: hosted.home });
+  });
+  afterAll(async () => hosted.host?.stop());
+  return hosted;
 }
 
 export function writeTree(root: string, files: Record<string, string | null>): void {
