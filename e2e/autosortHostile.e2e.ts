@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { browser, host, openWindow, until, useHost } from "./harness";
+import { browser, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
 // Each row waits for real settling and, in ask mode, answers the offers one by one.
@@ -27,14 +27,6 @@ const manifest = new Map<string, string>(); // digest → what the file is
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 const digest = (p: string) => crypto.createHash("sha256").update(fs.readFileSync(p)).digest("hex");
 
-function walk(dir: string): string[] {
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
-    const p = path.join(dir, e.name);
-    if (e.isSymbolicLink()) return [];
-    return e.isDirectory() ? walk(p) : [p];
-  });
-}
 function remember(p: string, what = p): void {
   manifest.set(digest(p), what);
 }

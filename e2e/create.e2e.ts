@@ -4,8 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { answerDialog, artifact, browser, control, host, launches, openWindow, until, useHost } from "./harness";
-import { tr, type Lang } from "./texts";
+import { answerDialog, artifact, browser, control, host, launches, listing, openWindow, tr, until, useHost, type Lang } from "./harness";
 
 useHost();
 
@@ -33,12 +32,6 @@ async function pickDestination(page: Page, lang: Lang, dir: string) {
   const asked = await answerDialog(host, dir);
   expect(asked.title).toBe(tr(lang, "selectDestination"));
 }
-
-// Names that are not UTF-8 come back with U+FFFD and cannot be opened again by that name.
-const listing = (dir: string): string[] =>
-  fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() && !e.name.includes("\ufffd") ? [e.name, ...listing(path.join(dir, e.name)).map((c) => `${e.name}/${c}`)] : [e.name],
-  );
 
 describe("creating a project", () => {
   it("makes exactly the template's folders, lists it at once, and undoes it to the trash", async () => {

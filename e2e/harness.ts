@@ -7,6 +7,7 @@ import path from "node:path";
 import readline from "node:readline";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
+import { texts } from "../frontend/appShell/texts";
 
 export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 export const BUILD_DIR = process.env.VANTRY_BUILD_DIR ?? path.join(ROOT, "build");
@@ -161,6 +162,16 @@ export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, m
   return v;
 }
 
+/** Every file below the folder, links left out (they are not followed either). */
+export function filesUnder(dir: string): string[] {
+  if (!fs.existsSync(dir)) return [];
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    const p = path.join(dir, e.name);
+    if (e.isSymbolicLink()) return [];
+    return e.isDirectory() ? filesUnder(p) : [p];
+  });
+}
+
 export function artifact(name: string): string {
   fs.mkdirSync(ARTIFACTS, { recursive: true });
   return path.join(ARTIFACTS, name);
@@ -219,3 +230,16 @@ export function launches(host: Host): { kind: string; target: string }[] {
     .filter(Boolean)
     .map((line) => JSON.parse(line) as { kind: string; target: string });
 }
+
+export type Lang = "fr" | "en";
+
+/** A dictionary text with its {name} fields filled; the expected texts are never retyped. */
+export const tr = (lang: Lang, key: string, params: Record<string, string | number> = {}): string =>
+  texts[lang][key].replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
+
+/** Every path under `dir`, relative, folders before their contents. Names that are not UTF-8
+ *  come back with U+FFFD and cannot be opened again by that name. */
+export const listing = (dir: string): string[] =>
+  fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() && !e.name.includes("\ufffd") ? [e.name, ...listing(path.join(dir, e.name)).map((c) => `${e.name}/${c}`)] : [e.name],
+  );

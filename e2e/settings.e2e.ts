@@ -7,8 +7,7 @@ import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { answerDialog, artifact, browser, type Host, host, openWindow, startHost, until, useHost } from "./harness";
-import { tr, type Lang } from "./texts";
+import { answerDialog, artifact, browser, host, openWindow, startHost, tr, until, useHost, type Host, type Lang } from "./harness";
 import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
 useHost();

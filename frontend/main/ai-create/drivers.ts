@@ -6,6 +6,7 @@ import { AICreateError, type AILanguage, type AIStructure, type AIStructureCateg
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "./prompts";
 import { parseFolderAnswer, parseOperations, parsePlan } from "./parse";
 import { applyOperations, cloneStructure } from "./operations";
+import { keepFilled } from "./proposalEdits";
 
 export interface AIRequest {
   messages: { role: "system" | "user"; content: string }[];
@@ -44,14 +45,6 @@ export async function generateTemplateFolders(
   return [];
 }
 
-function dropEmpty(s: AIStructure): AIStructure {
-  return {
-    categories: s.categories
-      .map((c) => ({ ...c, templates: c.templates.filter((t) => t.folders.length > 0) }))
-      .filter((c) => c.templates.length > 0),
-  };
-}
-
 export async function generatePlan(
   callAI: CallAI,
   description: string,
@@ -82,7 +75,7 @@ export async function generatePlan(
       }
     }
   }
-  const result = dropEmpty(structure);
+  const result = keepFilled(structure);
   if (result.categories.length === 0) throw new AICreateError("invalid_response");
   return { message: plan.message, structure: result };
 }
@@ -106,7 +99,7 @@ export async function refineStructure(
       template.folders = await generateTemplateFolders(callAI, context, outline, category, template, language);
     }
   }
-  const result = dropEmpty(next);
+  const result = keepFilled(next);
   if (result.categories.length === 0) throw new AICreateError("invalid_response");
   return { message: parsed.message, structure: result };
 }

@@ -1,5 +1,6 @@
 // The auto-sort front-end: configuration and review stores, the Tidy page's menu and offer,
-// the planner and the mover with its undo.
+// the planner and the mover with its undo, the placement of documents into client folders and
+// the review dialog.
 export * from "./config";
 export * from "./reviewQueue";
 export { AutoSortModeMenu, type AutoSortModeMenuProps } from "./AutoSortModeMenu";
@@ -7,3 +8,7 @@ export { AutoSortOfferDialog, type AutoSortOfferDialogProps } from "./AutoSortOf
 export { planRuleMoves, planFolderMoves, destinationLayout, type PlannedMove, type ZoneFile } from "./planner";
 export { applyAutoSortMoves, undoAutoSortRun } from "./mover";
 export { ignoreWatchedPaths, isIgnoredPath } from "./ignored";
+export { classifyBatch, placeDocuments, sortReviewedFile } from "./placement";
+export { placeDocument } from "./placeDocument";
+export { reconcileAICheck } from "./aiCheck";
+export { ReviewDialog } from "./ReviewDialog";

@@ -26,6 +26,12 @@ export function addSubfolder(tree: readonly FolderNode[], selectedId: string | n
   });
 }
 
+/** `node` at the end of the roots (no parent) or of that folder's children. */
+export function appendFolder(tree: readonly FolderNode[], parentId: string | null, node: FolderNode): FolderNode[] {
+  if (!parentId) return [...tree, node];
+  return mapNode(tree, parentId, (parent) => ({ ...parent, children: [...(parent.children ?? []), node] }));
+}
+
 /** The cleaned name; a name that cleans to nothing keeps the old one. */
 export function renameFolder(tree: readonly FolderNode[], id: string, name: string): FolderNode[] {
   const clean = sanitizeFolderName(name);

@@ -237,3 +237,33 @@ describe("root operations used by the pages and the settings", () => {
     expect(screen.queryByRole("button", { name: tx("helpOpenRanger") })).toBeNull();
   });
 });
+
+describe("AI Create page", () => {
+  it("opens from the Create sidebar's AI button and goes back to the Create page on leaving", async () => {
+    window.history.replaceState(null, "", "/index.html#/category/design?tab=presets");
+    render(<App />);
+    await waitFor(() => expect(activeCategory()).toBe(tx("design")));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: tx("customizeAI") }));
+      await new Promise((r) => setTimeout(r, 0));
+    });
+    expect(window.location.hash).toBe("#/ai");
+    expect(screen.getByRole("textbox", { name: tx("aiDescribeTitle") })).toBeTruthy();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: tx("rgQuit") }));
+      await new Promise((r) => setTimeout(r, 0));
+    });
+    expect(window.location.hash).toBe("#/");
+    expect(screen.queryByRole("textbox", { name: tx("aiDescribeTitle") })).toBeNull();
+  });
+
+  it.each([
+    ["#/ai/structures", "structurer", true],
+    ["#/ai", "ranger", false],
+  ])("%s in %s mode shows the page: %s", async (hash, mode, shown) => {
+    localStorage.setItem("vantry_last_mode", mode);
+    render(<App />);
+    await goTo(hash);
+    expect(screen.queryByRole("textbox", { name: tx("aiDescribeTitle") }) !== null).toBe(shown);
+  });
+});

@@ -13,6 +13,8 @@ import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit"
 import { CreatePage } from "../../create/CreatePage";
 import { NameDialog } from "../../create/NameDialog";
 import { useCreateController } from "../../create/useCreateController";
+import type { CreateCategory } from "../../create/model";
+import type { InjectMode } from "../../create/store";
 import { CategoryDialog } from "../sidebar/CategoryDialog";
 import { shouldConfirm, skipConfirmation } from "../kit/confirmStore";
 import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "./remembered";
@@ -34,6 +36,8 @@ import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";
 import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
+import { callAI } from "../../ai/aiClient";
+import { AICreatePage } from "../../ai-create/AICreatePage";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import { exportFileName } from "./settingsText";
 import { save as saveDialog } from "../../../appShell/services/dialog";
@@ -43,7 +47,9 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
-import { startAutoSortRuntime } from "../../autosort/runtime";
+import { setDocumentPlacement, startAutoSortRuntime } from "../../autosort/runtime";
+import { placeDocuments } from "../../autosort/placement";
+import { ReviewDialog } from "../../autosort/ReviewDialog";
 
 // The confirmation the root shows: a request of any screen, open or not.
 export interface ConfirmRequest extends ConfirmAsk {
@@ -158,7 +164,10 @@ export function App() {
   // Shown after the first display, unless the program was started at log-on.
   useEffect(() => void revealMainWindowAtStart(), []);
   // Starts once; later calls only give the tray its texts in the new language.
-  useEffect(() => startAutoSortRuntime({ t }), [t]);
+  useEffect(() => {
+    setDocumentPlacement(placeDocuments);
+    startAutoSortRuntime({ t });
+  }, [t]);
 
   // Start-up load: the settings, then the Create categories and their sidebar order.
   useEffect(() => {
@@ -289,6 +298,13 @@ export function App() {
 
   const closeSettings = useCallback(() => setSettingsSection(null), []);
 
+  const injectCategories = create.injectCategories;
+  const injectFromAI = useCallback((given: CreateCategory[], mode: InjectMode) => void injectCategories(given, mode), [injectCategories]);
+  const closeAICreate = useCallback(() => {
+    setPageMode("normal");
+    navigateTo("#/");
+  }, []);
+
   /** The settings dialog's mode buttons: no busy test, the settings close first. */
   const openModeFromSettings = useCallback(
     (mode: AppMode) => {
@@ -373,11 +389,17 @@ export function App() {
               onDeleteCategory={create.sidebar.onDeleteCategory}
               onCreateCategory={create.sidebar.onCreateCategory}
               onReorderSidebarOrder={create.sidebar.onReorderSidebarOrder}
-              // No AI entry until the AI Create page is built: a button must never lead nowhere.
+              onStartAIMode={() => navigateTo("#/ai")}
               onOpenSettings={() => setSettingsSection("general")}
             />
             {/* The AI Create page takes the frame while pageMode is not "normal". */}
-            <PageFrame>{pageMode === "normal" ? <CreatePage create={create} createTab={createTab} language={language} t={t} /> : null}</PageFrame>
+            <PageFrame>
+              {pageMode === "normal" ? (
+                <CreatePage create={create} createTab={createTab} language={language} t={t} />
+              ) : (
+                <AICreatePage callAI={callAI} existingCategories={categories} onInject={injectFromAI} onClose={closeAICreate} />
+              )}
+            </PageFrame>
           </>
         ) : (
           <RangerPage
@@ -390,8 +412,7 @@ export function App() {
           />
         )}
       </div>
-      {/* The settings dialog (while settingsSection is set); the files-to-check dialog joins
-          the dialogs below. */}
+      {/* The settings dialog (while settingsSection is set). */}
       {settingsSection ? (
         <SettingsDialog
           section={settingsSection}
@@ -430,6 +451,7 @@ export function App() {
       <ConfirmAskDialog ask={confirmRequest} isOpen={confirmRequest.isOpen} t={t} onCancel={closeConfirm} />
       <ErrorDialog {...errorRequest} onClose={() => setErrorRequest(CLOSED_ERROR)} />
       <LocalAIInstallDialog />
+      <ReviewDialog />
       <Toast
         isVisible={toastRequest.isVisible}
         message={toastRequest.message}
