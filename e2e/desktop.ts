@@ -42,10 +42,34 @@ export interface Program {
 // Homes made by this file's tests, removed when its display stops.
 const homes: string[] = [];
 
-export function newHome(): string {
+/** An empty home: the program's first start, with the questionnaire. */
+export function freshHome(): string {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-desktop-"));
   homes.push(home);
   return home;
+}
+
+/** A home whose user is past the first start, chose this language and switched the welcome dialog off. */
+export function newHome(language: "fr" | "en" = "en"): string {
+  const home = freshHome();
+  seedLocal(home, {
+    vantry_language: language,
+    vantry_onboarding_done: "true",
+    vantry_settings: JSON.stringify({ showDeleteConfirmation: true, showWelcomeOnStartup: false }),
+  });
+  return home;
+}
+
+/** Writes values into the web view's storage file (made in its own layout when absent) while the program is not running. */
+export function seedLocal(home: string, values: Record<string, string>): void {
+  const file = localStorageFile(home);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  const statements = ["CREATE TABLE IF NOT EXISTS ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL);"];
+  for (const [key, value] of Object.entries(values)) {
+    const hex = Buffer.from(value, "utf16le").toString("hex");
+    statements.push(`insert or replace into ItemTable (key, value) values ('${key.replace(/'/g, "''")}', x'${hex}');`);
+  }
+  execFileSync("sqlite3", ["-cmd", ".timeout 10000", file, statements.join("\n")]);
 }
 
 export function launch(display: Display, home: string, args: string[] = [], env: Record<string, string> = {}): Program {
@@ -108,14 +132,6 @@ export function useDisplay(ready: (display: Display) => void): void {
 /** The web view's local-storage file of the main page in this home. */
 export function localStorageFile(home: string): string {
   return path.join(home, ".local/share/app.vantry.desktop/webview/localstorage/vantry_localhost_0.localstorage");
-}
-
-/** Writes values into the page's local storage while the program is not running. */
-export function seedLocal(home: string, values: Record<string, string>): void {
-  const sql = Object.entries(values)
-    .map(([k, v]) => `INSERT OR REPLACE INTO ItemTable VALUES('${k.replace(/'/g, "''")}', X'${Buffer.from(v, "utf16le").toString("hex")}');`)
-    .join("\n");
-  execFileSync("sqlite3", ["-cmd", ".timeout 10000", localStorageFile(home), sql]);
 }
 
 // A value of the page's local storage, read from the web view's own file (null when absent).

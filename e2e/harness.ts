@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
 import { texts } from "../frontend/appShell/texts";
 
@@ -85,7 +85,51 @@ export async function startHost(opts: { args?: string[]; home?: string; env?: Re
   };
 }
 
+/**
+ * Every page of a context made by `browser.newContext` starts as a user past the first start who
+ * switched the welcome dialog off, so tests of other screens meet those screens. Tests of the
+ * first start and the welcome dialog take a `freshContext`.
+ */
+export function settleUser(): void {
+  try {
+    // Once per tab: a reload after the test emptied the storage meets what a user would.
+    if (sessionStorage.getItem("vantry-e2e-settled")) return;
+    sessionStorage.setItem("vantry-e2e-settled", "1");
+    // The language a first start would choose, before other keys make the storage look used.
+    let used = false;
+    for (let i = 0; i < localStorage.length; i++) used ||= localStorage.key(i)?.startsWith("vantry_") ?? false;
+    if (!used) localStorage.setItem("vantry_language", navigator.language.toLowerCase().startsWith("fr") ? "fr" : "en");
+    if (localStorage.getItem("vantry_onboarding_done") === null) localStorage.setItem("vantry_onboarding_done", "true");
+    if (localStorage.getItem("vantry_settings") === null) {
+      localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: true, showWelcomeOnStartup: false }));
+    }
+  } catch {
+    /* a page without storage */
+  }
+}
+
+const plainContexts = new WeakMap<Browser, Browser["newContext"]>();
+
+/** A context whose storage starts empty: the program's first start. */
+export function freshContext(browser: Browser, options?: Parameters<Browser["newContext"]>[0]): ReturnType<Browser["newContext"]> {
+  const plain = plainContexts.get(browser);
+  if (!plain) throw new Error("freshContext needs a browser from launchBrowser");
+  return plain(options);
+}
+
 export async function launchBrowser(): Promise<Browser> {
+  const browser = await launchChromium();
+  const plain = browser.newContext.bind(browser);
+  plainContexts.set(browser, plain);
+  browser.newContext = async (options) => {
+    const context = await plain(options);
+    await context.addInitScript(settleUser);
+    return context;
+  };
+  return browser;
+}
+
+function launchChromium(): Promise<Browser> {
   return chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
@@ -160,6 +204,22 @@ export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, m
     v = await probe();
   }
   return v;
+}
+
+/**
+ * Sends a drag enter until the page shows it took it: pages subscribe to drag events once mounted,
+ * and on a loaded machine the first enter can come before that.
+ */
+export async function enterUntilShown(enter: () => Promise<unknown>, shown: Locator, ms = 20_000): Promise<void> {
+  const answered = await until(
+    async () => {
+      await enter();
+      return shown.waitFor({ timeout: 1000 }).then(() => true, () => false);
+    },
+    (ok) => ok,
+    ms,
+  );
+  if (!answered) throw new Error("the page never took the drag");
 }
 
 /** Every file below the folder, links left out (they are not followed either). */

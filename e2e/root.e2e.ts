@@ -31,7 +31,7 @@ describe("start", () => {
     expect(await page.locator("[data-sidebar-item] [aria-current='true']").textContent()).toBe("Personal");
     // The start-up migrated the fresh storage and kept its backup.
     expect(await page.evaluate(() => localStorage.getItem("vantry_schema_version"))).toBe("2");
-    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_backup_before_v1") ?? "null"))).toEqual({ vantry_language: "en" });
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_backup_before_v1") ?? "null"))).toMatchObject({ vantry_language: "en" });
     await page.screenshot({ path: artifact("root-start-en.png") });
     expect(errors).toEqual([]);
     await context.close();

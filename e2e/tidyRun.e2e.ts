@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { artifact, launchBrowser, openWindow, settleUser, startHost, until, type Host } from "./harness";
 import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
@@ -71,6 +71,7 @@ describe("a kill in the middle", () => {
         locale: "en-US",
         args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
       });
+      await context.addInitScript(settleUser);
       const w = (await host.windows()).find((x) => x.label === "main")!;
       const page = await context.newPage();
       await page.goto(w.url);

@@ -23,7 +23,7 @@ describe("desktop root", () => {
       p.child.kill("SIGTERM");
       expect(await p.exited).toBe(0);
       expect(await stored(home, "vantry_schema_version")).toBe("2");
-      expect(await stored(home, "vantry_backup_before_v1")).toBe('{"vantry_language":"en"}');
+      expect(JSON.parse((await stored(home, "vantry_backup_before_v1")) ?? "null")).toMatchObject({ vantry_language: "en" });
     } finally {
       p.child.kill("SIGKILL");
     }

@@ -1,6 +1,9 @@
 // The real desktop program under a virtual display.
+import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { geometry, launch, newHome, storedLocal, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
+import { artifact, until } from "../harness";
+import { screenshot } from "./screen";
+import { freshHome, geometry, launch, newHome, storedLocal, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 
 let display: Display;
 useDisplay((d) => (display = d));
@@ -13,6 +16,29 @@ describe("desktop program", () => {
       expect(ids.length).toBe(1);
       const g = await geometry(display, ids[0]!);
       expect(g).toMatchObject({ width: 1280, height: 800, x: 320, y: 140 });
+    } finally {
+      p.child.kill("SIGKILL");
+      await p.exited;
+    }
+  });
+
+  it("a fresh profile shows the questionnaire 572 wide and centred; Skip gives the window its fitted size", async () => {
+    const p = launch(display, freshHome(), [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
+    try {
+      const [id] = await waitVisible(display, 15000);
+      const narrow = await until(() => geometry(display, id!), (g) => g.width === 572, 15000);
+      expect(narrow.width).toBe(572);
+      // Centred once its height follows the card.
+      const centred = await until(() => geometry(display, id!), (g) => g.x === Math.round((1920 - 572) / 2) && Math.abs(g.y - Math.round((1080 - g.height) / 2)) <= 1, 10000);
+      expect(centred.x).toBe(674);
+      expect(centred.height).toBeGreaterThan(200);
+      await screenshot(display.name, artifact("desktop-first-start-en.png"));
+      // Skip sits at the right end of the card's footer, 20 px inside the card.
+      const xdotool = (...args: string[]) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display.name } });
+      xdotool("mousemove", String(centred.x + 572 - 8 - 20 - 14), String(centred.y + centred.height - 8 - 20 - 10));
+      xdotool("click", "1");
+      const fitted = await until(() => geometry(display, id!), (g) => g.width === 1280 && g.height === 800 && g.x === 320 && g.y === 140, 15000);
+      expect(fitted).toMatchObject({ width: 1280, height: 800, x: 320, y: 140 });
     } finally {
       p.child.kill("SIGKILL");
       await p.exited;
@@ -74,7 +100,7 @@ describe("desktop program", () => {
   });
 
   it("keeps the page's local storage across a restart", async () => {
-    const home = newHome();
+    const home = freshHome();
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     await waitVisible(display, 15000);
     first.child.kill("SIGTERM");

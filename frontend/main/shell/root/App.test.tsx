@@ -42,8 +42,15 @@ async function goTo(hash: string) {
   });
 }
 
+/** A user past the first start who switched the welcome dialog off. */
+function settleUser(): void {
+  localStorage.setItem("vantry_onboarding_done", "true");
+  localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: true, showWelcomeOnStartup: false }));
+}
+
 beforeEach(() => {
   localStorage.clear();
+  settleUser();
   window.history.replaceState(null, "", "/index.html");
 });
 afterEach(() => {
@@ -205,7 +212,7 @@ describe("root operations used by the pages and the settings", () => {
   it.each([
     ["asks while confirmations are on", {}, true],
     ["runs at once once this confirmation was switched off", { vantry_confirm_skip: '["create-run"]' }, false],
-    ["runs at once with confirmations off", { vantry_settings: '{"showDeleteConfirmation":false}' }, false],
+    ["runs at once with confirmations off", { vantry_settings: '{"showDeleteConfirmation":false,"showWelcomeOnStartup":false}' }, false],
   ])("confirmThenRun %s", async (_name, stored, asks) => {
     for (const [k, v] of Object.entries(stored)) localStorage.setItem(k, v);
     native.open.mockResolvedValue("/home/u/Documents");
@@ -235,6 +242,33 @@ describe("root operations used by the pages and the settings", () => {
     fireEvent.click(await screen.findByRole("button", { name: tx(mode === "ranger" ? "helpOpenRanger" : "helpOpenCreate") }));
     await waitFor(() => expect(window.location.hash).toBe(route));
     expect(screen.queryByRole("button", { name: tx("helpOpenRanger") })).toBeNull();
+  });
+});
+
+describe("first start", () => {
+  it("a fresh storage shows only the questionnaire; Skip writes only the done flag", async () => {
+    localStorage.clear();
+    localStorage.setItem("vantry_language", "en");
+    render(<App />);
+    expect(screen.getByText("Choose your language", { exact: false })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: tx("modeRanger") })).toBeNull();
+    const before = new Set(Object.keys(localStorage));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: tx("onbSkip") }));
+      await new Promise((r) => setTimeout(r, 0));
+    });
+    await waitFor(() => expect(localStorage.getItem("vantry_onboarding_done")).toBe("true"));
+    const written = Object.keys(localStorage).filter((k) => !before.has(k));
+    expect(written.filter((k) => k.startsWith("vantry_ranger") || k.startsWith("vantry_presets") || k === "vantry_custom_categories")).toEqual([]);
+    // The welcome dialog stays shut after a first start.
+    expect(screen.queryByText(tx("welcomeTitle"))).toBeNull();
+    expect(modeButton("modeRanger")).toBeTruthy();
+  });
+
+  it("the welcome dialog opens at start when the setting says so", async () => {
+    localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: true, showWelcomeOnStartup: true }));
+    render(<App />);
+    await waitFor(() => expect(screen.getByText(tx("welcomeSubtitle"))).toBeTruthy());
   });
 });
 

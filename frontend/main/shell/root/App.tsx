@@ -47,6 +47,12 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
+import { GuidedTour } from "../../onboarding/GuidedTour";
+import { OnboardingQuestionnaire } from "../../onboarding/OnboardingQuestionnaire";
+import { Spotlight } from "../../onboarding/Spotlight";
+import { TOUR_STEPS } from "../../onboarding/tourSteps";
+import { WelcomeDialog } from "../../onboarding/WelcomeDialog";
+import { useGuides } from "./useGuides";
 import { setDocumentPlacement, startAutoSortRuntime } from "../../autosort/runtime";
 import { placeDocuments } from "../../autosort/placement";
 import { ReviewDialog } from "../../autosort/ReviewDialog";
@@ -315,6 +321,8 @@ export function App() {
     [activeCategory, categories, sidebarOrder],
   );
 
+  const guides = useGuides({ appMode, setAppMode, navigateTo, switchMode, loaded, settings, saveSettings, closeSettings, create });
+
   const exportConfiguration = useCallback(async () => {
     try {
       const now = new Date();
@@ -370,6 +378,16 @@ export function App() {
   const editedCategoryFields = edited
     ? { initialName: edited.name, initialIcon: edited.icon, initialColor: edited.color ?? DEFAULT_CATEGORY_COLOR }
     : { initialName: "", initialIcon: DEFAULT_CATEGORY_ICON, initialColor: DEFAULT_CATEGORY_COLOR };
+
+  // The first start: the title bar and the questionnaire only.
+  if (guides.showQuestionnaire) {
+    return (
+      <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
+        <TitleBar appMode={appMode} onModeChange={requestModeChange} t={t} hideModes />
+        <OnboardingQuestionnaire onFinishSort={guides.finishSortAnswers} onFinishCreate={guides.finishCreateAnswers} onSkip={guides.endOnboarding} />
+      </div>
+    );
+  }
 
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-background text-foreground">
@@ -430,6 +448,8 @@ export function App() {
           onResetDefaults={create.confirmRestoreDefaults}
           onShowToast={(message) => showToast(message)}
           onOpenMode={openModeFromSettings}
+          onReplayTour={guides.replayTour}
+          onReplayWelcome={guides.replayWelcome}
         />
       ) : null}
       <CategoryDialog
@@ -458,8 +478,9 @@ export function App() {
         actions={toastRequest.actions}
         onClose={hideToast}
       />
-      {/* The welcome dialog, spotlight and guided tour; the first-start questionnaire replaces
-          everything but the title bar. */}
+      {guides.showWelcome ? <WelcomeDialog {...guides.welcome} /> : null}
+      {guides.spotlight ? <Spotlight target={guides.spotlight.target} message={guides.spotlight.message} onDone={guides.endSpotlight} /> : null}
+      {guides.tourMode ? <GuidedTour key={guides.tourMode} steps={TOUR_STEPS[guides.tourMode]} onClose={guides.closeTour} /> : null}
       <UpdatePrompt />
     </div>
   );

@@ -23,6 +23,8 @@ function renderDialog(overrides: Partial<SettingsDialogProps> = {}) {
     onResetDefaults: vi.fn(),
     onShowToast: vi.fn(),
     onOpenMode: vi.fn(),
+    onReplayTour: vi.fn(),
+    onReplayWelcome: vi.fn(),
     ...overrides,
   };
   const view = render(<SettingsDialog {...props} />);
@@ -70,11 +72,17 @@ describe("settings dialog", () => {
     expect(saved.props.onShowToast).toHaveBeenCalledWith(t("settingsSaved"));
   });
 
-  it("offers the welcome-screen switch only with the welcome dialog", () => {
-    const { rerender } = renderDialog();
-    expect(screen.queryByRole("switch", { name: t("settingsWelcomeTitle") })).toBeNull();
-    rerender({ onReplayWelcome: vi.fn() });
-    expect(screen.getByRole("switch", { name: t("settingsWelcomeTitle") })).toBeTruthy();
+  it("switches the welcome screen and replays the tour and the welcome questions from help", () => {
+    const { props, rerender } = renderDialog();
+    fireEvent.click(screen.getByRole("switch", { name: t("settingsWelcomeTitle") }));
+    expect(props.onUpdateSettings).toHaveBeenLastCalledWith({ showDeleteConfirmation: true, showWelcomeOnStartup: false });
+    rerender({ section: "help" });
+    const rows = screen.getAllByRole("button", { name: t("setStart") });
+    expect(rows).toHaveLength(2);
+    fireEvent.click(rows[0]);
+    expect(props.onReplayTour).toHaveBeenCalledTimes(1);
+    fireEvent.click(rows[1]);
+    expect(props.onReplayWelcome).toHaveBeenCalledTimes(1);
   });
 
   it("toasts the language change in the new language", () => {

@@ -27,9 +27,8 @@ export interface SettingsDialogProps {
   onResetDefaults: () => void;
   onShowToast: (message: string) => void;
   onOpenMode: (mode: AppMode) => void;
-  /** Given once the guided tour and the first-start questions can be replayed. */
-  onReplayTour?: () => void;
-  onReplayWelcome?: () => void;
+  onReplayTour: () => void;
+  onReplayWelcome: () => void;
 }
 
 export function settingsNavItems(t: TranslateFn): SettingsNavItem[] {

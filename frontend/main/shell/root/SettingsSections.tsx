@@ -80,14 +80,11 @@ export function GeneralSection(props: SettingsDialogProps & { desktop: boolean }
         />
       </SettingsSection>
       <SettingsSection title={t("setStartup")}>
-        {/* The welcome-screen switch joins with the welcome dialog it turns on and off. */}
-        {props.onReplayWelcome ? (
-          <SettingsRow
-            title={t("settingsWelcomeTitle")}
-            description={t("settingsWelcomeToggle")}
-            control={<Switch label={t("settingsWelcomeTitle")} checked={settings.showWelcomeOnStartup !== false} onChange={(v) => update("showWelcomeOnStartup", v)} />}
-          />
-        ) : null}
+        <SettingsRow
+          title={t("settingsWelcomeTitle")}
+          description={t("settingsWelcomeToggle")}
+          control={<Switch label={t("settingsWelcomeTitle")} checked={settings.showWelcomeOnStartup !== false} onChange={(v) => update("showWelcomeOnStartup", v)} />}
+        />
         {props.desktop ? (
           <SettingsRow
             title={t("asStartupTitle")}
@@ -315,12 +312,8 @@ export function HelpSection(props: SettingsDialogProps) {
         </div>
       </div>
       <SettingsSection title={t("setGoFurther")}>
-        {props.onReplayTour ? (
-          <SettingsRow title={t("setTourTitle")} description={t("setTourDesc")} control={<Button {...small} onClick={props.onReplayTour}>{t("setStart")}</Button>} />
-        ) : null}
-        {props.onReplayWelcome ? (
-          <SettingsRow title={t("setWelcomeTitle")} description={t("setWelcomeDesc")} control={<Button {...small} onClick={props.onReplayWelcome}>{t("setStart")}</Button>} />
-        ) : null}
+        <SettingsRow title={t("setTourTitle")} description={t("setTourDesc")} control={<Button {...small} onClick={props.onReplayTour}>{t("setStart")}</Button>} />
+        <SettingsRow title={t("setWelcomeTitle")} description={t("setWelcomeDesc")} control={<Button {...small} onClick={props.onReplayWelcome}>{t("setStart")}</Button>} />
         <SettingsRow title={t("setFaqTitle")} description={t("setFaqDesc")} control={<OpenSite url={`${siteUrl("home", language)}#faq`} t={t} />} />
       </SettingsSection>
     </div>
