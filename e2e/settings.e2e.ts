@@ -188,6 +188,8 @@ describe("settings", () => {
     await until(() => page.evaluate(() => location.hash), (h) => h !== "");
     const keys = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("vantry_") && !["vantry_language", "vantry_schema_version", "vantry_sidebar_order", "vantry_last_mode", "vantry_create_last_category", "vantry_create_last_preset"].includes(k) && !k.startsWith("vantry_backup_")));
     expect(keys).toEqual([]);
+    // The first start begins again, with its language question.
+    await page.getByRole("button", { name: /^Français/ }).waitFor();
     await context.close();
   });
 });
