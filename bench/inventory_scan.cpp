@@ -1,10 +1,13 @@
-// The inventory command (records and JSON, through the command table, as a whole process)
-// against find -printf and fdfind listing the same entries. Then two flatness checks of our own
+// The inventory command (records and JSON, through the command channel, as a whole process)
+// against find -printf and fdfind listing the same entries, and the command's own work in
+// process, as the running program does it. Then two flatness checks of our own
 // command: a tree far above the entry bound, and a folder whose 100,000 dot files come before
 // its 10 visible entries; both should cost about what the small case costs.
 #include <cstdio>
 
 #include "bench_util.h"
+#include "inventory/records.h"
+#include "inventory/scan.h"
 
 namespace {
 
@@ -50,9 +53,28 @@ int main() {
         {"fdfind", "fdfind --hidden --no-ignore --max-depth 6 . " + root},
         {"no-op command", bench::driver_command("started_in_background", "{}")},
     });
+    std::printf("whole processes (the command through the channel, its reply printed)\n");
     bench::print_ratio("scan_directory_inventory", t[0], "find -printf", t[1]);
     bench::print_ratio("scan_directory_inventory", t[0], "fdfind", t[2]);
     std::printf("  of which starting the driver (a no-op command): %.4f s\n", t[3]);
+
+    // The command's own work as the running program does it: the walk, the records and the
+    // answer's text, in this process (the tools' own start is a millisecond or two).
+    vantry::inventory::Inventory inv;
+    double walk = bench::median_seconds([&] {
+        inv = vantry::inventory::scan(under.path(), vantry::inventory::kMaxEntries, vantry::inventory::kMaxDepth).value();
+    }, 9);
+    size_t bytes = 0;
+    double direct = bench::median_seconds([&] { bytes = vantry::inventory::to_json_text(inv).text.size(); }, 9);
+    double as_value = bench::median_seconds([&] {
+        bytes = vantry::inventory::to_json(inv).dump(-1, ' ', false, vantry::json::error_handler_t::replace).size();
+    }, 9);
+    std::printf("in the running program: walk and records %.4f s, answer text %.4f s (%zu entries, %.1f MB)\n", walk,
+                direct, inv.entries.size(), bytes / 1e6);
+    bench::print_ratio("walk, records and text", walk + direct, "find -printf", t[1]);
+    bench::print_ratio("walk, records and text", walk + direct, "fdfind", t[2]);
+    std::printf("  the same answer built as a JSON value, then printed: %.4f s (%.1fx the direct text)\n", as_value,
+                as_value / direct);
 
     // Flatness: the walk stops at the bound whatever lies beyond it.
     bench::TempDir over("inv-big");

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the desktop program under Xvfb.
 # Start-up: from launch until the main window is mapped and visible (the page shows it once it
-# has rendered; before that the start-up fallback shows it after 4 s). Memory: proportional set
-# size (shared libraries split between the processes that map them, so nothing is counted twice)
-# and private anonymous memory of the program and every process under it (web-view processes and
-# their sandbox helpers) after 5 s idle. Goals: 1.5 s and 200 MB.
+# has rendered; before that the start-up fallback shows it after 4 s). Memory of the program and
+# every process under it (web-view processes and their sandbox helpers) after 5 s idle:
+# proportional set size (shared libraries split between the processes that map them, so nothing
+# is counted twice), the memory private to them, and private anonymous memory.
+# Goals: 1.5 s and 200 MB.
 # Stops only what it started, by process id: other displays and programs on the machine are left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,13 +70,16 @@ for i in $(seq "$RUNS"); do
   times+=("$(echo "$end - $start" | bc)")
   if [ "$i" -eq "$RUNS" ]; then
     sleep 5
-    pss=0 anon=0 count=0
+    pss=0 private=0 anon=0 count=0
     for p in $(tree_of "$pid"); do
       pss=$((pss + $(kb_of Pss "$p")))
+      private=$((private + $(kb_of Private_Clean "$p") + $(kb_of Private_Dirty "$p")))
       anon=$((anon + $(kb_of Anonymous "$p")))
       count=$((count + 1))
     done
-    echo "idle memory ($count processes: the program and all under it): $((pss / 1024)) MB proportional, $((anon / 1024)) MB private anonymous (goal 200 MB)"
+    echo "idle memory ($count processes: the program and all under it): $((pss / 1024)) MB proportional (goal 200 MB)"
+    # The proportional figure falls as other programs map the same libraries; these two do not.
+    echo "  of which $((private / 1024)) MB private to these processes, $((anon / 1024)) MB private anonymous"
   fi
   mapfile -t tree < <(tree_of "$pid")
   stop_tree "${tree[@]}"

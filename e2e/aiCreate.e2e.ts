@@ -240,10 +240,10 @@ describe("AI Create, hostile answers", () => {
     ["content that is not JSON", [{ match: PLAN_MATCH, content: "Voici vos catégories : Photo, Admin." }], {}, async (page, lang) => {
       await errorLine(page, lang).waitFor();
     }],
-    // The client reads a body that is not JSON as an empty answer.
+    // A body that is not JSON is asked for once more after a server check.
     ["an HTTP body that is not JSON", [{ match: PLAN_MATCH, raw: "<html>oops" }], {}, async (page, lang) => {
       await errorLine(page, lang).waitFor();
-      expect(countKinds("plan")).toBe(1);
+      expect(countKinds("plan")).toBe(2);
     }],
     ["a dropped connection, each time", [{ match: PLAN_MATCH, hangUp: true }], {}, async (page, lang) => {
       await errorLine(page, lang).waitFor({ timeout: 15_000 });

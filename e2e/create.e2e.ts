@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { answerDialog, artifact, control, launches, listing, openWindow, tr, until, useHost, type Host, type Lang } from "./harness";
+import { answerDialog, artifact, control, enterUntilShown, launches, listing, openWindow, tr, until, useHost, type Host, type Lang } from "./harness";
 
 let browser: Browser;
 let host: Host;
@@ -260,8 +260,10 @@ describe("folder import", () => {
     await page.getByRole("button", { name: tr("en", "newStructure") }).click();
     await page.getByText(tr("en", "dragHint")).waitFor();
     expect(chunks).toEqual([]);
-    expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true);
-    await page.getByText(tr("en", "dragRelease")).first().waitFor();
+    await enterUntilShown(
+      async () => expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true),
+      page.getByText(tr("en", "dragRelease")).first(),
+    );
     await control(host, "drag", { type: "drop", paths: [fixture], x: 10, y: 10 });
     const dropped = Date.now();
     await page.getByText(tr("en", "createImportCapped")).waitFor({ timeout: 60_000 });

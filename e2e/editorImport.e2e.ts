@@ -4,7 +4,7 @@
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, startHost, type Host } from "./harness";
+import { artifact, enterUntilShown, launchBrowser, openWindow, startHost, type Host } from "./harness";
 import { answerDialog, makeHome, openTidy, writeTree } from "./tidyKit";
 
 let browser: Browser;
@@ -66,8 +66,7 @@ describe("folder import", () => {
     const page = await openEditor();
     const zone = await page.getByTestId("drop-zone").boundingBox();
     const inside = { x: zone!.x + 20, y: zone!.y + 20 };
-    await drag("enter", [path.join(home, "Modèle")], inside.x, inside.y);
-    await page.locator('[data-drop="zone"]').waitFor();
+    await enterUntilShown(() => drag("enter", [path.join(home, "Modèle")], inside.x, inside.y), page.locator('[data-drop="zone"]'));
     await drag("drop", [path.join(home, "Modèle")], 5, 5);
     await page.locator('[data-drop="none"]').waitFor();
     expect(await page.getByTestId("import-status").count()).toBe(0);

@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
 import { texts } from "../frontend/appShell/texts";
 
@@ -204,6 +204,22 @@ export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, m
     v = await probe();
   }
   return v;
+}
+
+/**
+ * Sends a drag enter until the page shows it took it: pages subscribe to drag events once mounted,
+ * and on a loaded machine the first enter can come before that.
+ */
+export async function enterUntilShown(enter: () => Promise<unknown>, shown: Locator, ms = 20_000): Promise<void> {
+  const answered = await until(
+    async () => {
+      await enter();
+      return shown.waitFor({ timeout: 1000 }).then(() => true, () => false);
+    },
+    (ok) => ok,
+    ms,
+  );
+  if (!answered) throw new Error("the page never took the drag");
 }
 
 /** Every file below the folder, links left out (they are not followed either). */

@@ -84,14 +84,11 @@ function count(value: unknown): number {
   return typeof value === "number" && Number.isFinite(value) ? value : 0;
 }
 
+// A body that is not JSON throws, as a dropped connection does: the caller restarts the server
+// once and asks again. JSON of another shape reads as an empty answer.
 function parseAnswer(text: string | null): ChatResult {
-  if (text === null) return { content: "" };
-  let data: unknown;
-  try {
-    data = JSON.parse(text);
-  } catch {
-    return { content: "" };
-  }
+  if (text === null) throw new Error(`answer over ${MAX_ANSWER_BYTES} bytes`);
+  const data: unknown = JSON.parse(text);
   if (!data || typeof data !== "object" || Array.isArray(data)) return { content: "" };
   const record = data as { choices?: unknown; usage?: unknown };
   const first = Array.isArray(record.choices) ? (record.choices[0] as { message?: { content?: unknown } } | undefined) : undefined;

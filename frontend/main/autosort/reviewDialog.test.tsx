@@ -4,13 +4,7 @@ import { FakeBridge } from "./fakeBridge";
 import { tx } from "../shell/testText";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", () => ({
-  isDesktopShell: () => true,
-  invoke: (cmd: string, args?: Record<string, unknown>) => bridge.invoke(cmd, args),
-  listen: (e: string, h: never) => bridge.ipc().listen(e, h),
-  emit: (e: string, p?: unknown) => bridge.ipc().emit(e, p),
-  emitTo: (t: string, e: string, p?: unknown) => bridge.ipc().emitTo(t, e, p),
-}));
+vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
 
 const { ReviewDialog } = await import("./ReviewDialog");
 const { saveAutoSortEntry } = await import("./config");

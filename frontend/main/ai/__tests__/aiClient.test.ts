@@ -132,11 +132,23 @@ describe("callAI", () => {
     ["empty choices", JSON.stringify({ choices: [] })],
     ["content a number", JSON.stringify({ choices: [{ message: { content: 5 } }] })],
     ["not an object", "[1,2]"],
-    ["not JSON", "<html>"],
-    ["over a megabyte", JSON.stringify({ choices: [{ message: { content: "x".repeat(MAX_ANSWER_BYTES) } }] })],
   ])("a hostile answer (%s) reads as empty content", async (_n, body) => {
     shell.answers = [new Response(body, { status: 200 })];
     expect((await callAI({ messages: [{ role: "user", content: "q" }] })).content).toBe("");
+  });
+
+  it.each([
+    ["not JSON", "<html>"],
+    ["over a megabyte", JSON.stringify({ choices: [{ message: { content: "x".repeat(MAX_ANSWER_BYTES) } }] })],
+  ])("an unreadable answer (%s) is asked once more, then fails", async (_n, body) => {
+    shell.answers = [new Response(body, { status: 200 }), new Response(body, { status: 200 })];
+    await expect(callAI({ messages: [{ role: "user", content: "q" }] })).rejects.toBeInstanceOf(Error);
+    expect(shell.sent).toHaveLength(2);
+  });
+
+  it("an unreadable answer followed by a good one gives the good one", async () => {
+    shell.answers = [new Response("<html>", { status: 200 }), new Response(JSON.stringify({ choices: [{ message: { content: "ok" } }] }), { status: 200 })];
+    expect((await callAI({ messages: [{ role: "user", content: "q" }] })).content).toBe("ok");
   });
 });
 

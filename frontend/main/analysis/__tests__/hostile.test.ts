@@ -29,15 +29,30 @@ const hostile: Array<[string, string]> = [
   ["one very long line of names", ("Madame Claire Petit de la Tour " + "x".repeat(20)).repeat(100)],
 ];
 
+function analyseAll(text: string) {
+  const entities = extractEntities(text);
+  const result = scoreDocumentTypes(text, entities);
+  guessPhotoDocumentType(text);
+  analyzeDocument(text, { knownNames: ["Claire Petit", "Dupont", "SARL Le Cabinet"], photo: true });
+  return result;
+}
+
+// An ordinary document of the same length, timed in the same run, so a loaded machine slows
+// both sides alike.
+const ORDINARY = "Facture n° FA-2024-0012 du 12/03/2024. EDF, 22-30 avenue de Wagram, 75008 Paris. Total TTC 84,20 €.\n".repeat(50);
+function elapsed(run: () => void): number {
+  const start = performance.now();
+  run();
+  return performance.now() - start;
+}
+
 describe("hostile input", () => {
   it.each(hostile)("%s: no throw, bounded time", (_why, text) => {
-    const start = performance.now();
-    const entities = extractEntities(text);
-    const result = scoreDocumentTypes(text, entities);
-    guessPhotoDocumentType(text);
-    analyzeDocument(text, { knownNames: ["Claire Petit", "Dupont", "SARL Le Cabinet"], photo: true });
+    const ordinary = elapsed(() => analyseAll(ORDINARY));
+    let result = analyseAll("");
+    const took = elapsed(() => (result = analyseAll(text)));
     // Generous: a catastrophic pattern takes seconds or never ends.
-    expect(performance.now() - start).toBeLessThan(1500);
+    expect(took).toBeLessThan(Math.max(1500, 40 * ordinary));
     expect(result.confidence).toBeGreaterThanOrEqual(0);
     expect(result.confidence).toBeLessThanOrEqual(1);
   });
