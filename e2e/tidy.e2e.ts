@@ -62,6 +62,8 @@ describe("rule run and undo", () => {
     });
     const before = manifest(dl);
     const { context, page, errors } = await tidyPage();
+    // The auto-sort offer that follows a clean run 1.2 s later is not this test's: it was made already.
+    await page.evaluate(() => localStorage.setItem("vantry_auto_sort_offered", "true"));
     await page.getByRole("button", { name: "Start organizing" }).click();
     await page.getByRole("dialog").getByRole("button", { name: "Organize", exact: true }).click();
     await page.getByText("5 file(s) organized successfully.").waitFor();

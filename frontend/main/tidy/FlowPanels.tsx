@@ -254,7 +254,7 @@ export function ProposalChoice({ proposals, selectedId, onSelect, purpose, busy 
             className={mergeClassNames("flex flex-col items-start gap-1 rounded-xl border p-3 text-left", selected ? "border-ai ring-1 ring-ai" : "border-border hover:bg-secondary")}
           >
             <span className="flex items-center gap-2 text-sm">
-              <span className={mergeClassNames("h-3.5 w-3.5 rounded-full border-2", selected ? "border-ai bg-ai" : "border-border-strong")} aria-hidden="true" />
+              <span className={mergeClassNames("h-3.5 w-3.5 shrink-0 rounded-full border-2", selected ? "border-ai bg-ai" : "border-border-strong")} aria-hidden="true" />
               <span className={selected ? "font-semibold" : undefined}>{p.name}</span>
             </span>
             {selected ? <span className="text-xs text-muted-foreground">{purpose(p.id)}</span> : null}

@@ -20,7 +20,6 @@ import { FolderView } from "./FolderView";
 import * as ops from "./folderOps";
 import { HISTORY_EVENT } from "./history";
 import { createHistoryHolder } from "./historyHolder";
-import { loadTidyOptions, saveTidyOptions } from "./options";
 import { buildBusyHandle, isPageBusy, leaveDecision, selectDecision } from "./pageLogic";
 import { displayName, firstTidyState, reloadTidyFolders, type TidyFoldersState } from "./stores";
 import { TemplateEditor } from "./TemplateEditor";
@@ -65,7 +64,6 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
   stateRef.current = state;
   const history = useMemo(createHistoryHolder, []);
   const historyList = useSyncExternalStore(history.subscribe, history.get, history.get);
-  const [options, setOptionsState] = useState(loadTidyOptions);
   const [editor, setEditor] = useState<{ mode: "create" | "edit"; template: TidyTemplate | null } | null>(null);
   const [folderDialog, setFolderDialog] = useState<{ mode: "create" | "edit"; id?: string } | null>(null);
   const [confirm, setConfirm] = useState<ConfirmState | null>(null);
@@ -147,17 +145,33 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
 
   const selectFolderById = useCallback((id: string | null) => setState((s) => ops.selectFolder(s, id)), []);
   const flow = useAiFlow({
-    selectedFolderId: state.selectedFolderId,
+    t,
+    language,
+    io,
+    history,
+    historyList,
+    selectedFolder: () => {
+      const s = stateRef.current;
+      const f = s.folders.find((x) => x.id === s.selectedFolderId);
+      return f ? { id: f.id, path: ops.folderPathOf(f, s.known) } : null;
+    },
+    firstFolderId: () => stateRef.current.folders[0]?.id ?? null,
     selectFolder: selectFolderById,
+    ruleBusy: () => rule.flagsRef.current.running || rule.flagsRef.current.undoing,
+    undo: { running: rule.flags.undoing, percent: rule.progress },
     confirmAction,
+    confirmLeave: (action) =>
+      setConfirm({
+        title: t("rgLeaveAITitle"),
+        message: t("rgLeaveAIText"),
+        showDontAskAgain: false,
+        onConfirm: () => {
+          setConfirm(null);
+          action();
+        },
+      }),
     showStatus,
     showToast: (toast) => setResult(toast),
-    options,
-    setOptions: (o) => {
-      setOptionsState(o);
-      saveTidyOptions(o);
-    },
-    history,
     rollBack: (entry) => rule.undo(entry, true),
     confirmUndo: confirmTidyUndo,
   });

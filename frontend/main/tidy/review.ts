@@ -1,6 +1,7 @@
 // The review of a proposal: its moves as rows the user can exclude, rename or send elsewhere.
 import { cutText } from "./options";
 import { fileExtension } from "./files";
+import { trimTrailingSeparators } from "../../appShell/paths";
 
 export interface TidyActionLike {
   type: string;
@@ -50,9 +51,9 @@ export const PROPOSAL_GROUP_ORDER = ["Documents", "Images", "Audio", "Vidéos", 
 const DUPLICATES_GROUP = "Doublons";
 export const USER_FILE_NAME_MAX = 180;
 
-/** Backslashes become "/", trailing "/" removed. */
+/** The path without trailing separators. Only this platform's separator splits a path: "\" is a name character here. */
 export function toSlashPath(path: string): string {
-  return path.replace(/\\/g, "/").replace(/\/+$/, "");
+  return trimTrailingSeparators(path);
 }
 
 const lastSegment = (path: string) => path.slice(path.lastIndexOf("/") + 1);

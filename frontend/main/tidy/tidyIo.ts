@@ -4,7 +4,7 @@ import { commands, type MoveFileSafeArgs } from "../../appShell/commands";
 import * as fs from "../../appShell/services/fs";
 import { desktopDir } from "../../appShell/services/path";
 import { ignoreWatchedPaths } from "../autosort/ignored";
-import { libraryWriter } from "./libraryWriter";
+import { renameLibraryPaths } from "../library/store";
 
 export interface TidyIo {
   readDir(path: string): Promise<fs.DirEntry[]>;
@@ -32,5 +32,5 @@ export const realTidyIo: TidyIo = {
   removeDirIfEmpty: commands.remove_dir_if_empty,
   desktopDir,
   ignoreWatchedPaths,
-  renameLibraryPaths: (moves) => libraryWriter.renameLibraryPaths(moves),
+  renameLibraryPaths,
 };

@@ -103,6 +103,20 @@ describe("busy handle and quitting", SLOW, () => {
     await waitFor(() => expect(getRangerBusyHandle()?.busy).toBe(false));
   });
 
+  it("the sidebar's AI button opens the flow on the selected folder; leaving selects that folder again", async () => {
+    const { unmount } = page(new MemoryIo(files));
+    await screen.findByRole("button", { name: "Start organizing" });
+    await screen.findAllByText("/dl");
+    fireEvent.click(screen.getByTitle("Organize with Vantry AI"));
+    await screen.findByText("Organizing assisted by Vantry AI");
+    expect(screen.getAllByText("/dl").some((e) => e.tagName === "P")).toBe(true);
+    expect(screen.getByRole("button", { name: "Start the analysis" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Leave" }));
+    await screen.findByRole("button", { name: "Start organizing" });
+    expect(screen.getAllByRole("heading", { level: 1 })[0].textContent).toBe("Downloads");
+    unmount();
+  });
+
   it("registers no handle once it is gone", () => {
     const { unmount } = page(new MemoryIo());
     expect(getRangerBusyHandle()).not.toBeNull();

@@ -1,0 +1,70 @@
+// The real program's AI-assisted tidy with reading off: from the sidebar's AI button to the
+// proposals, then the run, clicked at the places the layout gives the two buttons.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { describe, expect, it } from "vitest";
+import { artifact, until } from "../harness";
+import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal, localStorageFile } from "../desktop";
+import { screenshot } from "./screen";
+
+let display: Display;
+useDisplay((d) => (display = d));
+
+
+const xdotool = (...args: string[]) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display.name } });
+async function click(x: number, y: number): Promise<void> {
+  xdotool("mousemove", String(Math.round(x)), String(Math.round(y)));
+  await new Promise((r) => setTimeout(r, 300));
+  xdotool("click", "1");
+}
+
+describe("AI-assisted tidy in the desktop program", () => {
+  it("reaches the proposals with reading off and organizes the folder", async () => {
+    const home = newHome();
+    for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d), { recursive: true });
+    const dl = path.join(home, "Downloads");
+    for (const [name, data] of Object.entries({ "notes.pdf": "%PDF-1.4 notes", "photo.jpg": "JPEG", "chanson.mp3": "ID3" })) fs.writeFileSync(path.join(dl, name), data);
+
+    const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
+    try {
+      await waitVisible(display, 15000);
+      await until(async () => fs.existsSync(localStorageFile(home)), (x) => x, 10000);
+      await new Promise((r) => setTimeout(r, 1000));
+      first.child.kill("SIGTERM");
+      expect(await first.exited).toBe(0);
+    } finally {
+      first.child.kill("SIGKILL");
+    }
+    seedLocal(home, { vantry_last_mode: "ranger", vantry_ai_content_reading: "off", vantry_confirm_skip: '["ai-organize"]' });
+
+    const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
+    try {
+      const [id] = await waitVisible(display, 15000);
+      await new Promise((r) => setTimeout(r, 2500));
+      const w = await geometry(display, id ?? (await visibleWindows(display))[0]);
+      // The sidebar's AI button sits above the settings row; the flow's main button under its box.
+      await click(w.x + 150, w.y + w.height - 100);
+      await new Promise((r) => setTimeout(r, 1000));
+      const box = Math.min(788, Math.max(280, w.height - 249));
+      const main = { x: w.x + (317 + w.width - 29) / 2, y: w.y + 192 + box };
+      await click(main.x, main.y);
+      await new Promise((r) => setTimeout(r, 6000));
+      await screenshot(display.name, artifact("desktop-ai-tidy-proposals-en.png"));
+      await click(main.x, main.y);
+      const moved = await until(
+        async () => fs.readdirSync(dl).filter((n) => fs.statSync(path.join(dl, n)).isFile()).length,
+        (n) => n === 0,
+        20000,
+      );
+      expect(moved).toBe(0);
+      expect(fs.readdirSync(dl).sort()).toEqual(["Audio", "Documents", "Images"]);
+      const audio = fs.readdirSync(path.join(dl, "Audio"));
+      expect(audio.map((n) => fs.readFileSync(path.join(dl, "Audio", n), "utf8"))).toEqual(["ID3"]);
+      p.child.kill("SIGTERM");
+      expect(await p.exited).toBe(0);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
+});
