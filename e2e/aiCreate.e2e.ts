@@ -6,11 +6,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { parseFolderAnswer, parsePlan } from "../frontend/main/ai-create/parse";
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "../frontend/main/ai-create/prompts";
 import type { AIStructure } from "../frontend/main/ai-create/model";
-import { answerDialog, artifact, BUILD_DIR, listing, openWindow, pageInvoke, tr, until, useHost, type Host, type Lang } from "./harness";
+import { answerDialog, artifact, browser, BUILD_DIR, host, listing, openWindow, pageInvoke, tr, until, useHost, type Lang } from "./harness";
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-ai-create-"));
 const dataDir = path.join(scratch, "data");
@@ -19,15 +19,7 @@ const engineDir = path.join(dataDir, "ai/engine/b12428-vulkan");
 const seams = path.join(scratch, "seams.json");
 fs.writeFileSync(seams, JSON.stringify({ dataDir, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
 
-let browser: Browser;
-let host: Host;
-useHost(
-  (b, h) => {
-    browser = b;
-    host = h;
-  },
-  { args: ["--local-ai-seams", seams] },
-);
+useHost({ args: ["--local-ai-seams", seams] });
 
 interface Answer {
   match?: string;

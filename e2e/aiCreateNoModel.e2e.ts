@@ -1,15 +1,9 @@
 // AI Create without a model: a generation opens the local AI install dialog, and once the user
 // closes it the page stays as it was, with no error line.
 import { describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { artifact, openWindow, tr, until, useHost, type Host } from "./harness";
+import { artifact, browser, host, openWindow, tr, until, useHost } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 describe("AI Create without a model", () => {
   it("opens the install dialog and shows no error line", async () => {

@@ -3,15 +3,10 @@ import { describe, expect, it } from "vitest";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import type { Browser, Page } from "playwright-core";
-import { collectEvents, openWindow, pageInvoke, useHost, until, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { browser, collectEvents, host, openWindow, pageInvoke, until, useHost } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 // Collects the batch events that reach this page.
 const collectBatches = (page: Page) => collectEvents(page, "auto-sort:new-files", "__batches");

@@ -6,19 +6,14 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { filesUnder as walk, openWindow, useHost, until, type Host } from "./harness";
+import type { BrowserContext, Page } from "playwright-core";
+import { browser, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
 // Each row waits for real settling and, in ask mode, answers the offers one by one.
 vi.setConfig({ testTimeout: 240_000 });
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 type Api = typeof import("./entries/autosort");
 let context: BrowserContext;

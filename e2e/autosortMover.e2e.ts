@@ -3,16 +3,11 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { openWindow, pageInvoke, useHost, until, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 type Api = typeof import("./entries/autosort");
 declare global {

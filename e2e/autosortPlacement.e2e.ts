@@ -7,8 +7,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, BUILD_DIR, filesUnder as walk, openWindow, useHost, until, type Host } from "./harness";
+import type { BrowserContext, Page } from "playwright-core";
+import { artifact, browser, BUILD_DIR, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
 vi.setConfig({ testTimeout: 180_000 });
@@ -24,15 +24,7 @@ function script(answers: unknown[]): void {
 }
 script([]);
 
-let browser: Browser;
-let host: Host;
-useHost(
-  (b, h) => {
-    browser = b;
-    host = h;
-  },
-  { args: ["--local-ai-seams", seams] },
-);
+useHost({ args: ["--local-ai-seams", seams] });
 
 type Api = typeof import("./entries/autosort");
 let context: BrowserContext;

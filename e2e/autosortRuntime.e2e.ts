@@ -2,15 +2,10 @@
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, openWindow, pageInvoke, useHost, until, type Host } from "./harness";
+import type { BrowserContext, Page } from "playwright-core";
+import { artifact, browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 let context: BrowserContext;
 let main: Page;

@@ -3,15 +3,10 @@
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { answerDialog, artifact, control, enterUntilShown, launches, listing, openWindow, tr, until, useHost, type Host, type Lang } from "./harness";
+import type { Page } from "playwright-core";
+import { answerDialog, artifact, browser, control, enterUntilShown, host, launches, listing, openWindow, tr, until, useHost, type Lang } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 const dialog = (page: Page) => page.locator("[role='dialog']");
 const confirmButton = (page: Page, label: string) => dialog(page).getByRole("button", { name: label, exact: true });

@@ -2,26 +2,19 @@
 // import, a file instead of a folder, drops delivered by the test host inside and outside the
 // zone, and a folder of 6,000 files.
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { artifact, enterUntilShown, launchBrowser, openWindow, startHost, type Host } from "./harness";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { artifact, browser, enterUntilShown, host, openWindow, useHost } from "./harness";
 import { answerDialog, makeHome, openTidy, writeTree } from "./tidyKit";
 
-let browser: Browser;
-let host: Host;
 let home: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
+useHost(() => {
   home = makeHome();
   writeTree(path.join(home, "Modèle"), { "01 - Photos/a.jpg": "x", "01 - Photos/b.png": "x", "Factures/f.pdf": "x", "Factures/g.xlsx": "x", "Divers": null });
   writeTree(home, { "note.txt": "x" });
   writeTree(path.join(home, "Big"), Object.fromEntries(Array.from({ length: 6000 }, (_, i) => [`Sub${i % 3}/f${i}.txt`, "x"])));
-  host = await startHost({ home });
-});
-afterAll(async () => {
-  await host?.stop();
-  await browser?.close();
+  return { home };
 });
 
 async function drag(type: string, paths: string[], x: number, y: number): Promise<void> {

@@ -4,16 +4,10 @@ import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import { describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { openWindow, pageInvoke, useHost, type Host } from "./harness";
+import { browser, host, openWindow, pageInvoke, useHost } from "./harness";
 import { pdf } from "./pdf";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
   let c = n;

@@ -2,15 +2,9 @@
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { openWindow, pageInvoke, useHost, type Host } from "./harness";
+import { browser, host, openWindow, pageInvoke, useHost } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 describe("file commands from a page", () => {
   it("creates a tree, lists it, moves without replacing, trashes and removes empty folders", async () => {

@@ -1,14 +1,8 @@
 // The pages, their policy and the command channel through the real core.
 import { describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { openWindow, pageInvoke, startHost, useHost, until, type Host } from "./harness";
+import { browser, host, openWindow, pageInvoke, startHost, until, useHost } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 describe("main page", () => {
   it("loads under the completed content-security policy", async () => {

@@ -237,14 +237,19 @@ export function artifact(name: string): string {
   return path.join(ARTIFACTS, name);
 }
 
-// One browser and one host for a test file's tests, stopped after them.
-export function useHost(ready: (browser: Browser, host: Host) => void, opts: Parameters<typeof startHost>[0] = {}): void {
-  let browser: Browser | undefined;
-  let host: Host | undefined;
+export type HostOptions = Parameters<typeof startHost>[0];
+
+// The browser and host of `useHost`: each test file has its own module instances, so these are
+// that file's own, set before its tests run.
+export let browser: Browser;
+export let host: Host;
+
+// One browser and one host for a test file's tests, stopped after them. `opts` may be a function,
+// run just before the host starts (to prepare its home).
+export function useHost(opts: HostOptions | (() => HostOptions) = {}): void {
   beforeAll(async () => {
     browser = await launchBrowser();
-    host = await startHost(opts);
-    ready(browser, host);
+    host = await startHost(typeof opts === "function" ? opts() : opts);
   });
   afterAll(async () => {
     await host?.stop();

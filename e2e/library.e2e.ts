@@ -5,16 +5,11 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { artifact, openWindow, useHost, until, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { artifact, browser, host, openWindow, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 type Api = typeof import("./entries/library");
 declare global {

@@ -5,8 +5,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { BUILD_DIR, openWindow, pageInvoke, useHost, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { browser, BUILD_DIR, host, openWindow, pageInvoke, useHost } from "./harness";
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-localai-server-"));
 const dataDir = path.join(scratch, "data");
@@ -19,15 +19,7 @@ fs.writeFileSync(
 const seams = path.join(scratch, "seams.json");
 fs.writeFileSync(seams, JSON.stringify({ dataDir, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
 
-let browser: Browser;
-let host: Host;
-useHost(
-  (b, h) => {
-    browser = b;
-    host = h;
-  },
-  { args: ["--local-ai-seams", seams] },
-);
+useHost({ args: ["--local-ai-seams", seams] });
 
 async function post(page: Page, url: string, key: string, body: unknown): Promise<{ status: number; body: string }> {
   const rid = await pageInvoke(page, "plugin:http|fetch", {

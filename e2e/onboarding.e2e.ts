@@ -15,11 +15,8 @@ const fill = (text: string, params: Record<string, string | number> = {}) =>
   text.replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
 const tr = (lang: Lang, key: string, params?: Record<string, string | number>) => fill(texts[lang][key], params);
 
-/** Anchors whose screens are not built yet: the tour leaves them out by its own rule. */
-const PENDING_ANCHORS: Record<TourMode, Record<string, string>> = {
-  ranger: { '[data-tour="ai"]': "the AI-assisted tidy flow (the Tidy sidebar's AI button)" },
-  create: {},
-};
+/** Anchors whose screens are not built yet (none now): the tour leaves them out by its own rule. */
+const PENDING_ANCHORS: Record<TourMode, Record<string, string>> = { ranger: {}, create: {} };
 
 function makeHome(withUserDirs: boolean): string {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-onb-"));

@@ -1,15 +1,10 @@
 // Both pages under the real page protocol: font, theme tokens, dark switch, reduced motion,
 // and a screenshot of each page in each language kept as an artifact.
 import { describe, expect, it } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, openWindow, useHost, type Host } from "./harness";
+import type { BrowserContext, Page } from "playwright-core";
+import { artifact, browser, host, openWindow, useHost } from "./harness";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 // The notifier page is served like the main one; only its path differs.
 async function openPage(context: BrowserContext, name: "index" | "notifier"): Promise<{ page: Page; errors: string[] }> {

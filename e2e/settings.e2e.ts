@@ -6,21 +6,12 @@ import http from "node:http";
 import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { texts } from "../frontend/appShell/texts";
-import { answerDialog, artifact, openWindow, startHost, until, useHost, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { answerDialog, artifact, browser, host, openWindow, startHost, tr, until, useHost, type Host, type Lang } from "./harness";
 import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
-type Lang = "fr" | "en";
-const tr = (lang: Lang, key: string, params: Record<string, string | number> = {}) =>
-  texts[lang][key].replace(/\{(\w+)\}/g, (m, name: string) => (name in params ? String(params[name]) : m));
 const settingsDialog = (page: Page) => page.locator("[role='dialog'][aria-modal='true']").first();
 
 async function open(lang: Lang, on: Host = host) {
@@ -197,6 +188,8 @@ describe("settings", () => {
     await until(() => page.evaluate(() => location.hash), (h) => h !== "");
     const keys = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("vantry_") && !["vantry_language", "vantry_schema_version", "vantry_sidebar_order", "vantry_last_mode", "vantry_create_last_category", "vantry_create_last_preset"].includes(k) && !k.startsWith("vantry_backup_")));
     expect(keys).toEqual([]);
+    // The first start begins again, with its language question.
+    await page.getByRole("button", { name: /^Français/ }).waitFor();
     await context.close();
   });
 });

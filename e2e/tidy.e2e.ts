@@ -2,24 +2,17 @@
 // templates, the template editor, the rule run with undo, and unreadable stores.
 import fs from "node:fs";
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { artifact, browser, host, openWindow, until, useHost } from "./harness";
 import { answerDialog, makeHome, manifest, openTidy, sidebarRow, writeTree } from "./tidyKit";
 
-let browser: Browser;
-let host: Host;
 let home: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
+useHost(() => {
   home = makeHome();
   fs.rmdirSync(path.join(home, "Documents"));
-  host = await startHost({ home });
-});
-afterAll(async () => {
-  await host?.stop();
-  await browser?.close();
+  return { home };
 });
 
 async function tidyPage(locale = "en-US", colorScheme: "light" | "dark" = "light"): Promise<{ context: BrowserContext; page: Page; errors: string[] }> {

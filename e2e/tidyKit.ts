@@ -5,12 +5,24 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
-import { until, type Host } from "./harness";
+import { afterAll, beforeAll } from "vitest";
+import { answerDialog as answerNextDialog, control, startHost, until, type Host } from "./harness";
 
 export function makeHome(): string {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-tidy-"));
   for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d));
   return home;
+}
+
+/** A host of its own on a fresh home with the user folders, for the tests of one block. */
+export function useTidyHost(): { readonly host: Host; readonly home: string } {
+  const hosted = {} as { host: Host; home: string };
+  beforeAll(async () => {
+    hosted.home = makeHome();
+    hosted.host = await startHost({ home: hosted.home });
+  });
+  afterAll(async () => hosted.host?.stop());
+  return hosted;
 }
 
 export function writeTree(root: string, files: Record<string, string | null>): void {
@@ -43,26 +55,8 @@ export function manifest(root: string): Record<string, string> {
   return out;
 }
 
-async function control(host: Host, what: string, body: unknown = {}): Promise<unknown> {
-  const res = await fetch(`${host.origin}/__vantry/control/${what}`, {
-    method: "POST",
-    headers: { "X-Vantry-Token": host.token },
-    body: JSON.stringify(body),
-  });
-  if (!res.ok) throw new Error(`${what}: ${await res.text()}`);
-  return res.json();
-}
-
 /** Waits for the next native dialog and answers it as the user would. */
-export async function answerDialog(host: Host, answer: string | null): Promise<void> {
-  const dialogs = (await until(
-    () => control(host, "dialogs") as Promise<{ id: number }[]>,
-    (d) => d.length > 0,
-    10_000,
-  )) as { id: number }[];
-  if (dialogs.length === 0) throw new Error("no dialog opened");
-  await control(host, "dialog-answer", { id: dialogs[0].id, answer });
-}
+export const answerDialog = (host: Host, answer: string | null) => answerNextDialog(host, answer, 10_000);
 
 export const holdCommand = (host: Host, command: string, n: number) => control(host, "hold", { command, n });
 export const releaseCommand = (host: Host) => control(host, "release");

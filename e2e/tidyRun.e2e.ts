@@ -7,7 +7,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { artifact, launchBrowser, openWindow, settleUser, startHost, until, type Host } from "./harness";
-import { holdCommand, makeHome, manifest, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
+import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
 
@@ -24,25 +24,19 @@ async function run(page: Page): Promise<void> {
 }
 
 describe("stop in the middle", () => {
-  let host: Host;
-  let home: string;
-  beforeAll(async () => {
-    home = makeHome();
-    host = await startHost({ home });
-  });
-  afterAll(async () => host?.stop());
+  const tidy = useTidyHost();
 
   it("puts all 3,000 files back byte for byte and leaves no folder it made", async () => {
-    const dl = path.join(home, "Downloads");
+    const dl = path.join(tidy.home, "Downloads");
     const exts = ["jpg", "pdf", "zip", "mp3", "txt", "bin"];
     writeTree(dl, Object.fromEntries(Array.from({ length: 3000 }, (_, i) => [`f${i}.${exts[i % exts.length]}`, `content ${i}`])));
     const before = manifest(dl);
     const context = await browser.newContext({ locale: "en-US" });
-    const { page, errors } = await openWindow(host, context);
+    const { page, errors } = await openWindow(tidy.host, context);
     await openTidy(page);
-    await holdCommand(host, "move_file_safe", 500);
+    await holdCommand(tidy.host, "move_file_safe", 500);
     await run(page);
-    await waitHeld(host);
+    await waitHeld(tidy.host);
     await page.waitForTimeout(1100);
     const button = page.locator('[data-spotlight="ranger-run"]');
     await button.hover();
@@ -50,7 +44,7 @@ describe("stop in the middle", () => {
     await page.screenshot({ path: artifact("tidy-run-stop-en.png") });
     await button.click();
     await page.getByText("Stopping…").waitFor();
-    await releaseCommand(host);
+    await releaseCommand(tidy.host);
     await page.getByText("Undo complete").waitFor({ timeout: 60_000 });
     expect(manifest(dl)).toEqual(before);
     const history = await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]"));
@@ -123,17 +117,11 @@ describe("a kill in the middle", () => {
 });
 
 describe("hostile names, intruders and changes before undo", () => {
-  let host: Host;
-  let home: string;
-  beforeAll(async () => {
-    home = makeHome();
-    host = await startHost({ home });
-  });
-  afterAll(async () => host?.stop());
+  const tidy = useTidyHost();
 
   it("moves or counts every hostile name; links' targets and the pipe stay untouched", async () => {
-    const dl = path.join(home, "Downloads");
-    const outside = path.join(home, "outside");
+    const dl = path.join(tidy.home, "Downloads");
+    const outside = path.join(tidy.home, "outside");
     writeTree(outside, { "target.pdf": "T", "dir/x.jpg": "X" });
     writeTree(dl, { "back\\slash.pdf": "1", "line\nbreak.jpg": "2", "émoji 😀.zip": "3", [`${"n".repeat(250)}.txt`]: "4", "~$lock.docx": "5", "Thumbs.db": "6" });
     fs.symlinkSync(path.join(outside, "target.pdf"), path.join(dl, "link.pdf"));
@@ -142,7 +130,7 @@ describe("hostile names, intruders and changes before undo", () => {
     spawnSync("mkfifo", [path.join(dl, "pipe")]);
     const outsideBefore = manifest(outside);
     const context = await browser.newContext({ locale: "en-US" });
-    const { page } = await openWindow(host, context);
+    const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
     await run(page);
     await page.getByText(/organized/).first().waitFor();
@@ -159,18 +147,18 @@ describe("hostile names, intruders and changes before undo", () => {
   });
 
   it("a file appearing at a planned target: one failure, the intruder and the source untouched", async () => {
-    const dl = path.join(home, "Downloads");
+    const dl = path.join(tidy.home, "Downloads");
     fs.rmSync(dl, { recursive: true, force: true });
     // The images rule goes first, so the first move is a.jpg into Images.
     writeTree(dl, { "a.jpg": "A", "c.pdf": "C" });
     const context = await browser.newContext({ locale: "en-US" });
-    const { page } = await openWindow(host, context);
+    const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
-    await holdCommand(host, "move_file_safe", 1);
+    await holdCommand(tidy.host, "move_file_safe", 1);
     await run(page);
-    await waitHeld(host);
+    await waitHeld(tidy.host);
     fs.writeFileSync(path.join(dl, "Images", "a.jpg"), "INTRUDER");
-    await releaseCommand(host);
+    await releaseCommand(tidy.host);
     await page.getByText("1 file(s) organized. 1 failure(s).").waitFor();
     expect(Object.keys(manifest(dl)).sort()).toEqual(["Documents", "Documents/c.pdf", "Images", "Images/a.jpg", "a.jpg"]);
     expect(fs.readFileSync(path.join(dl, "Images", "a.jpg"), "utf8")).toBe("INTRUDER");
@@ -179,16 +167,16 @@ describe("hostile names, intruders and changes before undo", () => {
   });
 
   it("undo after changes: the rest goes back, the user's file keeps its folder, one is reported", async () => {
-    const dl = path.join(home, "Downloads");
+    const dl = path.join(tidy.home, "Downloads");
     fs.rmSync(dl, { recursive: true, force: true });
     writeTree(dl, { "a.jpg": "A", "b.jpg": "B", "c.pdf": "C" });
     const context = await browser.newContext({ locale: "en-US" });
-    const { page } = await openWindow(host, context);
+    const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
     await run(page);
     await page.getByText("3 file(s) organized successfully.").waitFor();
     fs.writeFileSync(path.join(dl, "Images", "mine.txt"), "MINE");
-    fs.renameSync(path.join(dl, "Documents", "c.pdf"), path.join(home, "c-elsewhere.pdf"));
+    fs.renameSync(path.join(dl, "Documents", "c.pdf"), path.join(tidy.home, "c-elsewhere.pdf"));
     await page.getByRole("button", { name: "Cancel" }).click();
     await page.getByRole("button", { name: "Undo organization" }).click();
     await page.getByText("1 file(s) could not be put back", { exact: false }).waitFor();

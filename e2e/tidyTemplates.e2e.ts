@@ -2,25 +2,17 @@
 // destination and a master folder, editing and deleting it, and changing a folder's location.
 import fs from "node:fs";
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { artifact, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { describe, expect, it } from "vitest";
+import { artifact, browser, host, openWindow, until, useHost } from "./harness";
 import { answerDialog, makeHome, openTidy, sidebarRow } from "./tidyKit";
 
-let browser: Browser;
-let host: Host;
 let home: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
+useHost(() => {
   home = makeHome();
   fs.mkdirSync(path.join(home, "Clients"));
   fs.mkdirSync(path.join(home, "Elsewhere"));
-  host = await startHost({ home });
-});
-afterAll(async () => {
-  await host?.stop();
-  await browser?.close();
+  return { home };
 });
 
 describe("templates", () => {

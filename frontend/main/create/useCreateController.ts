@@ -27,19 +27,11 @@ import {
 import { saveSidebarOrder, sidebarOrderStored } from "./sidebarStore";
 import * as store from "./store";
 import * as tree from "./treeOps";
+import type { ConfirmAsk } from "../shell/kit/ConfirmDialog";
 
 export type CreateTab = "presets" | "custom" | "ai";
 
-export interface ConfirmAsk {
-  title: string;
-  message?: string;
-  details?: readonly string[];
-  confirmText?: string;
-  cancelText?: string;
-  tone?: "danger" | "neutral" | "default";
-  showDontAskAgain: boolean;
-  onConfirm: (dontAskAgain: boolean) => void;
-}
+export type { ConfirmAsk };
 
 export interface CreateHost {
   t: TranslateFn;

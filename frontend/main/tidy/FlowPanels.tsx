@@ -1,8 +1,9 @@
 // The screens the AI-assisted flow shows: the start panel with the profile chooser, the
 // structure choice, the proposal choice with its options and counts, and the preview of the
 // entries while files move. Pure views: the page keeps the state.
-import { Briefcase, Check, FileText, Folder, FolderOpen, House } from "lucide-react";
+import { Briefcase, FileText, Folder, FolderOpen, House } from "lucide-react";
 import { Button, mergeClassNames, type TranslateFn } from "../../appShell";
+import { CheckedNotes } from "../shell/kit/CheckedNotes";
 import { SegmentedControl } from "../shell/kit/SegmentedControl";
 import type { TidyOptions } from "../tidy-engine/options";
 import { cutText, OWN_COMPANY_MAX } from "./options";
@@ -178,14 +179,7 @@ export function ZoneStartPanel({ zonePath, busy, onChooseZone, profile, ownCompa
         </Button>
       </div>
       <ProfileChooser profile={profile} ownCompany={ownCompany} onChange={onProfileChange} busy={busy} t={t} />
-      <ul className="flex flex-col gap-1 text-xs text-muted-foreground">
-        {["rgInfoNoDelete", "rgInfoValidate", "rgInfoUndo"].map((key) => (
-          <li key={key} className="flex items-center gap-1.5">
-            <Check size={12} className="text-success" aria-hidden="true" />
-            {t(key)}
-          </li>
-        ))}
-      </ul>
+      <CheckedNotes notes={["rgInfoNoDelete", "rgInfoValidate", "rgInfoUndo"].map((key) => t(key))} className="text-xs" />
     </div>
   );
 }

@@ -1,8 +1,9 @@
 // The selected Tidy folder: header, its templates, the preview of the chosen one (or the live
 // list while a run or undo moves files), the run button and the history.
 import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
-import { Archive, Check, Code, FileText, Folder, FolderOpen, LayoutGrid, Pencil, Plus, Square } from "lucide-react";
+import { Archive, Code, FileText, Folder, FolderOpen, LayoutGrid, Pencil, Plus, Square } from "lucide-react";
 import { Button, mergeClassNames, type Language, type TranslateFn } from "../../appShell";
+import { CheckedNotes } from "../shell/kit/CheckedNotes";
 import { DeleteButton } from "../shell/kit/DeleteButton";
 import { PageHeader } from "../shell/kit/layout";
 import { shortenHomePath } from "../shell/root/paths";
@@ -162,14 +163,10 @@ export function FolderView(p: FolderViewProps) {
                   <RuleTreePreview rules={previewed.rules} />
                 )}
               </div>
-              <ul className="flex flex-col gap-1 text-2xs text-muted-foreground">
-                {["rgInfoNoDelete", "rgInfoUndo", "rgOthersShort", ...(previewed.rules.some((r) => r.dateMode) ? ["rgDateShort"] : [])].map((key) => (
-                  <li key={key} className="flex items-center gap-1.5">
-                    <Check size={12} className="text-success" aria-hidden="true" />
-                    {t(key)}
-                  </li>
-                ))}
-              </ul>
+              <CheckedNotes
+                notes={["rgInfoNoDelete", "rgInfoUndo", "rgOthersShort", ...(previewed.rules.some((r) => r.dateMode) ? ["rgDateShort"] : [])].map((key) => t(key))}
+                className="text-2xs"
+              />
             </div>
           ) : (
             <div className="flex flex-col gap-2">

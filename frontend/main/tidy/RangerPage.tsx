@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { makeId, type Language, type TranslateFn } from "../../appShell";
 import * as dialog from "../../appShell/services/dialog";
-import { ConfirmDialog } from "../shell/kit/ConfirmDialog";
+import { ConfirmAskDialog, type ConfirmAsk } from "../shell/kit/ConfirmDialog";
 import { shouldConfirm, skipConfirmation } from "../shell/kit/confirmStore";
 import { PageFrame } from "../shell/kit/layout";
 import { Toast, type ToastAction } from "../shell/kit/Toast";
@@ -50,10 +50,8 @@ export interface RangerPageProps {
   io?: TidyIo;
 }
 
-interface ConfirmState extends ConfirmTexts {
+interface ConfirmState extends ConfirmAsk {
   message: string;
-  showDontAskAgain: boolean;
-  onConfirm: (dontAskAgain: boolean) => void;
 }
 
 const STATUS_MS = 4000;
@@ -465,19 +463,7 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
           else if (current.id) apply(ops.editFolder(stateRef.current, current.id, { name, icon, color, path }));
         }}
       />
-      <ConfirmDialog
-        isOpen={confirm !== null}
-        title={confirm?.title ?? ""}
-        message={confirm?.message ?? ""}
-        details={confirm?.details}
-        confirmText={confirm?.confirmText}
-        cancelText={confirm?.cancelText}
-        tone={confirm?.tone}
-        showDontAskAgain={confirm?.showDontAskAgain ?? false}
-        t={t}
-        onConfirm={(dontAsk) => confirm?.onConfirm(dontAsk)}
-        onCancel={() => setConfirm(null)}
-      />
+      <ConfirmAskDialog ask={confirm} t={t} onCancel={() => setConfirm(null)} />
       {status.visible ? (
         <div role="status" className="fixed right-4 bottom-4 z-50 flex items-center gap-2 rounded-lg border border-border bg-card px-3 py-2 text-sm shadow-lg">
           <span className={status.type === "error" ? "h-1.5 w-1.5 rounded-full bg-destructive" : "h-1.5 w-1.5 rounded-full bg-success"} aria-hidden="true" />

@@ -74,16 +74,30 @@ function openDialog() {
   });
 }
 
+async function clickInstall() {
+  await act(async () => {
+    fireEvent.click(screen.getByRole("button", { name: /Install \(/ }));
+  });
+}
+
+/** Opens the dialog and starts an install that the native side holds until settled. */
+async function startHeldInstall(): Promise<{ finish: () => void; fail: (e: unknown) => void }> {
+  const held = { finish: () => undefined as void, fail: (_e: unknown) => undefined as void };
+  shell.installHook = () =>
+    new Promise<void>((resolve, reject) => {
+      held.finish = resolve;
+      held.fail = reject;
+    });
+  render(<LocalAIInstallDialog />);
+  openDialog();
+  await clickInstall();
+  return { finish: () => held.finish(), fail: (e) => held.fail(e) };
+}
+
 describe("install dialog", () => {
   it("installs with progress, a bar never under 2 %, then closes after 500 ms", async () => {
     vi.useFakeTimers();
-    let finish!: () => void;
-    shell.installHook = () => new Promise<void>((r) => (finish = r));
-    render(<LocalAIInstallDialog />);
-    openDialog();
-    await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: /Install \(/ }));
-    });
+    const { finish } = await startHeldInstall();
     const bar = screen.getByRole("progressbar");
     expect((bar.firstChild as HTMLElement).style.width).toBe("2%");
     await act(async () => {
@@ -116,9 +130,7 @@ describe("install dialog", () => {
     render(<LocalAIInstallDialog />);
     const reader = ensureLocalAI();
     await screen.findByRole("dialog");
-    await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: /Install \(/ }));
-    });
+    await clickInstall();
     expect(await screen.findByText(en("localAiErrNetwork"))).toBeTruthy();
     shell.installResult = null;
     shell.status = { engineReady: true, modelReady: true };
@@ -130,13 +142,7 @@ describe("install dialog", () => {
 
   it("the close control shrinks a running install to the pill; the end brings the dialog back", async () => {
     vi.useFakeTimers();
-    let finish!: () => void;
-    shell.installHook = () => new Promise<void>((r) => (finish = r));
-    render(<LocalAIInstallDialog />);
-    openDialog();
-    await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: /Install \(/ }));
-    });
+    const { finish } = await startHeldInstall();
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(screen.getByTitle(en("localAiInstallTitle")).textContent).toContain("Vantry AI");
@@ -147,13 +153,7 @@ describe("install dialog", () => {
   });
 
   it("cancel while running asks the native side to stop, and cancelled closes", async () => {
-    let fail!: (e: unknown) => void;
-    shell.installHook = () => new Promise<void>((_r, rej) => (fail = rej));
-    render(<LocalAIInstallDialog />);
-    openDialog();
-    await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: /Install \(/ }));
-    });
+    const { fail } = await startHeldInstall();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(shell.invoked).toContain("local_ai_cancel");
     await act(async () => fail("cancelled"));

@@ -5,6 +5,18 @@ import { Button, type TranslateFn } from "../../../appShell";
 import { DontAskAgain } from "./DontAskAgain";
 import { Modal } from "./Modal";
 
+/** What a screen asks the user to confirm. */
+export interface ConfirmAsk {
+  title: string;
+  message?: string;
+  details?: readonly string[];
+  confirmText?: string;
+  cancelText?: string;
+  tone?: "danger" | "neutral" | "default";
+  showDontAskAgain: boolean;
+  onConfirm: (dontAskAgain: boolean) => void;
+}
+
 export interface ConfirmDialogProps {
   isOpen: boolean;
   title: string;
@@ -86,5 +98,24 @@ export function ConfirmDialog({
         </div>
       </div>
     </Modal>
+  );
+}
+
+/** The dialog of a screen's request: open while `ask` is set, unless `isOpen` says otherwise. */
+export function ConfirmAskDialog({ ask, isOpen = ask !== null, t, onCancel }: { ask: ConfirmAsk | null; isOpen?: boolean; t: TranslateFn; onCancel: () => void }) {
+  return (
+    <ConfirmDialog
+      isOpen={isOpen}
+      title={ask?.title ?? ""}
+      message={ask?.message ?? ""}
+      details={ask?.details}
+      confirmText={ask?.confirmText}
+      cancelText={ask?.cancelText}
+      tone={ask?.tone}
+      showDontAskAgain={ask?.showDontAskAgain ?? false}
+      t={t}
+      onConfirm={(dontAskAgain) => ask?.onConfirm(dontAskAgain)}
+      onCancel={onCancel}
+    />
   );
 }

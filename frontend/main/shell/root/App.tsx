@@ -5,14 +5,14 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { getLanguage, translate, useLocale } from "../../../appShell/i18n";
 import { onStorageError } from "../../../appShell/storage";
 import { getRangerBusyHandle } from "../../tidy/busy";
-import { ConfirmDialog } from "../kit/ConfirmDialog";
+import { ConfirmAskDialog, type ConfirmAsk } from "../kit/ConfirmDialog";
 import { DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "../kit/constants";
 import { ErrorDialog } from "../kit/ErrorDialog";
 import { PageFrame } from "../kit/layout";
 import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit";
 import { CreatePage } from "../../create/CreatePage";
 import { NameDialog } from "../../create/NameDialog";
-import { useCreateController, type ConfirmAsk } from "../../create/useCreateController";
+import { useCreateController } from "../../create/useCreateController";
 import type { CreateCategory } from "../../create/model";
 import type { InjectMode } from "../../create/store";
 import { CategoryDialog } from "../sidebar/CategoryDialog";
@@ -468,19 +468,7 @@ export function App() {
         onConfirm={create.confirmName}
         onCancel={create.cancelName}
       />
-      <ConfirmDialog
-        isOpen={confirmRequest.isOpen}
-        title={confirmRequest.title}
-        message={confirmRequest.message}
-        details={confirmRequest.details}
-        confirmText={confirmRequest.confirmText}
-        cancelText={confirmRequest.cancelText}
-        tone={confirmRequest.tone}
-        showDontAskAgain={confirmRequest.showDontAskAgain}
-        t={t}
-        onConfirm={confirmRequest.onConfirm}
-        onCancel={closeConfirm}
-      />
+      <ConfirmAskDialog ask={confirmRequest} isOpen={confirmRequest.isOpen} t={t} onCancel={closeConfirm} />
       <ErrorDialog {...errorRequest} onClose={() => setErrorRequest(CLOSED_ERROR)} />
       <LocalAIInstallDialog />
       <ReviewDialog />

@@ -87,6 +87,21 @@ function LocalAIRow({ t, language, onShowToast }: Omit<AiSectionProps, "desktop"
   );
 }
 
+/** A row counting what a store holds, with a button that empties it (disabled when empty). */
+function EmptyingRow(props: { title: string; description: string; button: string; count: number; onEmpty: () => void }) {
+  return (
+    <SettingsRow
+      title={props.title}
+      description={props.description}
+      control={
+        <Button {...small} disabled={props.count === 0} onClick={props.onEmpty}>
+          {props.button}
+        </Button>
+      }
+    />
+  );
+}
+
 export function AiSection({ t, language, desktop, onShowToast }: AiSectionProps) {
   const [reading, setReading] = useState(isContentReadingEnabled);
   const [stats] = useState(loadReadingStats);
@@ -116,39 +131,27 @@ export function AiSection({ t, language, desktop, onShowToast }: AiSectionProps)
           }
         />
         <SettingsRow title={t("setAiSpeedTitle")} description={readingSpeedText(stats, language)} />
-        <SettingsRow
+        <EmptyingRow
           title={t("settingsCacheTitle")}
           description={t("settingsContentCache", { n: cached })}
-          control={
-            <Button
-              {...small}
-              disabled={cached === 0}
-              onClick={() => {
-                clearContentCache();
-                setCached(0);
-                onShowToast(t("settingsContentCleared"));
-              }}
-            >
-              {t("settingsContentClear")}
-            </Button>
-          }
+          button={t("settingsContentClear")}
+          count={cached}
+          onEmpty={() => {
+            clearContentCache();
+            setCached(0);
+            onShowToast(t("settingsContentCleared"));
+          }}
         />
-        <SettingsRow
+        <EmptyingRow
           title={t("setLearnedTitle")}
           description={t("setLearnedText", { n: learned })}
-          control={
-            <Button
-              {...small}
-              disabled={learned === 0}
-              onClick={() => {
-                forgetLearnedFolders();
-                setLearned(0);
-                onShowToast(t("setLearnedCleared"));
-              }}
-            >
-              {t("setLearnedForget")}
-            </Button>
-          }
+          button={t("setLearnedForget")}
+          count={learned}
+          onEmpty={() => {
+            forgetLearnedFolders();
+            setLearned(0);
+            onShowToast(t("setLearnedCleared"));
+          }}
         />
       </SettingsSection>
     </div>

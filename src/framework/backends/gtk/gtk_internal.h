@@ -32,7 +32,6 @@ struct View {
     // A size asked for and not yet configured: GTK reports the old size until the X server
     // answers, so centring right after a resize must use this one.
     int asked_width = 0, asked_height = 0;
-    int before_width = 0, before_height = 0;  // the size when it was asked
 
     // The last button press on the page, which start_dragging hands to the window manager.
     guint press_button = 0;

@@ -56,7 +56,6 @@ void pin_size(GtkWindow* w, int width, int height) {
 void apply_size(View& v, int width, int height) {
     if (!v.resizable) pin_size(v.window, width, height);
     if (gtk_widget_get_mapped(GTK_WIDGET(v.window))) {
-        if (!v.asked_width) gtk_window_get_size(v.window, &v.before_width, &v.before_height);
         v.asked_width = width;
         v.asked_height = height;
     }
@@ -154,13 +153,13 @@ void connect_window_state(View& v) {
         for (GtkWidget* edge : view->edges) gtk_widget_set_visible(edge, !view->maximized);
         return FALSE;
     }), &v);
-    // Once a configure shows another size than before the ask, the resize has happened (perhaps
-    // bounded by a window manager) and GTK's own figure is right again.
+    // Once a configure shows the asked size, GTK's own figure is right again. A configure of
+    // another size can be one still in flight from before the ask (a new minimum size grows the
+    // window first), so it does not end the ask; the next ask replaces it.
     g_signal_connect(v.window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* e, gpointer p) -> gboolean {
         auto* view = static_cast<View*>(p);
-        bool changed = e->width != view->before_width || e->height != view->before_height;
         bool reached = e->width == view->asked_width && e->height == view->asked_height;
-        if (view->asked_width && (changed || reached)) view->asked_width = view->asked_height = 0;
+        if (view->asked_width && reached) view->asked_width = view->asked_height = 0;
         return FALSE;
     }), &v);
 }
