@@ -3,21 +3,12 @@
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { openWindow, useHost, until, type Host } from "./harness";
+import { browser, host, openWindow, useHost, until } from "./harness";
 import { textPdf } from "./pdf";
 import { answerDialog, makeHome, manifest, openTidy } from "./tidyKit";
 
-let browser: Browser;
-let host: Host;
 const home = makeHome();
-useHost(
-  (b, h) => {
-    browser = b;
-    host = h;
-  },
-  { home },
-);
+useHost({ home });
 
 describe("AI-assisted tidy without the local model", () => {
   it("closing the install dialog ends the analysis at the start, files untouched", async () => {
