@@ -229,23 +229,31 @@ TEST(GtkWindows, PositionsAndMonitorsAreInPhysicalPixels) {
 }
 
 TEST(GtkWindows, CentringRightAfterAResizeUsesTheNewSize) {
-    auto c = notifier_config("refit");
-    c.resizable = true;
-    ASSERT_TRUE(h().backend.create_window(c).ok());
-    op("refit", WindowOp::show);
-    pump();
-    json monitor = op("refit", WindowOp::current_monitor);
-    int work_w = monitor["workArea"]["size"]["width"].get<int>();
-    int work_h = monitor["workArea"]["size"]["height"].get<int>();
-    int work_x = monitor["workArea"]["position"]["x"].get<int>();
-    int work_y = monitor["workArea"]["position"]["y"].get<int>();
-    // No turn of the loop between the two: the server has not answered the resize yet.
-    op("refit", WindowOp::set_size, {{"width", 300}, {"height", 200}});
-    op("refit", WindowOp::center);
-    pump();
-    EXPECT_EQ(op("refit", WindowOp::outer_position),
-              (json{{"x", work_x + (work_w - 300) / 2}, {"y", work_y + (work_h - 200) / 2}}));
-    op("refit", WindowOp::destroy);
+    // Shown, and still hidden as at start-up, when the page fits the window before revealing it.
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        auto c = notifier_config("refit");
+        c.resizable = true;
+        ASSERT_TRUE(h().backend.create_window(c).ok());
+        if (shown) {
+            op("refit", WindowOp::show);
+            pump();
+        }
+        json monitor = op("refit", WindowOp::current_monitor);
+        int work_w = monitor["workArea"]["size"]["width"].get<int>();
+        int work_h = monitor["workArea"]["size"]["height"].get<int>();
+        int work_x = monitor["workArea"]["position"]["x"].get<int>();
+        int work_y = monitor["workArea"]["position"]["y"].get<int>();
+        // No turn of the loop between the two: the server has not answered the resize yet.
+        op("refit", WindowOp::set_size, {{"width", 300}, {"height", 200}});
+        op("refit", WindowOp::center);
+        if (!shown) op("refit", WindowOp::show);
+        pump();
+        EXPECT_EQ(op("refit", WindowOp::outer_position),
+                  (json{{"x", work_x + (work_w - 300) / 2}, {"y", work_y + (work_h - 200) / 2}}));
+        op("refit", WindowOp::destroy);
+        pump();
+    }
 }
 
 TEST(GtkWindows, ClosingAsksAListeningPageAndWaitsForItsAnswer) {

@@ -55,10 +55,9 @@ void pin_size(GtkWindow* w, int width, int height) {
 
 void apply_size(View& v, int width, int height) {
     if (!v.resizable) pin_size(v.window, width, height);
-    if (gtk_widget_get_mapped(GTK_WIDGET(v.window))) {
-        v.asked_width = width;
-        v.asked_height = height;
-    }
+    // Hidden windows too: GTK reports their default size, not the asked one, until they map.
+    v.asked_width = width;
+    v.asked_height = height;
     gtk_window_resize(v.window, width, height);
 }
 
