@@ -9,7 +9,9 @@ const underCap = JSON.stringify({
 }).slice(0, 250 * 1024);
 
 const answering = (content: string): CallAI => async () => ({ content });
-const planOnly = (content: string) => generatePlan(answering(content), "Photographe", "work", "fr", () => {}).catch(() => undefined);
+const planOnly = async (content: string): Promise<void> => {
+  await generatePlan(answering(content), "Photographe", "work", "fr", () => {}).catch(() => undefined);
+};
 
 describe("AI Create: answer arrival to error", () => {
   bench("10 MB answer", () => planOnly(tenMegabytes));

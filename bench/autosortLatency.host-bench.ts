@@ -5,16 +5,10 @@
 import fs from "node:fs";
 import path from "node:path";
 import { it } from "vitest";
-import type { Browser } from "playwright-core";
-import { openWindow, until, useHost, type Host } from "../e2e/harness";
+import { browser, host, openWindow, until, useHost } from "../e2e/harness";
 import { loadModule } from "../e2e/bundle";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 it("measures the latency", async () => {
   const zone = path.join(host.home, "zone");

@@ -2,19 +2,13 @@
 // Chromium through the test host (median and p95 of 20 runs of each query); then one
 // recordLibraryMoves on a full 6,000-document store and its stored size.
 import { it } from "vitest";
-import type { Browser } from "playwright-core";
-import { openWindow, useHost, type Host } from "../e2e/harness";
+import { browser, host, openWindow, useHost } from "../e2e/harness";
 import { loadModule } from "../e2e/bundle";
 import { generatedDocs, measureQueries, QUERIES } from "./libraryDocs";
 import { searchLibrary } from "../frontend/main/library/search";
 import { libraryFacts } from "../frontend/main/library/store";
 
-let browser: Browser;
-let host: Host;
-useHost((b, h) => {
-  browser = b;
-  host = h;
-});
+useHost();
 
 const fmt = (r: { median: number; p95: number }) => `worst query median ${r.median.toFixed(2)} ms, p95 ${r.p95.toFixed(2)} ms`;
 
