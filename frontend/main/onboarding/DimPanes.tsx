@@ -1,6 +1,11 @@
 // The four panes that dim the window around a hole, shared by the spotlight and the tour.
 import type { Box } from "./geometry";
 
+/** The hole itself as a fixed box's position and size. */
+export function holeStyle(hole: Box) {
+  return { left: hole.left, top: hole.top, width: hole.right - hole.left, height: hole.bottom - hole.top };
+}
+
 export function DimPanes({ hole, className, onPress }: { hole: Box; className: string; onPress?: () => void }) {
   const middle = hole.bottom - hole.top;
   const panes = [

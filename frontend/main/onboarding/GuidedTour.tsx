@@ -4,7 +4,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { Button, useLocale } from "../../appShell";
-import { DimPanes } from "./DimPanes";
+import { DimPanes, holeStyle } from "./DimPanes";
 import { BUBBLE_WIDTH, boxOf, DEFAULT_BUBBLE_HEIGHT, sameBox, tourLayout, type Box, type Size } from "./geometry";
 import type { TourStep } from "./tourSteps";
 
@@ -116,11 +116,11 @@ export function GuidedTour({ steps, onClose }: GuidedTourProps) {
   const view = (
     <>
       <DimPanes hole={hole} className={pane} />
-      <div className="fixed z-[70]" data-testid="tour-hole" style={{ left: hole.left, top: hole.top, width: hole.right - hole.left, height: hole.bottom - hole.top }} />
+      <div className="fixed z-[70]" data-testid="tour-hole" style={holeStyle(hole)} />
       <div
         aria-hidden="true"
         className="pointer-events-none fixed z-[71] rounded-[14px] border-2 border-primary"
-        style={{ left: hole.left, top: hole.top, width: hole.right - hole.left, height: hole.bottom - hole.top }}
+        style={holeStyle(hole)}
       />
       <div
         ref={bubble}

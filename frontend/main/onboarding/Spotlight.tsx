@@ -3,7 +3,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useLocale } from "../../appShell";
-import { DimPanes } from "./DimPanes";
+import { DimPanes, holeStyle } from "./DimPanes";
 import { BUBBLE_WIDTH, boxOf, DEFAULT_BUBBLE_HEIGHT, sameBox, spotlightLayout, type Box, type Size } from "./geometry";
 
 export const SPOTLIGHT_GIVE_UP_MS = 6000;
@@ -95,7 +95,7 @@ export function Spotlight({ target, message, onDone }: SpotlightProps) {
       <div
         aria-hidden="true"
         className="pointer-events-none fixed z-[71] rounded-[14px] border-2 border-primary motion-safe:animate-pulse"
-        style={{ left: hole.left, top: hole.top, width: hole.right - hole.left, height: hole.bottom - hole.top }}
+        style={holeStyle(hole)}
       />
       <div
         ref={bubble}
