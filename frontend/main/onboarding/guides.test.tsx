@@ -107,35 +107,33 @@ describe("guided tour", () => {
   });
 });
 
+// The welcome dialog with every callback noted, in order.
+function renderWelcome(): string[] {
+  const calls: string[] = [];
+  render(
+    <WelcomeDialog
+      onSelectRanger={() => calls.push("ranger")}
+      onSelectStructurer={() => calls.push("structurer")}
+      onDontShowAgain={(flag) => calls.push(`dont:${flag}`)}
+      onClose={() => calls.push("close")}
+    />,
+  );
+  return calls;
+}
+
 describe("welcome dialog", () => {
   it.each([
     [true, "switch on"],
     [false, "switch off"],
   ])("Escape reports the switch (%s) before closing", async (on) => {
-    const calls: string[] = [];
-    render(
-      <WelcomeDialog
-        onSelectRanger={() => calls.push("ranger")}
-        onSelectStructurer={() => calls.push("structurer")}
-        onDontShowAgain={(flag) => calls.push(`dont:${flag}`)}
-        onClose={() => calls.push("close")}
-      />,
-    );
+    const calls = renderWelcome();
     if (on) fireEvent.click(screen.getByRole("switch", { name: t("welcomeDontShow") }));
     fireEvent.keyDown(window, { key: "Escape" });
     expect(calls).toEqual([`dont:${on}`, "close"]);
   });
 
   it("a card click reports the switch first, then chooses the mode", () => {
-    const calls: string[] = [];
-    render(
-      <WelcomeDialog
-        onSelectRanger={() => calls.push("ranger")}
-        onSelectStructurer={() => calls.push("structurer")}
-        onDontShowAgain={(flag) => calls.push(`dont:${flag}`)}
-        onClose={() => calls.push("close")}
-      />,
-    );
+    const calls = renderWelcome();
     fireEvent.click(screen.getByRole("switch", { name: t("welcomeDontShow") }));
     fireEvent.click(document.querySelector('[data-welcome="ranger"]')!);
     expect(calls).toEqual(["dont:true", "ranger"]);
