@@ -14,16 +14,20 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
   return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
+// Paths per hashing call: the calls stay few however many same-size groups a folder has, and
+// one answer stays small enough to parse at once.
+export const HASH_BATCH = 500;
+
 /**
  * One digest (lower-case hex) or null per path. The native command first; when it fails or
  * answers anything but one entry per path, the page reads and hashes the files itself.
- * `size`, when known, spares reading files above the page's limit.
+ * `sizes`, when known (one per path), spare reading files above the page's limit.
  */
 export async function hashFiles(
   paths: string[],
   command: HashFilesCommand,
   readFile: (path: string) => Promise<Uint8Array>,
-  size?: number,
+  sizes?: readonly number[],
 ): Promise<(string | null)[]> {
   try {
     const answer = await command(paths);
@@ -34,7 +38,8 @@ export async function hashFiles(
     /* the page hashes instead */
   }
   const out: (string | null)[] = [];
-  for (const path of paths) {
+  for (const [i, path] of paths.entries()) {
+    const size = sizes?.[i];
     if (size !== undefined && size > MAX_PAGE_HASH_BYTES) {
       out.push(null);
       continue;
@@ -59,7 +64,7 @@ const COPY_MARK = /\(\d+\)|[ _-](?:copie|copy)/i;
 export async function detectStrictDuplicatePaths(
   files: readonly TidyItem[],
   isProtected: (file: TidyItem) => boolean,
-  hash: (paths: string[], size: number) => Promise<(string | null)[]>,
+  hash: (paths: string[], sizes: number[]) => Promise<(string | null)[]>,
   collator: Intl.Collator,
   onProgress?: Progress,
 ): Promise<Set<string>> {
@@ -77,14 +82,28 @@ export async function detectStrictDuplicatePaths(
   const total = kept.reduce((n, g) => n + g.length, 0);
   onProgress?.(0, total);
   const duplicates = new Set<string>();
+  const digestOf = new Map<string, string | null>();
+  // Groups are gathered into batches of about HASH_BATCH paths (a group is never split), so the
+  // number of calls follows the number of files, not the number of groups.
   let done = 0;
-  for (const group of kept) {
+  for (let start = 0; start < kept.length; ) {
+    const batch: TidyItem[] = [];
+    let end = start;
+    while (end < kept.length && (batch.length === 0 || batch.length + kept[end].length <= HASH_BATCH)) {
+      batch.push(...kept[end]);
+      end += 1;
+    }
     const digests = await hash(
-      group.map((f) => f.path),
-      group[0].size as number,
+      batch.map((f) => f.path),
+      batch.map((f) => f.size as number),
     );
-    done += group.length;
+    batch.forEach((file, i) => digestOf.set(file.path, digests[i] ?? null));
+    done += batch.length;
     onProgress?.(done, total);
+    start = end;
+  }
+  for (const group of kept) {
+    const digests = group.map((f) => digestOf.get(f.path) ?? null);
     const same = new Map<string, TidyItem[]>();
     group.forEach((file, i) => {
       const digest = digests[i];

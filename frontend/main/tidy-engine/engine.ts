@@ -228,8 +228,8 @@ export class TidyEngine {
 
   // --- duplicates ---
 
-  hashFiles(paths: string[], size?: number): Promise<(string | null)[]> {
-    return hashFiles(paths, this.services.hashFilesCommand, this.services.readFile, size);
+  hashFiles(paths: string[], sizes?: readonly number[]): Promise<(string | null)[]> {
+    return hashFiles(paths, this.services.hashFilesCommand, this.services.readFile, sizes);
   }
 
   sha256Hex(bytes: Uint8Array): Promise<string> {
@@ -244,7 +244,7 @@ export class TidyEngine {
     return detectStrictDuplicatePaths(
       files,
       isProtected,
-      (paths, size) => this.hashFiles(paths, size),
+      (paths, sizes) => this.hashFiles(paths, sizes),
       pathCollator(this.language()),
       onProgress,
     );

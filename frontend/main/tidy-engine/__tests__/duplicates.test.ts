@@ -1,7 +1,7 @@
 import { createHash } from "node:crypto";
 import { describe, expect, it, vi } from "vitest";
 import { pathCollator } from "../collator";
-import { MAX_PAGE_HASH_BYTES, sha256Hex } from "../duplicates";
+import { HASH_BATCH, MAX_PAGE_HASH_BYTES, sha256Hex } from "../duplicates";
 import { TidyEngine } from "../engine";
 import { findOlderVersions, versionKey } from "../versions";
 import type { TidyItem } from "../../tidy/tidyItems";
@@ -60,16 +60,35 @@ describe("exact duplicates", () => {
     expect([r.found, r.hashFilesCommand.mock.calls.length]).toEqual([[], 0]);
   });
 
-  it("hashes once per group and reports progress counted in files", async () => {
+  it("hashes the groups together in one call and reports progress counted in files", async () => {
     const contents: Record<string, string> = {};
     for (const n of ["a", "b", "c"]) contents[`${BASE}/${n}.txt`] = "xx";
     for (const n of ["d", "e"]) contents[`${BASE}/${n}.pdf`] = "yyy";
     contents[`${BASE}/lonely.pdf`] = "zzzz";
     const items = Object.entries(contents).map(([p, c]) => item(p, c));
     const r = await duplicates(items, contents);
-    expect(r.hashFilesCommand.mock.calls.map((c) => c[0].length)).toEqual([3, 2]);
-    expect(r.progress).toEqual([[0, 5], [3, 5], [5, 5]]);
+    expect(r.hashFilesCommand.mock.calls.map((c) => c[0].length)).toEqual([5]);
+    expect(r.progress).toEqual([[0, 5], [5, 5]]);
     expect(r.found).toEqual([`${BASE}/b.txt`, `${BASE}/c.txt`, `${BASE}/e.pdf`]);
+  });
+
+  it("keeps the calls few for many small groups, never splitting a group between calls", async () => {
+    // 1,500 pairs of distinct sizes: 1,500 groups, 3,000 paths.
+    const contents: Record<string, string> = {};
+    for (let i = 0; i < 1500; i++) {
+      const body = "x".repeat(i + 1);
+      contents[`${BASE}/f${i}.txt`] = body;
+      contents[`${BASE}/f${i} (1).txt`] = body;
+    }
+    const items = Object.entries(contents).map(([p, c]) => item(p, c));
+    const r = await duplicates(items, contents);
+    const calls = r.hashFilesCommand.mock.calls.map((c) => c[0] as string[]);
+    expect(calls.length).toBe(Math.ceil(3000 / HASH_BATCH));
+    for (const paths of calls) {
+      const set = new Set(paths);
+      for (const p of paths) if (!p.includes(" (1)")) expect(set.has(p.replace(/\.txt$/, " (1).txt"))).toBe(true);
+    }
+    expect(r.found.length).toBe(1500);
   });
 
   it.each([
