@@ -15,6 +15,9 @@ export default defineConfig({
     environment: "jsdom",
     include: ["**/*.test.ts", "**/*.test.tsx"],
     restoreMocks: true,
+    // A bound for a hung test, not a speed check: screen tests render whole pages and a busy
+    // machine may take many times the usual time.
+    testTimeout: 60_000,
     env: { TZ: "Europe/Paris" },
   },
 });

@@ -5,7 +5,7 @@
 import { PATH_SEPARATOR, baseName, parentPath, trimTrailingSeparators } from "../../appShell/paths";
 import type { DocumentFacts } from "../tidy-engine/readerTypes";
 import type { LearnedFolder } from "../tidy-engine/learned";
-import { ensureDir, uniqueTargetPath } from "./files";
+import { ensureDir, moveToFreeName } from "./files";
 import type { HistoryRecorder } from "./recorder";
 import type { ProposalItem } from "./review";
 import type { TidyIo } from "./tidyIo";
@@ -123,29 +123,36 @@ export async function applyRows(input: ApplyInput, hooks: ApplyHooks): Promise<A
         console.error("Erreur déplacement:", row.fromPath, row.destDir, row.finalName, "chemin refusé");
       } else if (target === source) {
         // Already where the proposal puts it.
-      } else if (!(await io.exists(source))) {
-        // Gone since the analysis: passed over. A name the system could not spell (not UTF-8) is
-        // still there but out of reach: a failure, not a vanished file.
-        if (source.includes(UNSPELLABLE)) {
-          out.failed++;
-          console.error("Erreur déplacement:", source, target, "not_found");
-        }
       } else {
         if (!present.has(p.folder) && !(await io.exists(p.folder))) await ensureDir(p.folder, hooks.created, io);
         present.add(p.folder);
-        const free = (await io.exists(target)) ? await uniqueTargetPath(parentPath(target), baseName(target), row.isDir, io) : target;
-        const answered = await io.moveFileSafe({ from: source, to: free, root });
-        const destination = typeof answered === "string" && answered ? answered : free;
-        hooks.recorder.add({ source, destination, fileName: row.originalName, isDir: row.isDir });
-        out.moved++;
-        const facts = row.isDir ? undefined : hooks.getFacts(row.fromPath);
-        if (facts) {
-          out.libraryMoves.push({ from: source, to: destination, facts, source: zone });
-          const learnedFolder = row.movedByUser && input.offeredFolders.has(row.destRel) ? hooks.learnedFolderPath(row.destRel) : null;
-          if (learnedFolder) {
-            const next = hooks.upsertLearned(out.learned, facts, learnedFolder, hooks.now());
-            out.learnedChanged ||= JSON.stringify(next) !== JSON.stringify(out.learned);
-            out.learned = next;
+        // The move is asked first: it answers "not_found" for a source gone since the analysis
+        // and "exists" for a taken name, so the usual row costs one call.
+        let moved: { target: string; result: string } | null = null;
+        try {
+          moved = await moveToFreeName(parentPath(target), baseName(target), row.isDir, (to) => io.moveFileSafe({ from: source, to, root }));
+        } catch (error) {
+          if (error !== "not_found") throw error;
+          // Gone since the analysis: passed over. A name the system could not spell (not UTF-8) is
+          // still there but out of reach: a failure, not a vanished file.
+          if (source.includes(UNSPELLABLE)) {
+            out.failed++;
+            console.error("Erreur déplacement:", source, target, "not_found");
+          }
+        }
+        if (moved) {
+          const destination = typeof moved.result === "string" && moved.result ? moved.result : moved.target;
+          hooks.recorder.add({ source, destination, fileName: row.originalName, isDir: row.isDir });
+          out.moved++;
+          const facts = row.isDir ? undefined : hooks.getFacts(row.fromPath);
+          if (facts) {
+            out.libraryMoves.push({ from: source, to: destination, facts, source: zone });
+            const learnedFolder = row.movedByUser && input.offeredFolders.has(row.destRel) ? hooks.learnedFolderPath(row.destRel) : null;
+            if (learnedFolder) {
+              const next = hooks.upsertLearned(out.learned, facts, learnedFolder, hooks.now());
+              out.learnedChanged ||= JSON.stringify(next) !== JSON.stringify(out.learned);
+              out.learned = next;
+            }
           }
         }
       }

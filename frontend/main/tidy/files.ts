@@ -66,11 +66,18 @@ export class NoFreeNameError extends Error {
   }
 }
 
-async function firstFree(folder: string, name: string, numbered: (n: number) => string, io: Pick<FileSystemProbe, "exists">): Promise<string> {
+/** The n-th numbered form of a name: " (n)" goes before a file's extension, after a folder's name. */
+export function numberedName(name: string, n: number, isDir: boolean): string {
+  if (isDir) return `${name} (${n})`;
+  const at = name.lastIndexOf(".");
+  return at > 0 ? `${name.slice(0, at)} (${n})${name.slice(at)}` : `${name} (${n})`;
+}
+
+async function firstFree(folder: string, name: string, isDir: boolean, io: Pick<FileSystemProbe, "exists">): Promise<string> {
   const plain = joinPath(folder, name);
   if (!(await io.exists(plain))) return plain;
   for (let n = 1; n <= MAX_FREE_NAME_TRIES; n++) {
-    const candidate = joinPath(folder, numbered(n));
+    const candidate = joinPath(folder, numberedName(name, n, isDir));
     if (!(await io.exists(candidate))) return candidate;
   }
   throw new NoFreeNameError(folder, name);
@@ -78,11 +85,7 @@ async function firstFree(folder: string, name: string, numbered: (n: number) => 
 
 /** A free path for a file: " (n)" goes before the extension ("report (1).pdf", ".env (1)"). */
 export function uniqueFilePath(folder: string, name: string, io: Pick<FileSystemProbe, "exists"> = realFs): Promise<string> {
-  const at = name.lastIndexOf(".");
-  const split = at > 0;
-  const stem = split ? name.slice(0, at) : name;
-  const ext = split ? name.slice(at) : "";
-  return firstFree(folder, name, (n) => `${stem} (${n})${ext}`, io);
+  return firstFree(folder, name, false, io);
 }
 
 /** A free path for a file or a folder; a folder's name is never split at a dot. */
@@ -92,8 +95,29 @@ export function uniqueTargetPath(
   isDir: boolean,
   io: Pick<FileSystemProbe, "exists"> = realFs,
 ): Promise<string> {
-  if (!isDir) return uniqueFilePath(folder, name, io);
-  return firstFree(folder, name, (n) => `${name} (${n})`, io);
+  return firstFree(folder, name, isDir, io);
+}
+
+/**
+ * Moves into `folder` under the name `uniqueTargetPath` would give, asking the move itself first:
+ * the move never replaces and answers "exists" when the name is taken, so the usual case costs
+ * one call instead of a look-up and a move.
+ */
+export async function moveToFreeName<T>(
+  folder: string,
+  name: string,
+  isDir: boolean,
+  move: (target: string) => Promise<T>,
+): Promise<{ target: string; result: T }> {
+  for (let n = 0; n <= MAX_FREE_NAME_TRIES; n++) {
+    const target = joinPath(folder, n === 0 ? name : numberedName(name, n, isDir));
+    try {
+      return { target, result: await move(target) };
+    } catch (error) {
+      if (error !== "exists") throw error;
+    }
+  }
+  throw new NoFreeNameError(folder, name);
 }
 
 /**

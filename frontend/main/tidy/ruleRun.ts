@@ -4,7 +4,7 @@
 import type { Language } from "../../appShell/i18n";
 import { joinPath } from "../../appShell/paths";
 import { dateFolderSegments, getFileDate } from "./dates";
-import { ensureDir, fileExtension, isIgnoredFile, samePath, uniqueFilePath, uniqueTargetPath } from "./files";
+import { ensureDir, fileExtension, isIgnoredFile, moveToFreeName, samePath } from "./files";
 import type { HistoryRecorder } from "./recorder";
 import { chooseFolderRule, isOthersRule, othersFolderName, ruleExtensionSet, ruleFolderName, ruleFolderPath, rulesDeepestFirst, splitFolderPath } from "./rules";
 import type { TidyIo } from "./tidyIo";
@@ -147,8 +147,11 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
   let failed = 0;
   const io2 = probe(io);
 
-  const moveOne = async (item: Planned, target: string, isDir: boolean) => {
-    const destination = await io.moveFileSafe({ from: item.path, to: target, root: plan.root });
+  // The move is asked first and the next free name only on "exists": one call for the usual file.
+  const moveOne = async (item: Planned, folder: string, isDir: boolean) => {
+    const { target, result: destination } = await moveToFreeName(folder, item.name, isDir, (to) =>
+      io.moveFileSafe({ from: item.path, to, root: plan.root }),
+    );
     item.moved = true;
     moved++;
     hooks.onMoved(item.path, moved, total);
@@ -157,7 +160,7 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
   };
   const tryMove = async (item: Planned, folder: string) => {
     try {
-      await moveOne(item, await uniqueFilePath(folder, item.name, io), false);
+      await moveOne(item, folder, false);
     } catch {
       item.failed = true;
       failed++;
@@ -195,7 +198,7 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
       if (hooks.shouldStop()) break;
       try {
         await ensureDir(sub.destination, created, io2);
-        await moveOne(sub, await uniqueTargetPath(sub.destination, sub.name, true, io), true);
+        await moveOne(sub, sub.destination, true);
       } catch {
         failed++;
       }

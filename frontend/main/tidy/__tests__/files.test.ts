@@ -1,7 +1,7 @@
 // Path and name helpers, and the bounded free-name search over an in-memory file set.
 import { describe, expect, it } from "vitest";
 import { baseName, joinPath, parentPath } from "../../../appShell/paths";
-import { ensureDir, fileExtension, isIgnoredFile, MAX_FREE_NAME_TRIES, samePath, uniqueFilePath, uniqueTargetPath, usableKnownDir } from "../files";
+import { ensureDir, fileExtension, isIgnoredFile, MAX_FREE_NAME_TRIES, moveToFreeName, samePath, uniqueFilePath, uniqueTargetPath, usableKnownDir } from "../files";
 import { splitFolderPath } from "../rules";
 
 const files = (...paths: string[]) => {
@@ -75,8 +75,26 @@ describe("free names", () => {
     ["release.2", true, ["/d/release.2"], "/d/release.2 (1)"],
     ["release.2", false, ["/d/release.2"], "/d/release (1).2"],
     ["free.txt", false, [], "/d/free.txt"],
-  ])("%j (folder %j) among %j gives %j", async (name, isDir, taken, expected) => {
+  ])("%j (folder %j) among %j gives %j, by look-up and by moving", async (name, isDir, taken, expected) => {
     expect(await uniqueTargetPath("/d", name, isDir, files(...taken))).toBe(expected);
+    const tried: string[] = [];
+    const move = async (to: string) => {
+      tried.push(to);
+      if (taken.includes(to)) throw "exists";
+      return "moved";
+    };
+    expect(await moveToFreeName("/d", name, isDir, move)).toEqual({ target: expected, result: "moved" });
+    expect(tried.length).toBe(taken.length + 1);
+  });
+
+  it("moving to a free name stops at the first failure that is not a taken name", async () => {
+    const tried: string[] = [];
+    const move = async (to: string) => {
+      tried.push(to);
+      throw to.endsWith("(1).pdf") ? "copy_failed:disk" : "exists";
+    };
+    await expect(moveToFreeName("/d", "a.pdf", false, move)).rejects.toBe("copy_failed:disk");
+    expect(tried).toEqual(["/d/a.pdf", "/d/a (1).pdf"]);
   });
 
   it("gives up after the bound instead of looping on a folder where everything exists", async () => {

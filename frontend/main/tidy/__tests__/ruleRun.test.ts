@@ -150,8 +150,8 @@ describe("how a run ends", () => {
     const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.jpg": "B" });
     io.beforeMove = (_from, to, i) => void (i === 1 && io.add(to, "INTRUDER"));
     const { outcome } = await run(io, downloads);
-    expect(outcome).toEqual({ kind: "finished", moved: 1, failed: 1 });
-    expect(io.files()).toEqual({ "/dl/Images/a.jpg": "A", "/dl/Images/b.jpg": "INTRUDER", "/dl/b.jpg": "B" });
+    expect(outcome).toEqual({ kind: "finished", moved: 2, failed: 0 });
+    expect(io.files()).toEqual({ "/dl/Images/a.jpg": "A", "/dl/Images/b.jpg": "INTRUDER", "/dl/Images/b (1).jpg": "B" });
   });
 
   it("a rule folder that cannot be made ends the run; earlier moves stay recorded", async () => {
