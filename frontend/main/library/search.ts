@@ -153,12 +153,45 @@ export function searchFieldsOf(doc: LibraryDocument): SearchField[] {
   ];
 }
 
+// Every word of the indexed documents gets a number once. A search then compares each query term
+// with each distinct word a single time, and a document's fields are read as numbers: the same
+// issuers, types and domains come back in thousands of documents.
+const vocabulary: string[] = [];
+const wordNumbers = new Map<string, number>();
+function wordNumber(word: string): number {
+  let n = wordNumbers.get(word);
+  if (n === undefined) {
+    n = vocabulary.length;
+    vocabulary.push(word);
+    wordNumbers.set(word, n);
+  }
+  return n;
+}
+
+interface IndexedField {
+  words: Uint32Array;
+  weight: number;
+}
+
+interface IndexedDocument {
+  fields: IndexedField[];
+  nameWords: ReadonlySet<string>;
+}
+
 // Fields depend only on the document; a library change gives new document objects.
-const fieldCache = new WeakMap<LibraryDocument, SearchField[]>();
-function cachedFields(doc: LibraryDocument): SearchField[] {
-  let fields = fieldCache.get(doc);
-  if (!fields) fieldCache.set(doc, (fields = searchFieldsOf(doc)));
-  return fields;
+const fieldCache = new WeakMap<LibraryDocument, IndexedDocument>();
+function indexed(doc: LibraryDocument): IndexedDocument {
+  let entry = fieldCache.get(doc);
+  if (!entry) {
+    const fields = searchFieldsOf(doc).map((f) => ({ words: Uint32Array.from(f.words, wordNumber), weight: f.weight }));
+    fieldCache.set(doc, (entry = { fields, nameWords: new Set(searchTokens(doc.name)) }));
+  }
+  return entry;
+}
+
+function matchesAny(words: Uint32Array, matching: Uint8Array): boolean {
+  for (let i = 0; i < words.length; i++) if (matching[words[i]]) return true;
+  return false;
 }
 
 export interface SearchHit {
@@ -169,18 +202,26 @@ export interface SearchHit {
 export function searchLibrary(docs: readonly LibraryDocument[], text: string): SearchHit[] {
   const query = parseLibraryQuery(text);
   if (query.terms.length === 0 && query.year === null && query.month === null) return [];
+  const index = docs.map(indexed);
+  // For each term, which words of the vocabulary it matches.
+  const matching = query.terms.map((term) => {
+    const words = new Uint8Array(vocabulary.length);
+    for (let i = 0; i < vocabulary.length; i++) if (termMatchesWord(term, vocabulary[i])) words[i] = 1;
+    return words;
+  });
   const hits: SearchHit[] = [];
-  for (const doc of docs) {
+  for (let at = 0; at < docs.length; at++) {
+    const doc = docs[at];
     const date = doc.facts.date ?? "";
-    if (query.year !== null && !date.startsWith(query.year) && !searchTokens(doc.name).includes(query.year)) continue;
+    const { fields, nameWords } = index[at];
+    if (query.year !== null && !date.startsWith(query.year) && !nameWords.has(query.year)) continue;
     if (query.month !== null && Number(date.slice(5, 7)) !== query.month) continue;
-    const fields = cachedFields(doc);
     let score = 0;
     let matched = true;
-    for (const term of query.terms) {
+    for (const words of matching) {
       let value = 0;
       for (const field of fields) {
-        if (field.weight > value && field.words.some((w) => termMatchesWord(term, w))) value = field.weight;
+        if (field.weight > value && matchesAny(field.words, words)) value = field.weight;
       }
       if (value === 0) {
         matched = false;
