@@ -44,6 +44,7 @@ protected:
         testing_fs::write_file(d / "README", "pas d'extension");
         testing_fs::write_file(d / ".bashrc", "export A=1");
         testing_fs::write_file(d / "vide.txt", "");
+        testing_fs::write_file(d / "zeros.txt", std::string(5000, '\0'));
         testing_fs::write_file(d / "vide.pdf", "");
         testing_fs::write_file(d / "vide.png", "");
         testing_fs::write_file(d / "recu-doclike.png", "Total 12,50 EUR");
@@ -107,12 +108,12 @@ TEST_F(ExcerptDispatch, AnswersExactlyPerFile) {
          R"({"path":"@vacances-photo.jpg","text":"reconnu: plage","photo":true}])"},
         {"ocr on: a PDF under 25 characters is recognised instead", {"page1.pdf", "REPORT.PDF"}, 2000, true,
          R"([{"path":"@page1.pdf","text":"reconnu: Page 1"},{"path":"@REPORT.PDF","text":"Rapport annuel 2025 de la société, texte du PDF"}])"},
-        {"empty files give nothing", {"vide.txt", "vide.pdf", "vide.png"}, 2000, true, "[]"},
+        {"empty files, or files of NUL bytes only, give nothing", {"vide.txt", "zeros.txt", "vide.pdf", "vide.png"}, 2000, true, "[]"},
         {"extensions compare lower-cased; none, or a leading dot only, gives nothing",
          {"REPORT.PDF", "notes.TXT", "README", ".bashrc"}, 2000, false,
          R"([{"path":"@REPORT.PDF","text":"Rapport annuel 2025 de la société, texte du PDF"},{"path":"@notes.TXT","text":"Notes de réunion"}])"},
         {"each format", {"page.html", "lettre.rtf", "contrat.docx", "comptes.xlsx", "budget.ods"}, 2000, false,
-         R"([{"path":"@page.html","text":"Cher client, & merci"},{"path":"@lettre.rtf","text":"MadameMonsieur"},)"
+         R"([{"path":"@page.html","text":"Cher client, & merci"},{"path":"@lettre.rtf","text":"Madame Monsieur"},)"
          R"({"path":"@contrat.docx","text":"Contrat de bail"},{"path":"@comptes.xlsx","text":"Loyer Charges"},)"
          R"({"path":"@budget.ods","text":"Budget 2026"}])"},
         {"size limits: exactly at the limit is read, one byte more is not",
@@ -145,6 +146,9 @@ TEST(Finalize, CollapsesUnicodeWhiteSpaceCutsAndTrims) {
         {"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", 4, "\xC3\xA9t\xC3\xA9"},  // cut on the space, trimmed
         {"a\xE2\x80\x8B" "b", 100, "a\xE2\x80\x8B" "b"},  // a zero-width space is not white space
         {" \n\t ", 100, ""},
+        {std::string(3000, '\0'), 2000, ""},
+        {std::string("h\0i\0 \0 t\0o\0", 12), 100, "hi to"},
+        {std::string("a \0 b", 5), 100, "a b"},
     };
     for (const auto& [in, max, out] : cases) EXPECT_EQ(finalize(in, max), out) << in;
 }

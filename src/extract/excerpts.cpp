@@ -60,7 +60,7 @@ std::string by_extension(const std::string& path, const std::string& ext, uint64
     if (is_one_of(ext, {"pptx", "pptm"})) return size <= kArchiveMaxBytes ? pptx_text(path, max_chars) : "";
     if (is_one_of(ext, {"html", "htm"})) return xml_to_text(plain_text(path), 4 * max_chars);
     if (is_one_of(ext, {"txt", "csv", "log", "md"})) return plain_text(path);
-    if (ext == "rtf") return rtf_text(plain_text(path));
+    if (ext == "rtf") return rtf_text(file_head(path));
     return {};
 }
 
