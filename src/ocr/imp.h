@@ -33,14 +33,17 @@ struct ScoredRead {
 };
 ScoredRead scored(Engines& engines, const Bitmap& bitmap);
 
+// The bitmap turned clockwise by quarter turns.
+Bitmap turned(const Bitmap& bitmap, int quarters);
+
 // Colour buffer of a bitmap (grey bitmaps are widened).
 std::vector<uint8_t> pixels(const Bitmap& bitmap);
 Result<Bitmap> bitmap_from_gray(std::vector<uint8_t> gray, size_t width, size_t height);
 
 // The passes over a decoded colour bitmap: as is, prepared, sharpened, then turned.
 Result<ImageRead> read_image(Engines& engines, const Bitmap& colour);
-// Marks of a chosen text given the colour bitmap's measures.
-ImageRead classify(std::string text, float flat, float paper);
+// Marks of a chosen text given the colour bitmap's measures (light spread: imageprep::light_spread).
+ImageRead classify(std::string text, float flat, float paper, int light_spread);
 
 Result<ImageRead> run_image(Engines& engines, const std::string& path);
 Result<std::string> run(Engines& engines, const std::string& path);

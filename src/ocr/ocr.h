@@ -16,7 +16,7 @@ struct ImageRead {
     float flat = 0.0f;  // share of flat pixel pairs of the scaled colour bitmap
     float paper = 0.0f; // share of paper-like pixels of the scaled colour bitmap
     bool doc_like = false;
-    bool photo = false;  // flat below 0.65: a camera photograph
+    bool photo = false;  // few flat pairs and uneven light: a camera photograph
     bool operator==(const ImageRead&) const = default;
 };
 
