@@ -130,6 +130,24 @@ TEST_F(ExcerptDispatch, AnswersExactlyPerFile) {
     for (const auto& c : cases) EXPECT_EQ(run(c.names, c.max_chars, c.ocr), c.expected) << c.what;
 }
 
+TEST_F(ExcerptDispatch, SeveralLanesAnswerInTheOrderOfPaths) {
+    // The first file's worker answers last ("trop tard", too short: recognised after it); the
+    // others are read meanwhile.
+    testing_fs::write_file(*dir_ / "late.pdf", "Relevé arrivé en retard, texte du PDF");
+    const std::vector<std::string> names = {"late.pdf", "notes.TXT", "REPORT.PDF", "absent.txt",
+                                            "recu-doclike.png", "page.html", "late.pdf"};
+    const std::string late = R"({"path":"@late.pdf","text":"reconnu: Relevé arrivé en retard, texte du PDF"})";
+    const std::string expected =
+        "[" + late + R"(,{"path":"@notes.TXT","text":"Notes de réunion"},)"
+        R"({"path":"@REPORT.PDF","text":"Rapport annuel 2025 de la société, texte du PDF"},)"
+        R"({"path":"@recu-doclike.png","text":"reconnu: Total 12,50 EUR","docLike":true},)"
+        R"({"path":"@page.html","text":"Cher client, & merci"},)" + late + "]";
+    for (size_t lanes : {1, 3}) {
+        x_.lanes = lanes;
+        EXPECT_EQ(run(names, 2000, true), expected) << lanes << " lanes";
+    }
+}
+
 TEST_F(ExcerptDispatch, BudgetCapsAt2000Characters) {
     std::string big;
     for (int i = 0; i < 3000; ++i) big += "x";
