@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::optional<std::string> process_env(const char* name);
 std::string profile_language(const EnvLookup& env);
 // The profile language when installed, then French, then English; one engine per language.
 Engines engines(const EngineFactory& factory, const std::string& profile_code);
+// The same list with each engine loaded on its first read: an engine after the first is
+// loaded only when those before it read too little. One that fails to load reads nothing.
+Engines lazy_engines(std::shared_ptr<const EngineFactory> factory, const std::string& profile_code);
 
 // Best text of the engines in order; stops once a text has more than 200 characters.
 std::string read_bitmap(Engines& engines, const Bitmap& bitmap);

@@ -23,7 +23,8 @@ struct ImageRead {
 // True for exactly "jpg", "jpeg", "png", "bmp", "tif", "tiff" (callers lower-case first).
 bool is_image_ext(std::string_view ext);
 
-// The installed engines: the profile language first (from the locale), then French and English.
+// The installed engines: the profile language first (from the locale), then French and English,
+// each loaded when first needed.
 Engines installed_engines();
 
 // Recognised text of an image, or of the first pages of a PDF (extension "pdf").

@@ -316,6 +316,48 @@ TEST(ReadBitmap, OversizedBitmapsAndNoEngine) {
 
 // ---- the engine list ----
 
+// Engines answering one text per language, noting which languages were loaded.
+class NotingFactory : public EngineFactory {
+public:
+    NotingFactory(std::map<std::string, std::string> texts, std::vector<std::string>* loaded)
+        : texts_(std::move(texts)), loaded_(loaded) {}
+    bool has_language(const std::string& code) const override { return texts_.count(code) > 0; }
+    Result<std::unique_ptr<Engine>> create(const std::string& code) const override {
+        loaded_->push_back(code);
+        if (texts_.at(code) == "broken") return Err{"cannot load"};
+        return std::unique_ptr<Engine>(std::make_unique<ScriptedEngine>(code, std::vector<Answer>{{texts_.at(code)}}));
+    }
+
+private:
+    std::map<std::string, std::string> texts_;
+    std::vector<std::string>* loaded_;
+};
+
+TEST(EngineList, EnglishIsLoadedOnlyWhenFrenchReadsTooLittle) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> texts;
+        std::vector<std::string> listed, loaded_before_a_read, loaded;
+        std::string read;
+    };
+    const std::string enough(201, 'x'), short_text(200, 'x');
+    const Case cases[] = {
+        {"French reads enough", {{"fra", enough}, {"eng", "english"}}, {"fra", "eng"}, {}, {"fra"}, enough},
+        {"French reads too little", {{"fra", short_text}, {"eng", enough}}, {"fra", "eng"}, {}, {"fra", "eng"}, enough},
+        {"French cannot load", {{"fra", "broken"}, {"eng", "english"}}, {"fra", "eng"}, {}, {"fra", "eng"}, "english"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> loaded;
+        Engines list = imp::lazy_engines(std::make_shared<NotingFactory>(c.texts, &loaded), "fra");
+        std::vector<std::string> listed;
+        for (const auto& e : list) listed.push_back(e->language());
+        EXPECT_EQ(listed, c.listed) << c.name;
+        EXPECT_EQ(loaded, c.loaded_before_a_read) << c.name;
+        EXPECT_EQ(imp::read_bitmap(list, white_page()), c.read) << c.name;
+        EXPECT_EQ(loaded, c.loaded) << c.name;
+    }
+}
+
 TEST(EngineList, ProfileLanguageThenFrenchAndEnglish) {
     using Env = std::map<std::string, std::string>;
     struct Case {
