@@ -44,6 +44,7 @@ protected:
         testing_fs::write_file(d / "README", "pas d'extension");
         testing_fs::write_file(d / ".bashrc", "export A=1");
         testing_fs::write_file(d / "vide.txt", "");
+        testing_fs::write_file(d / "zeros.txt", std::string(5000, '\0'));
         testing_fs::write_file(d / "vide.pdf", "");
         testing_fs::write_file(d / "vide.png", "");
         testing_fs::write_file(d / "recu-doclike.png", "Total 12,50 EUR");
@@ -107,12 +108,12 @@ TEST_F(ExcerptDispatch, AnswersExactlyPerFile) {
          R"({"path":"@vacances-photo.jpg","text":"reconnu: plage","photo":true}])"},
         {"ocr on: a PDF under 25 characters is recognised instead", {"page1.pdf", "REPORT.PDF"}, 2000, true,
          R"([{"path":"@page1.pdf","text":"reconnu: Page 1"},{"path":"@REPORT.PDF","text":"Rapport annuel 2025 de la société, texte du PDF"}])"},
-        {"empty files give nothing", {"vide.txt", "vide.pdf", "vide.png"}, 2000, true, "[]"},
+        {"empty files, or files of NUL bytes only, give nothing", {"vide.txt", "zeros.txt", "vide.pdf", "vide.png"}, 2000, true, "[]"},
         {"extensions compare lower-cased; none, or a leading dot only, gives nothing",
          {"REPORT.PDF", "notes.TXT", "README", ".bashrc"}, 2000, false,
          R"([{"path":"@REPORT.PDF","text":"Rapport annuel 2025 de la société, texte du PDF"},{"path":"@notes.TXT","text":"Notes de réunion"}])"},
         {"each format", {"page.html", "lettre.rtf", "contrat.docx", "comptes.xlsx", "budget.ods"}, 2000, false,
-         R"([{"path":"@page.html","text":"Cher client, & merci"},{"path":"@lettre.rtf","text":"MadameMonsieur"},)"
+         R"([{"path":"@page.html","text":"Cher client, & merci"},{"path":"@lettre.rtf","text":"Madame Monsieur"},)"
          R"({"path":"@contrat.docx","text":"Contrat de bail"},{"path":"@comptes.xlsx","text":"Loyer Charges"},)"
          R"({"path":"@budget.ods","text":"Budget 2026"}])"},
         {"size limits: exactly at the limit is read, one byte more is not",
@@ -127,6 +128,24 @@ TEST_F(ExcerptDispatch, AnswersExactlyPerFile) {
          R"([{"path":"@notes.TXT","text":"Notes de réunion"},{"path":"@notes.TXT","text":"Notes de réunion"}])"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.names, c.max_chars, c.ocr), c.expected) << c.what;
+}
+
+TEST_F(ExcerptDispatch, SeveralLanesAnswerInTheOrderOfPaths) {
+    // The first file's worker answers last ("trop tard", too short: recognised after it); the
+    // others are read meanwhile.
+    testing_fs::write_file(*dir_ / "late.pdf", "Relevé arrivé en retard, texte du PDF");
+    const std::vector<std::string> names = {"late.pdf", "notes.TXT", "REPORT.PDF", "absent.txt",
+                                            "recu-doclike.png", "page.html", "late.pdf"};
+    const std::string late = R"({"path":"@late.pdf","text":"reconnu: Relevé arrivé en retard, texte du PDF"})";
+    const std::string expected =
+        "[" + late + R"(,{"path":"@notes.TXT","text":"Notes de réunion"},)"
+        R"({"path":"@REPORT.PDF","text":"Rapport annuel 2025 de la société, texte du PDF"},)"
+        R"({"path":"@recu-doclike.png","text":"reconnu: Total 12,50 EUR","docLike":true},)"
+        R"({"path":"@page.html","text":"Cher client, & merci"},)" + late + "]";
+    for (size_t lanes : {1, 3}) {
+        x_.lanes = lanes;
+        EXPECT_EQ(run(names, 2000, true), expected) << lanes << " lanes";
+    }
 }
 
 TEST_F(ExcerptDispatch, BudgetCapsAt2000Characters) {
@@ -145,6 +164,9 @@ TEST(Finalize, CollapsesUnicodeWhiteSpaceCutsAndTrims) {
         {"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", 4, "\xC3\xA9t\xC3\xA9"},  // cut on the space, trimmed
         {"a\xE2\x80\x8B" "b", 100, "a\xE2\x80\x8B" "b"},  // a zero-width space is not white space
         {" \n\t ", 100, ""},
+        {std::string(3000, '\0'), 2000, ""},
+        {std::string("h\0i\0 \0 t\0o\0", 12), 100, "hi to"},
+        {std::string("a \0 b", 5), 100, "a b"},
     };
     for (const auto& [in, max, out] : cases) EXPECT_EQ(finalize(in, max), out) << in;
 }

@@ -109,13 +109,53 @@ TEST(MarkupReader, HostileMarkupStaysLinearAndBounded) {
     EXPECT_EQ(xml_to_text(std::string(4 << 20, 'y'), 160).size(), 160u);
 }
 
-TEST(RtfReader, DropsControlWordsAndBraces) {
+// A letter as a word processor saves it: tables and a generator group before the text.
+constexpr std::string_view kLetterRtf =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1036"
+    "{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fswiss\\fcharset0 Arial;}}\r\n"
+    "{\\colortbl ;\\red0\\green0\\blue255;}\r\n"
+    "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+    "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang12 Facture n\\'b0 42\\par\r\n"
+    "Montant d\\'fb : 120,00 \\'80\\par\r\n"
+    "R\\'e9sum\\'e9 \\u8364?\\tab fin\\par\r\n"
+    "}\r\n";
+
+TEST(RtfReader, LetterFileReadsAsItsText) {
+    ScratchDir dir;
+    testing_fs::write_file(dir / "lettre.rtf", std::string(kLetterRtf));
+    EXPECT_EQ(rtf_text(file_head(dir / "lettre.rtf")),
+              "Facture n\xC2\xB0 42\nMontant d\xC3\xBB : 120,00 \xE2\x82\xAC\nR\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\tfin\n");
+}
+
+TEST(RtfReader, DecodesCharactersAndSkipsWhatIsNoText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0\\fs24 Bonjour\\par monde}", "Arial;Bonjourmonde"},
-        {"caf\\'e9", "caf'e9"},
-        {"a\\{b\\}c", "abc"},
-        {"a\\\\b c", "ac"},
-        {"x\\li-720 y\nz", "xy\nz"},
+        {"{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0\\fs24 Bonjour\\par monde}", "Bonjour\nmonde"},
+        // code pages: the default, the declared one, one character over several escapes, raw bytes
+        {"caf\\'e9 \\'80", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {"{\\rtf1\\ansi\\ansicpg1250 \\'9a\\'e8}", "\xC5\xA1\xC4\x8D"},
+        {"{\\rtf1\\ansi\\ansicpg65001 caf\\'c3\\'a9}", "caf\xC3\xA9"},
+        {"{\\rtf1\\ansi\\ansicpg1251 \xCF\xF0}", "\xD0\x9F\xD1\x80"},
+        {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", "\xC3\xA9"},
+        // \uN and its fallback
+        {"\\u8364?", "\xE2\x82\xAC"},
+        {"{\\uc2\\u233 xxy}", "\xC3\xA9y"},
+        {"{\\uc3\\u233 a}b", "\xC3\xA9" "b"},
+        {"\\u233\\'e9 !", "\xC3\xA9 !"},
+        {"\\u-10179?\\u-8704?", "\xF0\x9F\x98\x80"},
+        // groups that are no text
+        {"{\\*\\company ACME}Texte", "Texte"},
+        {"{\\info{\\title Brouillon}{\\author Marie}}Lettre", "Lettre"},
+        {"{\\stylesheet{\\s0 Normal;}}Texte", "Texte"},
+        {"{\\*\\shppict{\\pict\\pngblip 89504e47}}Logo", "Logo"},
+        {"{\\pict\\bin2 }{}y", "y"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Site}}", "Site"},
+        // symbols, white space
+        {"a\\{b\\}c\\\\d", "a{b}c\\d"},
+        {"Bon\r\njour\\par suite\\line fin", "Bonjour\nsuite\nfin"},
+        {"x\\li-720 y", "xy"},
+        {"un\\~deux\\emdash trois", "un deux\xE2\x80\x94trois"},
+        {"}}}\\", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(rtf_text(in), out) << in;
 }

@@ -1,5 +1,10 @@
 #include "extract/decode.h"
 
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 #include "util/text.h"
 
 namespace vantry::extract {
@@ -24,6 +29,29 @@ std::string windows_1252_to_utf8(std::string_view bytes) {
         if (b < 0x80) out.push_back(static_cast<char>(b));
         else text::append_utf8(out, b < 0xA0 ? kHigh1252[b - 0x80] : char32_t{b});
     }
+    return out;
+}
+
+std::string codepage_to_utf8(std::string_view bytes, int codepage) {
+    if (codepage == 1252) return windows_1252_to_utf8(bytes);
+    if (codepage == 65001) return text::lossy_utf8(bytes);
+    struct Closer {
+        void operator()(UConverter* c) const { ucnv_close(c); }
+    };
+    std::unique_ptr<UConverter, Closer> conv;
+    std::string n = std::to_string(codepage);
+    for (std::string name : {codepage == 10000 ? std::string("macintosh") : "windows-" + n, "cp" + n, "ibm-" + n}) {
+        UErrorCode status = U_ZERO_ERROR;
+        conv.reset(ucnv_open(name.c_str(), &status));
+        if (U_SUCCESS(status) && conv) break;
+        conv.reset();
+    }
+    if (!conv) return windows_1252_to_utf8(bytes);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString wide(bytes.data(), static_cast<int32_t>(bytes.size()), conv.get(), status);
+    if (U_FAILURE(status)) return windows_1252_to_utf8(bytes);
+    std::string out;
+    wide.toUTF8String(out);
     return out;
 }
 

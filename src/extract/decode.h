@@ -15,6 +15,10 @@ std::string decode_text_bytes(std::string_view bytes, bool at_limit);
 // map to the C1 control of the same number.
 std::string windows_1252_to_utf8(std::string_view bytes);
 
+// Bytes in a Windows code page number (65001 is UTF-8): 1252 through the table above, the
+// others through ICU; an unknown code page reads as 1252. Unmapped bytes become U+FFFD.
+std::string codepage_to_utf8(std::string_view bytes, int codepage);
+
 // Unpaired surrogates and an odd final byte become U+FFFD.
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian);
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "extract/readers.h"
 #include "ocr/ocr.h"
@@ -60,7 +65,7 @@ std::string by_extension(const std::string& path, const std::string& ext, uint64
     if (is_one_of(ext, {"pptx", "pptm"})) return size <= kArchiveMaxBytes ? pptx_text(path, max_chars) : "";
     if (is_one_of(ext, {"html", "htm"})) return xml_to_text(plain_text(path), 4 * max_chars);
     if (is_one_of(ext, {"txt", "csv", "log", "md"})) return plain_text(path);
-    if (ext == "rtf") return rtf_text(plain_text(path));
+    if (ext == "rtf") return rtf_text(file_head(path));
     return {};
 }
 
@@ -90,23 +95,57 @@ std::string extract_one(const Extraction& x, const std::string& path, size_t max
     return finalize(text, max_chars);
 }
 
+namespace {
+
+std::optional<Excerpt> excerpt_of(const Extraction& x, const std::string& path, size_t max_chars, bool recognise) {
+    if (path.find('\0') != std::string::npos) return std::nullopt;  // the system would read another file
+    std::string ext = extension_of_path(path).value_or("");
+    auto info = platform::file_info(path, true);
+    bool image_sized = info && info.value().is_file && info.value().size >= 1 && info.value().size <= kImageMaxBytes;
+    if (recognise && image_sized && ocr::is_image_ext(ext)) {
+        Answer read = recognised_image(x, path, max_chars);
+        std::string text = finalize(read.text, max_chars);
+        if (text.empty() && !read.doc_like) return std::nullopt;
+        return Excerpt{path, std::move(text), read.doc_like, read.photo};
+    }
+    if (auto text = extract_one(x, path, max_chars, recognise); !text.empty()) return Excerpt{path, std::move(text)};
+    return std::nullopt;
+}
+
+size_t reading_lanes(const Extraction& x, size_t files) {
+    size_t lanes = x.lanes ? x.lanes : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    return std::clamp<size_t>(std::min(lanes, x.workers.max_live()), 1, std::max<size_t>(files, 1));
+}
+
+}  // namespace
+
 std::vector<Excerpt> extract_text_excerpts(const Extraction& x, const std::vector<std::string>& paths,
                                            uint64_t max_chars_arg, bool recognise) {
-    size_t max_chars = clamp_max_chars(max_chars_arg);
-    std::vector<Excerpt> out;
-    for (const auto& path : paths) {
-        if (path.find('\0') != std::string::npos) continue;  // the system would read another file
-        std::string ext = extension_of_path(path).value_or("");
-        auto info = platform::file_info(path, true);
-        bool image_sized = info && info.value().is_file && info.value().size >= 1 && info.value().size <= kImageMaxBytes;
-        if (recognise && image_sized && ocr::is_image_ext(ext)) {
-            Answer read = recognised_image(x, path, max_chars);
-            std::string text = finalize(read.text, max_chars);
-            if (!text.empty() || read.doc_like) out.push_back({path, std::move(text), read.doc_like, read.photo});
-            continue;
+    const size_t max_chars = clamp_max_chars(max_chars_arg);
+    // Each file's excerpt goes to its own slot, so the answer keeps the order of `paths`
+    // whichever lane finishes first.
+    std::vector<std::optional<Excerpt>> slots(paths.size());
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_mutex;
+    auto lane = [&] {
+        try {
+            for (size_t i; (i = next.fetch_add(1)) < paths.size();) slots[i] = excerpt_of(x, paths[i], max_chars, recognise);
+        } catch (...) {
+            std::lock_guard lock(failure_mutex);
+            if (!failure) failure = std::current_exception();
+            next = paths.size();
         }
-        if (auto text = extract_one(x, path, max_chars, recognise); !text.empty()) out.push_back({path, std::move(text)});
-    }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (size_t k = 1; k < reading_lanes(x, paths.size()); ++k) others.emplace_back(lane);
+        lane();
+    }  // every lane joined here
+    if (failure) std::rethrow_exception(failure);
+    std::vector<Excerpt> out;
+    for (auto& slot : slots)
+        if (slot) out.push_back(std::move(*slot));
     return out;
 }
 

@@ -28,17 +28,19 @@ struct Excerpt {
 // Keys in order; the marks only when set.
 json to_json(const Excerpt& e);
 
-// What the extraction runs on: the workers and how long each job may take.
+// What the extraction runs on: the workers, how long each job may take, and how many files
+// of one call are read at once (0: the cores less one; never more than the pool's bound).
 struct Extraction {
     WorkerPool& workers;
     std::chrono::milliseconds pdf_wait{5000};
     std::chrono::milliseconds recognition_wait{30000};
+    size_t lanes = 0;
 };
 
 size_t clamp_max_chars(uint64_t max_chars);
 // The finished excerpt of a file the image branch did not take; empty when it gives nothing.
 std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool recognise);
-// One excerpt per file that gives text, in the order of `paths`.
+// One excerpt per file that gives text, in the order of `paths`; several files are read at once.
 std::vector<Excerpt> extract_text_excerpts(const Extraction& x, const std::vector<std::string>& paths,
                                            uint64_t max_chars, bool recognise);
 

@@ -9,6 +9,7 @@ std::string finalize(std::string_view raw, size_t max_chars) {
     bool pending_space = false;
     for (char32_t c : text::to_u32(raw)) {
         if (out.size() >= max_chars) break;
+        if (c == 0) continue;  // padding of binary or UTF-16 text without its mark: no character of the text
         if (text::is_unicode_space(c)) {
             pending_space = !out.empty();
             continue;

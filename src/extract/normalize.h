@@ -6,8 +6,8 @@
 
 namespace vantry::extract {
 
-// White space (the Unicode property) collapsed to single spaces, cut to max_chars
-// characters, trimmed.
+// NUL characters dropped, white space (the Unicode property) collapsed to single spaces, cut
+// to max_chars characters, trimmed.
 std::string finalize(std::string_view text, size_t max_chars);
 
 }  // namespace vantry::extract

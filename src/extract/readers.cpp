@@ -23,7 +23,7 @@ Zip open_zip(const std::string& path) {
     return Zip(zip_open(file->stable_path().c_str(), ZIP_RDONLY, &error));
 }
 
-std::string plain_text(const std::string& path) {
+std::string file_head(const std::string& path) {
     auto file = platform::RegularFile::open(path);
     if (!file) return {};
     std::string bytes(kPlainTextLimit, '\0');
@@ -34,7 +34,12 @@ std::string plain_text(const std::string& path) {
         got += static_cast<size_t>(n);
     }
     bytes.resize(got);
-    return decode_text_bytes(bytes, got == kPlainTextLimit);
+    return bytes;
+}
+
+std::string plain_text(const std::string& path) {
+    std::string bytes = file_head(path);
+    return decode_text_bytes(bytes, bytes.size() == kPlainTextLimit);
 }
 
 std::string read_zip_entry(zip* archive, const std::string& name) {
@@ -83,26 +88,6 @@ std::string pptx_text(const std::string& path, size_t max_chars) {
         out += xml_to_text(read_zip_entry(archive.get(), slides[k].second), 4 * max_chars);
         out += ' ';
         if (text::code_points(out) >= 2 * max_chars) break;
-    }
-    return out;
-}
-
-std::string rtf_text(std::string_view rtf) {
-    std::string out;
-    out.reserve(rtf.size());
-    auto is_word_char = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    };
-    for (size_t i = 0; i < rtf.size();) {
-        char c = rtf[i];
-        if (c == '\\') {
-            ++i;
-            while (i < rtf.size() && is_word_char(rtf[i])) ++i;
-            if (i < rtf.size() && rtf[i] == ' ') ++i;
-            continue;  // the character that ended the sequence is handled as any other
-        }
-        if (c != '{' && c != '}') out.push_back(c);
-        ++i;
     }
     return out;
 }

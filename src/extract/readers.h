@@ -24,6 +24,8 @@ using Zip = std::unique_ptr<zip, ZipCloser>;
 // None when the file is not a regular file or its directory cannot be read.
 Zip open_zip(const std::string& path);
 
+// The first 64 KiB as bytes; empty when the file cannot be opened.
+std::string file_head(const std::string& path);
 // The first 64 KiB, decoded (see decode.h).
 std::string plain_text(const std::string& path);
 // The entry's first 4 MiB as lossy UTF-8; empty when missing, encrypted or unreadable.
@@ -36,7 +38,9 @@ std::string pptx_text(const std::string& path, size_t max_chars);
 // Text content of markup: scripts and styles skipped, a space for break tags, entities decoded.
 // Stops once `budget` text characters are written.
 std::string xml_to_text(std::string_view markup, size_t budget);
-// RTF with its braces and control words removed.
+// The text of RTF bytes: `\'hh` and 8-bit bytes in the document's code page (`\ansicpg`,
+// else windows-1252), `\uN` without its fallback, paragraph and tab marks as white space;
+// font, colour and style tables, document info, pictures and `\*` groups are skipped.
 std::string rtf_text(std::string_view rtf);
 
 }  // namespace vantry::extract

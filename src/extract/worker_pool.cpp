@@ -24,8 +24,9 @@ std::vector<std::string> worker_environment() {
 }  // namespace
 
 size_t default_worker_bound() {
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(cores / 2, 2, 4);
+    // The cores less one: the program's own threads keep one.
+    size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    return cores - 1;
 }
 
 WorkerPool::WorkerPool(WorkerSettings settings)

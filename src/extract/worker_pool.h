@@ -27,7 +27,7 @@ struct WorkerSettings {
     std::function<platform::SpawnResult(const platform::ChildSpec&)> spawn = platform::spawn_child;
 };
 
-// Between 2 and the number of cores.
+// The number of cores less one, at least 1.
 size_t default_worker_bound();
 
 class WorkerPool {

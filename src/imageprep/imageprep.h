@@ -40,6 +40,11 @@ float paper_ratio(View bgra);
 // Share of identical neighbour pairs (every third row, every other pair); high on synthetic
 // images, low on camera photographs.
 float flat_ratio(View bgra, size_t width, size_t height);
+// How unevenly the picture is lit: the spread in luma levels between the brighter and darker
+// tiles of an 8 × 8 grid (each tile's 90th percentile; the extreme tenth on either side left
+// out). A few levels on a scanned page, white or grey, noisy or not; many on a photograph, with
+// its light falling off and its surroundings. 0 for an image smaller than the grid.
+int light_spread(View bgra, size_t width, size_t height);
 // Tokens between white space with at least 3 letters making up at least 70 % of the token.
 size_t word_score(std::string_view utf8);
 // Lines (split at line feeds) holding at least one word-like token.

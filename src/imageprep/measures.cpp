@@ -1,4 +1,4 @@
-// Image measures: share of paper-like pixels and of flat neighbour pairs.
+// Image measures: share of paper-like pixels, of flat neighbour pairs, and evenness of the light.
 #include <algorithm>
 #include <array>
 
@@ -49,6 +49,37 @@ float flat_ratio(View bgra, size_t width, size_t height) {
         }
     }
     return visited ? static_cast<float>(flat) / static_cast<float>(visited) : 0.0f;
+}
+
+int light_spread(View bgra, size_t width, size_t height) {
+    constexpr size_t kGrid = 8, kStep = 3;
+    if (width < kGrid || height < kGrid || bgra.size() / 4 / width < height) return 0;
+    std::array<int, kGrid * kGrid> backgrounds{};
+    for (size_t ty = 0; ty < kGrid; ++ty)
+        for (size_t tx = 0; tx < kGrid; ++tx) {
+            std::array<uint32_t, 256> hist{};
+            uint32_t k = 0;
+            for (size_t y = ty * height / kGrid; y < (ty + 1) * height / kGrid; y += kStep)
+                for (size_t x = tx * width / kGrid; x < (tx + 1) * width / kGrid; x += kStep, ++k) {
+                    const uint8_t* p = &bgra[(y * width + x) * 4];
+                    ++hist[(299u * p[2] + 587u * p[1] + 114u * p[0]) / 1000u];
+                }
+            // The tile's light: its 90th percentile, above the ink.
+            uint32_t seen = 0;
+            int level = 255;
+            for (int v = 0; v < 256; ++v) {
+                seen += hist[v];
+                if (seen * 10 > k * 9) {
+                    level = v;
+                    break;
+                }
+            }
+            backgrounds[ty * kGrid + tx] = level;
+        }
+    std::sort(backgrounds.begin(), backgrounds.end());
+    // A tenth of the tiles may be dark print (a banner, a picture) on an evenly lit page.
+    const size_t tenth = backgrounds.size() / 10;
+    return backgrounds[backgrounds.size() - 1 - tenth] - backgrounds[tenth];
 }
 
 }  // namespace vantry::imageprep

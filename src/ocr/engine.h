@@ -44,6 +44,9 @@ public:
     // Tesseract's language code ("fra", "eng").
     virtual const std::string& language() const = 0;
     virtual Result<Recognition> recognise(const Bitmap& bitmap) = 0;
+    // Clockwise quarter turns (0 to 3) that set the page upright; none when the engine cannot
+    // tell (no orientation data, too little text, or no clear answer).
+    virtual std::optional<int> upright_turns(const Bitmap&) { return std::nullopt; }
 };
 
 using Engines = std::vector<std::unique_ptr<Engine>>;

@@ -2,6 +2,7 @@
 #include <unicode/locid.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "ocr/imp.h"
 #include "ocr/tesseract_engine.h"
@@ -42,12 +43,62 @@ Engines engines(const EngineFactory& factory, const std::string& profile_code) {
     return out;
 }
 
+namespace {
+
+// Loads its engine on first use; one that fails to load reads nothing.
+class LazyEngine : public Engine {
+public:
+    LazyEngine(std::string code, std::shared_ptr<const EngineFactory> factory)
+        : code_(std::move(code)), factory_(std::move(factory)) {}
+    const std::string& language() const override { return code_; }
+    Result<Recognition> recognise(const Bitmap& bitmap) override {
+        if (!loaded()) return Err{"not_installed"};
+        return engine_->recognise(bitmap);
+    }
+    std::optional<int> upright_turns(const Bitmap& bitmap) override {
+        return loaded() ? engine_->upright_turns(bitmap) : std::nullopt;
+    }
+
+private:
+    bool loaded() {
+        if (!tried_) {
+            tried_ = true;
+            if (auto e = factory_->create(code_)) engine_ = std::move(e).value();
+        }
+        return engine_ != nullptr;
+    }
+
+    std::string code_;
+    std::shared_ptr<const EngineFactory> factory_;
+    std::unique_ptr<Engine> engine_;
+    bool tried_ = false;
+};
+
+class LazyFactory : public EngineFactory {
+public:
+    explicit LazyFactory(std::shared_ptr<const EngineFactory> inner) : inner_(std::move(inner)) {}
+    bool has_language(const std::string& code) const override { return inner_->has_language(code); }
+    Result<std::unique_ptr<Engine>> create(const std::string& code) const override {
+        return std::unique_ptr<Engine>(std::make_unique<LazyEngine>(code, inner_));
+    }
+
+private:
+    std::shared_ptr<const EngineFactory> inner_;
+};
+
+}  // namespace
+
+Engines lazy_engines(std::shared_ptr<const EngineFactory> factory, const std::string& profile_code) {
+    return engines(LazyFactory(std::move(factory)), profile_code);
+}
+
 }  // namespace vantry::ocr::imp
 
 namespace vantry::ocr {
 
 Engines installed_engines() {
-    return imp::engines(TesseractFactory(default_tessdata()), imp::profile_language(imp::process_env));
+    return imp::lazy_engines(std::make_shared<TesseractFactory>(default_tessdata()),
+                             imp::profile_language(imp::process_env));
 }
 
 }  // namespace vantry::ocr

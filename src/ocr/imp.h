@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::optional<std::string> process_env(const char* name);
 std::string profile_language(const EnvLookup& env);
 // The profile language when installed, then French, then English; one engine per language.
 Engines engines(const EngineFactory& factory, const std::string& profile_code);
+// The same list with each engine loaded on its first read: an engine after the first is
+// loaded only when those before it read too little. One that fails to load reads nothing.
+Engines lazy_engines(std::shared_ptr<const EngineFactory> factory, const std::string& profile_code);
 
 // Best text of the engines in order; stops once a text has more than 200 characters.
 std::string read_bitmap(Engines& engines, const Bitmap& bitmap);
@@ -33,14 +37,17 @@ struct ScoredRead {
 };
 ScoredRead scored(Engines& engines, const Bitmap& bitmap);
 
+// The bitmap turned clockwise by quarter turns.
+Bitmap turned(const Bitmap& bitmap, int quarters);
+
 // Colour buffer of a bitmap (grey bitmaps are widened).
 std::vector<uint8_t> pixels(const Bitmap& bitmap);
 Result<Bitmap> bitmap_from_gray(std::vector<uint8_t> gray, size_t width, size_t height);
 
 // The passes over a decoded colour bitmap: as is, prepared, sharpened, then turned.
 Result<ImageRead> read_image(Engines& engines, const Bitmap& colour);
-// Marks of a chosen text given the colour bitmap's measures.
-ImageRead classify(std::string text, float flat, float paper);
+// Marks of a chosen text given the colour bitmap's measures (light spread: imageprep::light_spread).
+ImageRead classify(std::string text, float flat, float paper, int light_spread);
 
 Result<ImageRead> run_image(Engines& engines, const std::string& path);
 Result<std::string> run(Engines& engines, const std::string& path);

@@ -16,14 +16,15 @@ struct ImageRead {
     float flat = 0.0f;  // share of flat pixel pairs of the scaled colour bitmap
     float paper = 0.0f; // share of paper-like pixels of the scaled colour bitmap
     bool doc_like = false;
-    bool photo = false;  // flat below 0.65: a camera photograph
+    bool photo = false;  // few flat pairs and uneven light: a camera photograph
     bool operator==(const ImageRead&) const = default;
 };
 
 // True for exactly "jpg", "jpeg", "png", "bmp", "tif", "tiff" (callers lower-case first).
 bool is_image_ext(std::string_view ext);
 
-// The installed engines: the profile language first (from the locale), then French and English.
+// The installed engines: the profile language first (from the locale), then French and English,
+// each loaded when first needed.
 Engines installed_engines();
 
 // Recognised text of an image, or of the first pages of a PDF (extension "pdf").

@@ -15,6 +15,8 @@ constexpr size_t kAcceptWords = 25;
 constexpr size_t kSharpenedEnough = 12;
 constexpr size_t kFewWords = 3;
 constexpr float kPaperLike = 0.15f;
+// Light spread (luma levels) up to which a picture is lit as evenly as a scanner lights a page.
+constexpr int kEvenLight = 20;
 
 std::string candidate_text(const Recognition& r) {
     if (!r.lines || r.lines->empty()) return r.text;
@@ -33,6 +35,24 @@ std::string candidate_text(const Recognition& r) {
 }
 
 }  // namespace
+
+Bitmap turned(const Bitmap& in, int quarters) {
+    Bitmap out = in;
+    for (int q = 0; q < quarters % 4; ++q) {
+        if (out.format == Bitmap::Format::gray) {
+            auto t = imageprep::rotate90(out.data, out.width, out.height);
+            out = {Bitmap::Format::gray, t.width, t.height, std::move(t.pixels)};
+            continue;
+        }
+        const size_t w = out.width, h = out.height;
+        Bitmap next{Bitmap::Format::bgra, h, w, std::vector<uint8_t>(w * h * 4)};
+        for (size_t y = 0; y < h; ++y)
+            for (size_t x = 0; x < w; ++x)
+                std::copy_n(&out.data[(y * w + x) * 4], 4, &next.data[(x * h + (h - 1 - y)) * 4]);
+        out = std::move(next);
+    }
+    return out;
+}
 
 std::string read_bitmap(Engines& engines, const Bitmap& bitmap) {
     if (engines.empty() || bitmap.width > kMaxImageDimension || bitmap.height > kMaxImageDimension) return {};
@@ -67,48 +87,63 @@ Result<Bitmap> bitmap_from_gray(std::vector<uint8_t> gray, size_t width, size_t 
     return Bitmap{Bitmap::Format::gray, width, height, std::move(gray)};
 }
 
-ImageRead classify(std::string text, float flat, float paper) {
+ImageRead classify(std::string text, float flat, float paper, int light_spread) {
     const size_t score = imageprep::word_score(text);
     const size_t lines = imageprep::text_lines(text);
-    const bool photo = flat < 0.65f;
+    // Few identical neighbours: a camera's grain, or a scanner's noise and grey paper. Only
+    // uneven light tells the camera.
+    const bool photo = flat < 0.65f && light_spread > kEvenLight;
     const bool paper_page = paper >= 0.25f;
     const size_t min_lines = photo ? 2 : 4;
     const size_t min_words = photo ? (paper_page ? 4 : 8) : (paper_page ? 6 : 20);
     return {std::move(text), flat, paper, lines >= min_lines && score >= min_words, photo};
 }
 
-Result<ImageRead> read_image(Engines& engines, const Bitmap& colour) {
+Result<ImageRead> read_image(Engines& engines, const Bitmap& stored) {
+    // The orientation is settled before any read is accepted: turned print reads as plausible
+    // letter soup, sometimes enough of it to pass the word count.
+    const std::optional<int> turns = engines.empty() ? std::nullopt : engines.front()->upright_turns(stored);
+    const Bitmap upright = turns && *turns ? turned(stored, *turns) : Bitmap{};
+    const Bitmap& colour = turns && *turns ? upright : stored;
+
     ScoredRead best = scored(engines, colour);
     const std::vector<uint8_t> px = pixels(colour);
     const float paper = imageprep::paper_ratio(px);
     const float flat = imageprep::flat_ratio(px, colour.width, colour.height);
-    auto done = [&] { return classify(std::move(best.text), flat, paper); };
+    const int spread = imageprep::light_spread(px, colour.width, colour.height);
     // Keeps a later pass only when it finds strictly more words.
     auto consider = [&](ScoredRead r) {
         if (r.score <= best.score) return false;
         best = std::move(r);
         return true;
     };
+    auto done = [&] { return classify(std::move(best.text), flat, paper, spread); };
+    // Without the engine's word on the orientation, an accepted read must also beat its half turn.
+    auto accept = [&](const Bitmap& read) {
+        if (!turns) consider(scored(engines, turned(read, 2)));
+        return done();
+    };
 
     const bool paper_like = paper >= kPaperLike;
-    if (best.score >= kAcceptWords || (!paper_like && best.score < kFewWords)) return done();
+    if (best.score >= kAcceptWords) return accept(colour);
+    if (!paper_like && best.score < kFewWords) return done();
 
     auto normalised = bitmap_from_gray(
         imageprep::normalize_document(imageprep::to_gray(px), colour.width, colour.height), colour.width,
         colour.height);
     if (!normalised) return Err{normalised.error()};
     const Bitmap& norm = normalised.value();
-    if (consider(scored(engines, norm)) && best.score >= kAcceptWords) return done();
+    if (consider(scored(engines, norm)) && best.score >= kAcceptWords) return accept(norm);
 
     auto sharp = bitmap_from_gray(imageprep::sharpen(norm.data, norm.width, norm.height), norm.width, norm.height);
     if (!sharp) return Err{sharp.error()};
-    consider(scored(engines, sharp.value()));
-    if (best.score >= kSharpenedEnough) return done();
+    const bool sharp_best = consider(scored(engines, sharp.value()));
+    if (best.score >= kSharpenedEnough) return accept(sharp_best ? sharp.value() : norm);
 
-    imageprep::GrayImage turned{norm.data, norm.width, norm.height};
+    imageprep::GrayImage turning{norm.data, norm.width, norm.height};
     for (int quarter = 1; quarter <= 3; ++quarter) {
-        turned = imageprep::rotate90(turned.pixels, turned.width, turned.height);
-        auto bitmap = bitmap_from_gray(turned.pixels, turned.width, turned.height);
+        turning = imageprep::rotate90(turning.pixels, turning.width, turning.height);
+        auto bitmap = bitmap_from_gray(turning.pixels, turning.width, turning.height);
         if (!bitmap) return Err{bitmap.error()};
         if (consider(scored(engines, bitmap.value())) && best.score >= kAcceptWords) return done();
     }

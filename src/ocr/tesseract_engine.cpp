@@ -5,8 +5,10 @@
 #include <tesseract/resultiterator.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vantry::ocr {
 
@@ -19,6 +21,8 @@ std::string default_tessdata() { return VANTRY_TESSDATA_DIR; }
 namespace {
 
 constexpr float kMinWordConfidence = 60.0f;
+// Orientation verdicts below this confidence are no verdict (Tesseract's own scale).
+constexpr float kMinOrientationConfidence = 2.0f;
 constexpr size_t kMaxSide = 1 << 16;  // keeps sizes and strides within int
 
 struct TextDeleter {
@@ -26,12 +30,37 @@ struct TextDeleter {
 };
 using OwnedText = std::unique_ptr<char, TextDeleter>;
 
+// Hands a bitmap to an API; the caller has checked its size.
+void set_image(tesseract::TessBaseAPI& api, const Bitmap& bitmap) {
+    const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.height);
+    if (bitmap.format == Bitmap::Format::gray) {
+        api.SetImage(bitmap.data.data(), w, h, 1, w);
+    } else {
+        std::vector<uint8_t> rgba(bitmap.data.size());
+        for (size_t i = 0; i + 3 < bitmap.data.size(); i += 4) {
+            rgba[i] = bitmap.data[i + 2];
+            rgba[i + 1] = bitmap.data[i + 1];
+            rgba[i + 2] = bitmap.data[i];
+            rgba[i + 3] = bitmap.data[i + 3];
+        }
+        api.SetImage(rgba.data(), w, h, 4, w * 4);  // Tesseract copies the pixels
+    }
+    api.SetSourceResolution(300);
+}
+
+bool usable(const Bitmap& bitmap) {
+    const size_t depth = bitmap.format == Bitmap::Format::gray ? 1 : 4;
+    return bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= kMaxSide && bitmap.height <= kMaxSide &&
+           bitmap.data.size() >= bitmap.width * bitmap.height * depth;
+}
+
 class TesseractEngine : public Engine {
 public:
     explicit TesseractEngine(std::string code) : code_(std::move(code)) {}
     ~TesseractEngine() override { api_.End(); }
 
     Status init(const std::string& tessdata) {
+        tessdata_ = tessdata;
         // Leptonica's notices would otherwise reach standard error on every odd image.
         setMsgSeverity(L_SEVERITY_ERROR);
         std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
@@ -44,27 +73,23 @@ public:
     const std::string& language() const override { return code_; }
 
     Result<Recognition> recognise(const Bitmap& bitmap) override {
-        const size_t depth = bitmap.format == Bitmap::Format::gray ? 1 : 4;
-        if (bitmap.width == 0 || bitmap.height == 0 || bitmap.width > kMaxSide || bitmap.height > kMaxSide ||
-            bitmap.data.size() < bitmap.width * bitmap.height * depth)
-            return Err{"invalid_bitmap"};
-        const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.height);
-        if (bitmap.format == Bitmap::Format::gray) {
-            api_.SetImage(bitmap.data.data(), w, h, 1, w);
-        } else {
-            std::vector<uint8_t> rgba(bitmap.data.size());
-            for (size_t i = 0; i + 3 < bitmap.data.size(); i += 4) {
-                rgba[i] = bitmap.data[i + 2];
-                rgba[i + 1] = bitmap.data[i + 1];
-                rgba[i + 2] = bitmap.data[i];
-                rgba[i + 3] = bitmap.data[i + 3];
-            }
-            api_.SetImage(rgba.data(), w, h, 4, w * 4);
-        }
-        api_.SetSourceResolution(300);
+        if (!usable(bitmap)) return Err{"invalid_bitmap"};
+        set_image(api_, bitmap);
         Result<Recognition> out = read();
         api_.Clear();
         return out;
+    }
+
+    std::optional<int> upright_turns(const Bitmap& bitmap) override {
+        if (!usable(bitmap) || !orientation_api()) return std::nullopt;
+        set_image(*osd_, bitmap);
+        int degrees = 0;
+        float confidence = 0;
+        const bool found = osd_->DetectOrientationScript(&degrees, &confidence, nullptr, nullptr);
+        osd_->Clear();
+        if (!found || confidence < kMinOrientationConfidence) return std::nullopt;
+        // Tesseract gives how far the page is turned clockwise; turning on to a full turn sets it upright.
+        return (4 - (degrees / 90) % 4) % 4;
     }
 
 private:
@@ -104,8 +129,28 @@ private:
         return std::make_pair(std::string(text.get()), WordBox{float(l), float(t), float(r - l), float(b - t)});
     }
 
+    // The orientation model is loaded on first use, and only when installed.
+    tesseract::TessBaseAPI* orientation_api() {
+        if (osd_ || osd_missing_) return osd_.get();
+        std::error_code ec;
+        osd_missing_ = !std::filesystem::is_regular_file(std::filesystem::path(tessdata_) / "osd.traineddata", ec);
+        if (osd_missing_) return nullptr;
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
+        if (api->Init(tessdata_.c_str(), "osd", tesseract::OEM_TESSERACT_ONLY, nullptr, 0, &names, &values, false) != 0) {
+            osd_missing_ = true;
+            return nullptr;
+        }
+        api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+        osd_ = std::move(api);
+        return osd_.get();
+    }
+
     std::string code_;
+    std::string tessdata_;
     tesseract::TessBaseAPI api_;
+    std::unique_ptr<tesseract::TessBaseAPI> osd_;
+    bool osd_missing_ = false;
 };
 
 }  // namespace

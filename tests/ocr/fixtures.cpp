@@ -151,11 +151,47 @@ Image low_contrast(const Image& page) {
 
 Image camera(const Image& page) {
     Lcg rng(20240314);
+    Image out{page.w, page.h, std::vector<uint8_t>(page.bgra.size())};
+    // The sheet lies on a desk, seen from above its foot: narrower at the top, with desk around it.
+    const double top = 0.05 * double(page.h), bottom = 0.97 * double(page.h);
+    for (size_t y = 0; y < page.h; ++y)
+        for (size_t x = 0; x < page.w; ++x) {
+            const double fy = (double(y) - top) / (bottom - top);
+            const double inset = (0.11 - 0.07 * fy) * double(page.w);
+            const double fx = (double(x) - inset) / (double(page.w) - 2 * inset);
+            // The light falls off away from the lamp at the top left.
+            const double light = 1.0 - 0.35 * (double(x) / double(page.w) + double(y) / double(page.h)) / 2;
+            uint8_t* p = &out.bgra[(y * page.w + x) * 4];
+            double r = 96, g = 72, b = 52;  // the desk
+            if (fy >= 0 && fy < 1 && fx >= 0 && fx < 1) {
+                const size_t sx = std::min(page.w - 1, size_t(fx * double(page.w)));
+                const size_t sy = std::min(page.h - 1, size_t(fy * double(page.h)));
+                const double v = page.bgra[(sy * page.w + sx) * 4 + 1];
+                r = v * 0.99, g = v * 0.95, b = v * 0.88;
+            }
+            p[2] = clamp8(r * light + rng.between(-14, 14));
+            p[1] = clamp8(g * light + rng.between(-14, 14));
+            p[0] = clamp8(b * light + rng.between(-14, 14));
+            p[3] = 255;
+        }
+    return out;
+}
+
+Image scanner_noise(const Image& page) {
+    Lcg rng(31);
     return per_pixel(page, [&](size_t, size_t, uint8_t* p) {
-        const double v = p[1];
-        p[2] = clamp8(v * 0.99 + rng.between(-14, 14));
-        p[1] = clamp8(v * 0.95 + rng.between(-14, 14));
-        p[0] = clamp8(v * 0.88 + rng.between(-14, 14));
+        for (int c = 0; c < 3; ++c) p[c] = clamp8(p[c] + rng.between(-16, 16));
+    });
+}
+
+Image grey_paper(const Image& page) {
+    Lcg rng(77);
+    return per_pixel(page, [&](size_t, size_t, uint8_t* p) {
+        const double v = p[1] / 255.0;  // 1 on paper, 0 on ink
+        const int grain = rng.between(-5, 5);
+        p[2] = clamp8(30 + v * 178 + grain);
+        p[1] = clamp8(30 + v * 172 + grain);
+        p[0] = clamp8(30 + v * 160 + grain);
     });
 }
 

@@ -41,8 +41,13 @@ Image invoice_page(size_t w = 1414, size_t h = 2000);
 Image turned(const Image& img, int quarters);
 // Grey ink on grey paper under an illumination gradient.
 Image low_contrast(const Image& page);
-// Noise on every channel and a warm tint, as a phone camera gives.
+// The page photographed with a phone: lying on a desk, seen at a slant, lit unevenly, with a
+// warm tint and grain on every channel.
 Image camera(const Image& page);
+// A flatbed scan with noise on every channel.
+Image scanner_noise(const Image& page);
+// A flatbed scan of grey recycled paper with its grain.
+Image grey_paper(const Image& page);
 // Flat colours: a title bar, a panel and a few lines of text.
 Image screenshot();
 // Smooth colour noise with sensor grain and no text.

@@ -1,6 +1,7 @@
 // Image preparation: the pixel arithmetic and the text measures, on buffers made here.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "imageprep/imageprep.h"
@@ -326,6 +327,38 @@ TEST(FlatRatio, IdenticalPairsOnEveryThirdRow) {
         {"sampled rows and pairs", mixed, 5, 4, 0.75f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(imageprep::flat_ratio(c.px, c.w, c.h), c.expected) << c.name;
+}
+
+TEST(LightSpread, EvenPagesAndUnevenLight) {
+    struct Case {
+        const char* name;
+        Bytes px;
+        size_t w, h;
+        int expected;
+    };
+    // 64 × 64: each tile of the 8 × 8 grid is 8 pixels square, sampled at offsets 0, 3 and 6.
+    auto grey = [](size_t w, size_t h, const std::function<uint8_t(size_t, size_t)>& f) {
+        Bytes out;
+        for (size_t y = 0; y < h; ++y)
+            for (size_t x = 0; x < w; ++x) out.insert(out.end(), {f(x, y), f(x, y), f(x, y), 255});
+        return out;
+    };
+    const Case cases[] = {
+        {"uniform grey", grey(64, 64, [](size_t, size_t) { return uint8_t(180); }), 64, 64, 0},
+        // one sample in nine is ink: the tile's light is the paper's
+        {"ink on even paper", grey(64, 64, [](size_t x, size_t y) { return uint8_t(x % 8 == 3 && y % 8 == 3 ? 10 : 230); }),
+         64, 64, 0},
+        // tile column c is lit up to 4 × (8c + 6): 24 in the first column, 248 in the last
+        {"light falling off across", grey(64, 64, [](size_t x, size_t) { return uint8_t(4 * x); }), 64, 64, 224},
+        // six dark tiles of 64 are within the tenth left out; seven are not
+        {"a dark picture on six tiles", grey(64, 64, [](size_t x, size_t y) { return uint8_t(x < 48 && y < 8 ? 20 : 220); }),
+         64, 64, 0},
+        {"a dark picture on seven tiles", grey(64, 64, [](size_t x, size_t y) { return uint8_t(x < 56 && y < 8 ? 20 : 220); }),
+         64, 64, 200},
+        {"smaller than the grid", uniform_bgra(49, 0, 0, 0), 7, 7, 0},
+        {"buffer too short", uniform_bgra(64 * 63, 0, 0, 0), 64, 64, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(imageprep::light_spread(c.px, c.w, c.h), c.expected) << c.name;
 }
 
 TEST(WordScore, CountsWordLikeTokens) {

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "fixtures.h"
 #include "imageprep/imageprep.h"
 #include "ocr/imp.h"
 #include "scripted_engine.h"
@@ -31,11 +32,11 @@ struct PassRun {
     std::vector<Seen> seen;
 };
 
-// One engine answering pass after pass.
-PassRun run_passes(const Bitmap& colour, std::vector<Answer> passes) {
+// One engine answering pass after pass; `upright` is its orientation verdict.
+PassRun run_passes(const Bitmap& colour, std::vector<Answer> passes, std::optional<int> upright = 0) {
     PassRun run;
     Engines engines;
-    engines.push_back(std::make_unique<ScriptedEngine>("fra", std::move(passes), &run.seen));
+    engines.push_back(std::make_unique<ScriptedEngine>("fra", std::move(passes), &run.seen, upright));
     auto r = imp::read_image(engines, colour);
     EXPECT_TRUE(r.ok());
     if (r) run.read = r.value();
@@ -76,6 +77,45 @@ TEST(ImagePasses, WhenTheSearchStops) {
         PassRun run = run_passes(c.bitmap, c.passes);
         EXPECT_EQ(run.seen.size(), c.passes_run) << c.name;
         EXPECT_EQ(run.read.text, c.chosen) << c.name;
+    }
+}
+
+// A white page whose top-left pixel is black: any turn of it starts with a white byte.
+Bitmap marked_page() {
+    Bitmap bm = white_page();
+    bm.data[0] = bm.data[1] = bm.data[2] = 0;
+    return bm;
+}
+
+TEST(ImagePasses, OrientationIsSettledBeforeAReadIsAccepted) {
+    struct Case {
+        const char* name;
+        Bitmap bitmap;
+        std::optional<int> upright;
+        std::vector<Answer> passes;
+        std::string chosen;
+        std::vector<std::pair<size_t, uint8_t>> seen;  // width and first byte of each pass's bitmap
+    };
+    const Case cases[] = {
+        {"upright: read as stored", marked_page(), 0, texts({words(30)}), words(30), {{60, 0}}},
+        {"upside down: turned before the first read", marked_page(), 2, texts({words(30)}), words(30), {{60, 255}}},
+        {"a quarter turn: the first read is of the turned page", marked_page(), 1, texts({words(30)}), words(30),
+         {{40, 255}}},
+        {"no verdict: letter soup passing the count loses to its half turn", marked_page(), std::nullopt,
+         texts({words(30), words(40)}), words(40), {{60, 0}, {60, 255}}},
+        {"no verdict: a half turn reading less keeps the first read", marked_page(), std::nullopt,
+         texts({words(30), words(10)}), words(30), {{60, 0}, {60, 255}}},
+        {"no verdict: accepted after sharpening, compared with the half turn", marked_page(), std::nullopt,
+         texts({words(5), words(10), words(12), words(20)}), words(20), {{60, 0}, {60, 0}, {60, 0}, {60, 255}}},
+        {"no verdict: a picture with two words is accepted as it is", red_picture(), std::nullopt, texts({words(2)}),
+         words(2), {{60, 0}}},
+    };
+    for (const auto& c : cases) {
+        PassRun run = run_passes(c.bitmap, c.passes, c.upright);
+        EXPECT_EQ(run.read.text, c.chosen) << c.name;
+        std::vector<std::pair<size_t, uint8_t>> seen;
+        for (const auto& s : run.seen) seen.emplace_back(s.width, s.first_byte);
+        EXPECT_EQ(seen, c.seen) << c.name;
     }
 }
 
@@ -121,34 +161,63 @@ TEST(ImagePasses, EveryEngineReadsEachPass) {
 TEST(Classify, DocumentLikeRows) {
     struct Case {
         float flat, paper;
+        int spread;
         size_t words, lines;
         bool doc_like, photo;
     };
     const Case cases[] = {
-        // camera photo (flat under 0.65), little paper: 2 lines and 8 words
-        {0.3f, 0.1f, 8, 2, true, true},
-        {0.3f, 0.1f, 7, 2, false, true},
-        {0.3f, 0.1f, 40, 1, false, true},
+        // camera photo (flat under 0.65, uneven light), little paper: 2 lines and 8 words
+        {0.3f, 0.1f, 40, 8, 2, true, true},
+        {0.3f, 0.1f, 40, 7, 2, false, true},
+        {0.3f, 0.1f, 40, 40, 1, false, true},
         // camera photo of paper: 4 words suffice
-        {0.3f, 0.25f, 4, 2, true, true},
-        {0.3f, 0.25f, 3, 2, false, true},
-        {0.3f, 0.2499f, 4, 2, false, true},
+        {0.3f, 0.25f, 40, 4, 2, true, true},
+        {0.3f, 0.25f, 40, 3, 2, false, true},
+        {0.3f, 0.2499f, 40, 4, 2, false, true},
         // screenshot (flat): never with 3 lines; 4 lines need 20 words, or 6 on paper
-        {0.9f, 0.1f, 40, 3, false, false},
-        {0.9f, 0.1f, 20, 4, true, false},
-        {0.9f, 0.1f, 19, 4, false, false},
-        {0.9f, 0.25f, 6, 4, true, false},
-        {0.9f, 0.25f, 5, 4, false, false},
+        {0.9f, 0.1f, 40, 40, 3, false, false},
+        {0.9f, 0.1f, 0, 20, 4, true, false},
+        {0.9f, 0.1f, 0, 19, 4, false, false},
+        {0.9f, 0.25f, 0, 6, 4, true, false},
+        {0.9f, 0.25f, 0, 5, 4, false, false},
         // the photo boundary
-        {0.65f, 0.1f, 8, 2, false, false},
-        {0.6499f, 0.1f, 8, 2, true, true},
+        {0.65f, 0.1f, 40, 8, 2, false, false},
+        {0.6499f, 0.1f, 40, 8, 2, true, true},
+        // grainy but evenly lit: a scan, read by the scan rules
+        {0.3f, 0.5f, 20, 4, 2, false, false},
+        {0.3f, 0.5f, 20, 6, 4, true, false},
+        {0.3f, 0.5f, 21, 4, 2, true, true},
     };
     for (const auto& c : cases) {
-        ImageRead r = imp::classify(words(c.words, c.lines), c.flat, c.paper);
-        EXPECT_EQ(r.doc_like, c.doc_like) << c.flat << " " << c.paper << " " << c.words << "/" << c.lines;
-        EXPECT_EQ(r.photo, c.photo) << c.flat;
+        ImageRead r = imp::classify(words(c.words, c.lines), c.flat, c.paper, c.spread);
+        EXPECT_EQ(r.doc_like, c.doc_like) << c.flat << " " << c.paper << " " << c.spread << " " << c.words << "/" << c.lines;
+        EXPECT_EQ(r.photo, c.photo) << c.flat << " " << c.spread;
         EXPECT_EQ(r.flat, c.flat);
         EXPECT_EQ(r.paper, c.paper);
+    }
+}
+
+TEST(PhotoMark, AFlatScanOfAPaperIsNoPhoto) {
+    namespace fx = fixtures;
+    struct Case {
+        const char* name;
+        fx::Image image;
+        bool photo;
+    };
+    const fx::Image page = fx::invoice_page();
+    const Case cases[] = {
+        {"clean scan", page, false},
+        {"noisy scan", fx::scanner_noise(page), false},
+        {"grey-paper scan", fx::grey_paper(page), false},
+        {"screenshot", fx::screenshot(), false},
+        {"phone photo of the page: slant, desk, uneven light", fx::camera(page), true},
+        {"photo without text", fx::photo(), true},
+    };
+    for (const auto& c : cases) {
+        const Bitmap bm{Bitmap::Format::bgra, c.image.w, c.image.h, c.image.bgra};
+        PassRun run = run_passes(bm, texts({words(30, 6)}));
+        EXPECT_EQ(run.read.photo, c.photo) << c.name << ": flat " << run.read.flat << ", light spread "
+                                           << imageprep::light_spread(bm.data, bm.width, bm.height);
     }
 }
 
@@ -246,6 +315,48 @@ TEST(ReadBitmap, OversizedBitmapsAndNoEngine) {
 }
 
 // ---- the engine list ----
+
+// Engines answering one text per language, noting which languages were loaded.
+class NotingFactory : public EngineFactory {
+public:
+    NotingFactory(std::map<std::string, std::string> texts, std::vector<std::string>* loaded)
+        : texts_(std::move(texts)), loaded_(loaded) {}
+    bool has_language(const std::string& code) const override { return texts_.count(code) > 0; }
+    Result<std::unique_ptr<Engine>> create(const std::string& code) const override {
+        loaded_->push_back(code);
+        if (texts_.at(code) == "broken") return Err{"cannot load"};
+        return std::unique_ptr<Engine>(std::make_unique<ScriptedEngine>(code, std::vector<Answer>{{texts_.at(code)}}));
+    }
+
+private:
+    std::map<std::string, std::string> texts_;
+    std::vector<std::string>* loaded_;
+};
+
+TEST(EngineList, EnglishIsLoadedOnlyWhenFrenchReadsTooLittle) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> texts;
+        std::vector<std::string> listed, loaded_before_a_read, loaded;
+        std::string read;
+    };
+    const std::string enough(201, 'x'), short_text(200, 'x');
+    const Case cases[] = {
+        {"French reads enough", {{"fra", enough}, {"eng", "english"}}, {"fra", "eng"}, {}, {"fra"}, enough},
+        {"French reads too little", {{"fra", short_text}, {"eng", enough}}, {"fra", "eng"}, {}, {"fra", "eng"}, enough},
+        {"French cannot load", {{"fra", "broken"}, {"eng", "english"}}, {"fra", "eng"}, {}, {"fra", "eng"}, "english"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> loaded;
+        Engines list = imp::lazy_engines(std::make_shared<NotingFactory>(c.texts, &loaded), "fra");
+        std::vector<std::string> listed;
+        for (const auto& e : list) listed.push_back(e->language());
+        EXPECT_EQ(listed, c.listed) << c.name;
+        EXPECT_EQ(loaded, c.loaded_before_a_read) << c.name;
+        EXPECT_EQ(imp::read_bitmap(list, white_page()), c.read) << c.name;
+        EXPECT_EQ(loaded, c.loaded) << c.name;
+    }
+}
 
 TEST(EngineList, ProfileLanguageThenFrenchAndEnglish) {
     using Env = std::map<std::string, std::string>;

@@ -13,31 +13,38 @@ using namespace vantry::ocr::fixtures;
 
 namespace {
 
-// The real engine, counting the bitmaps it reads.
+// The real engine, counting the bitmaps it reads; its orientation verdicts can be withheld,
+// as on a machine without the orientation data.
 class Counting : public Engine {
 public:
-    Counting(std::unique_ptr<Engine> inner, size_t* calls) : inner_(std::move(inner)), calls_(calls) {}
+    Counting(std::unique_ptr<Engine> inner, size_t* calls, const bool* orientation)
+        : inner_(std::move(inner)), calls_(calls), orientation_(orientation) {}
     const std::string& language() const override { return inner_->language(); }
     Result<Recognition> recognise(const Bitmap& bm) override {
         ++*calls_;
         return inner_->recognise(bm);
     }
+    std::optional<int> upright_turns(const Bitmap& bm) override {
+        return *orientation_ ? inner_->upright_turns(bm) : std::nullopt;
+    }
 
 private:
     std::unique_ptr<Engine> inner_;
     size_t* calls_;
+    const bool* orientation_;
 };
 
 // French then English. The French engine reads every pass once, so its calls count the passes.
 struct RealEngines {
     size_t passes = 0, english = 0;
+    bool orientation = true;
     Engines list;
     RealEngines() {
         TesseractFactory factory(default_tessdata());
         auto fra = factory.create("fra");
         auto eng = factory.create("eng");
-        if (fra) list.push_back(std::make_unique<Counting>(std::move(fra).value(), &passes));
-        if (eng) list.push_back(std::make_unique<Counting>(std::move(eng).value(), &english));
+        if (fra) list.push_back(std::make_unique<Counting>(std::move(fra).value(), &passes, &orientation));
+        if (eng) list.push_back(std::make_unique<Counting>(std::move(eng).value(), &english, &orientation));
     }
 };
 
@@ -64,18 +71,45 @@ TEST_F(RealEngine, CleanPageIsReadInOnePass) {
     EXPECT_EQ(ocr_file(engines.list, dir / "facture.png"), r.text);
 }
 
-TEST_F(RealEngine, TurnedPagesAreReadByThePassThatSetsThemUpright) {
-    struct Case {
-        int quarters;   // clockwise, in the stored pixels
-        size_t passes;  // the upright pass ends the search with 25 words or more
-    };
-    // Upside down: the 180° pass. A quarter anticlockwise: the 90° pass. (A quarter clockwise is
-    // set upright by the engine's own layout analysis at pass 0.)
-    for (auto c : {Case{2, 5}, Case{3, 4}, Case{1, 1}}) {
+TEST_F(RealEngine, TurnedPagesAreSetUprightBeforeTheFirstRead) {
+    for (int quarters : {1, 2, 3}) {
         engines.passes = 0;
-        ImageRead r = read("turned" + std::to_string(c.quarters) + ".png", turned(invoice_page(), c.quarters));
-        EXPECT_GE(chosen_found(r.text), 8) << c.quarters << ": " << r.text;
-        EXPECT_EQ(engines.passes, c.passes) << c.quarters;
+        ImageRead r = read("turned" + std::to_string(quarters) + ".png", turned(invoice_page(), quarters));
+        EXPECT_GE(chosen_found(r.text), 8) << quarters << ": " << r.text;
+        EXPECT_EQ(engines.passes, 1u) << quarters;
+    }
+}
+
+// A notice in capitals, three times over. Many capitals turned upside down are capitals again
+// (N, O, S, H, I, X, Z) or near enough, so the stored page gives confident letter soup.
+Image notice_in_capitals() {
+    const std::vector<std::string> notice{
+        "AVIS DE SITUATION DU DOSSIER",       "MONSIEUR SIMON DUPONT",
+        "12 RUE DES SOURCES",                  "74200 THONON LES BAINS",
+        "NUMERO DE DOSSIER : 8015 ONZE",       "OBJET : SUIVI DE VOS SOINS",
+        "NOS SERVICES ONT INSCRIT VOS SOINS",  "DU MOIS DE JUIN ET DU MOIS DE JUILLET",
+        "SOLDE DU DOSSIER : 0,00 EUR",         "DOSSIER SUIVI PAR NOS SERVICES DU SUD OUEST",
+        "SIGNE : LE DIRECTEUR",
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) lines.insert(lines.end(), notice.begin(), notice.end());
+    return render_text(1414, 2000, lines, TextStyle{18});
+}
+
+TEST_F(RealEngine, UpsideDownPageWhoseSoupPassesTheCountIsTurned) {
+    const Image upside_down = turned(notice_in_capitals(), 2);
+    // The trap: as stored, the page reads as enough word-like tokens to be accepted at once.
+    const Bitmap stored{Bitmap::Format::bgra, upside_down.w, upside_down.h, upside_down.bgra};
+    const std::string soup = imp::read_bitmap(engines.list, stored);
+    ASSERT_GE(imageprep::word_score(soup), 25u) << soup;
+    ASSERT_EQ(soup.find("DOSSIER"), std::string::npos) << soup;
+
+    // With the orientation data the page is turned first; without, the half turn outreads the soup.
+    for (bool orientation : {true, false}) {
+        engines.orientation = orientation;
+        ImageRead r = read("a-l-envers.png", upside_down);
+        for (const char* word : {"DOSSIER", "JUILLET", "DIRECTEUR", "THONON"})
+            EXPECT_NE(r.text.find(word), std::string::npos) << "orientation data " << orientation << ": " << r.text;
     }
 }
 
@@ -129,6 +163,12 @@ TEST_F(RealEngine, ScannedPdfGivesItsFirstThreePages) {
     EXPECT_EQ(text.find("Page 4"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 3) << text;  // two lines a page, a feed after each
+}
+
+TEST_F(RealEngine, ScannedPdfPageUpsideDownIsReadUpright) {
+    scanned_pdf(dir / "retourne.pdf", {turned(invoice_page(), 2)}, 595, 842);
+    const std::string text = ocr_file(engines.list, dir / "retourne.pdf");
+    EXPECT_GE(chosen_found(text), 8) << text;
 }
 
 TEST_F(RealEngine, LongFirstPageStopsTheScannedPdf) {

@@ -1,6 +1,7 @@
 // A recognition engine that answers from a script, one entry per call, and records the bitmaps
 // it was given; and a factory over a set of "installed" languages.
 #pragma once
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,15 +19,18 @@ struct Answer {
 struct Seen {
     Bitmap::Format format;
     size_t width, height;
+    uint8_t first_byte;  // tells a turned bitmap from the one given
 };
 
 class ScriptedEngine : public Engine {
 public:
-    ScriptedEngine(std::string code, std::vector<Answer> script, std::vector<Seen>* seen = nullptr)
-        : code_(std::move(code)), script_(std::move(script)), seen_(seen) {}
+    // `upright`: the orientation verdict; an engine that knows pages are upright by default.
+    ScriptedEngine(std::string code, std::vector<Answer> script, std::vector<Seen>* seen = nullptr,
+                   std::optional<int> upright = 0)
+        : code_(std::move(code)), script_(std::move(script)), seen_(seen), upright_(upright) {}
     const std::string& language() const override { return code_; }
     Result<Recognition> recognise(const Bitmap& bitmap) override {
-        if (seen_) seen_->push_back({bitmap.format, bitmap.width, bitmap.height});
+        if (seen_) seen_->push_back({bitmap.format, bitmap.width, bitmap.height, bitmap.data.empty() ? uint8_t(0) : bitmap.data[0]});
         const Answer a = calls_ < script_.size() ? script_[calls_] : Answer{};
         ++calls_;
         if (a.fail) return Err{"scripted failure"};
@@ -45,12 +49,14 @@ public:
         }
         return r;
     }
+    std::optional<int> upright_turns(const Bitmap&) override { return upright_; }
     size_t calls() const { return calls_; }
 
 private:
     std::string code_;
     std::vector<Answer> script_;
     std::vector<Seen>* seen_;
+    std::optional<int> upright_;
     size_t calls_ = 0;
 };
 
