@@ -12,7 +12,7 @@ PACKAGES=(
   # core libraries
   libglib2.0-dev libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libsodium-dev libzip-dev libbrotli-dev libpoppler-cpp-dev ca-certificates
-  libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng
+  libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng tesseract-ocr-osd
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # recognition tests write TIFF tags; its benchmark compares with the command-line tool
