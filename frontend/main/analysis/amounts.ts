@@ -5,12 +5,21 @@ import type { Currency, FoundAmount } from "./types";
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
 const NUMBER_THEN_CURRENCY = new RegExp(
   String.raw`(${NUMBER})\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))`, "g");
+const NUMBER_THEN_CURRENCY_AT = /^[\d ,.]+?\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))/;
 const CURRENCY_THEN_NUMBER = new RegExp(
   String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "g");
 
-const DUE = /(?:net a payer|total ttc|montant ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc)[^\d\n]{0,25}$/;
+const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu)[^\d\n]{0,25}$/;
 const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
-
+// Reduced or increased fines are the alternatives, not the sum due.
+const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
+// After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
+const LABEL_THEN_NUMBER = new RegExp(
+  String.raw`(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|reste a payer|a regler|la somme de|amende forfaitaire|total net|total ht|montant ht|total tva|total general|solde a payer)[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
+// A row of column labels, the values on the next line in the same order.
+const COLUMN_LABEL = /total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht/g;
+const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
+const CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/g;
 const afterNumberChar = notAfter(/[\d.,]/);
 const afterLetter = notAfter(/[a-z]/);
 // "chf", "usd" and "eur" count only as whole words ("valeur 12" holds no amount).
@@ -45,16 +54,44 @@ function currencyCode(symbol: string): Currency {
 
 export function findAmounts(folded: string): FoundAmount[] {
   const amounts: FoundAmount[] = [];
-  const add = (index: number, number: string, symbol: string) => {
+  const taken = new Set<number>();
+  const add = (index: number, number: string, symbol: string, before = folded.slice(Math.max(0, index - 40), index)) => {
     const value = parseAmount(number);
-    if (value === null) return;
-    const before = folded.slice(Math.max(0, index - 40), index);
-    const isDue = DUE.test(before);
+    if (value === null || taken.has(index)) return;
+    taken.add(index);
+    const isDue = DUE.test(before) && !NOT_DUE.test(before);
     amounts.push({ value, currency: currencyCode(symbol), index, isTotal: isDue || TOTAL.test(before), isDue });
   };
+  // Cells first: their label is the column's, not the text before them.
+  const cells = columnValues(folded);
+  const cellCurrency = (index: number) => NUMBER_THEN_CURRENCY_AT.exec(folded.slice(index, index + 20))?.[1] ?? "eur";
+  for (const cell of cells) add(cell.index, cell.number, cellCurrency(cell.index), cell.label + " ");
   for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
   for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
+  const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
+  for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
+    const index = m.index + m[0].length - m[1].length;
+    if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
+  }
   return amounts.sort((a, b) => a.index - b.index);
+}
+
+/** Values under a row of labels ("Total HT TVA Total TTC", then "253,90 50,78 304,68"), with their label. */
+function columnValues(folded: string): Array<{ index: number; number: string; label: string }> {
+  const found: Array<{ index: number; number: string; label: string }> = [];
+  if (!folded.includes("ttc") && !folded.includes("payer")) return found;
+  let start = 0;
+  for (let end = folded.indexOf("\n"); end >= 0; start = end + 1, end = folded.indexOf("\n", start)) {
+    const header = folded.slice(start, end);
+    const labels = header.match(COLUMN_LABEL);
+    if (!labels || labels.length < 2 || header.replace(COLUMN_LABEL, "").replace(COLUMN_FILLER, "") !== "") continue;
+    const nextEnd = folded.indexOf("\n", end + 1);
+    const row = folded.slice(end + 1, nextEnd < 0 ? folded.length : nextEnd);
+    const cells = [...row.matchAll(CELL)];
+    if (cells.length !== labels.length || row.replace(CELL, "").replace(COLUMN_FILLER, "") !== "") continue;
+    cells.forEach((cell, k) => found.push({ index: end + 1 + cell.index, number: cell[0], label: labels[k] }));
+  }
+  return found;
 }
 
 /** The last amount due, else the largest total (the later among equals). */
