@@ -48,7 +48,12 @@ export interface Classification {
 export interface TypeHint {
   points: number;
   why: string;
+  /** Counted only for a type whose own words were found. */
+  needsStrong?: boolean;
 }
+
+// Bills and reminders carry an invoice's number, company ids and sum due as much as an invoice.
+const INVOICE_LIKE = ["energy_bill", "telecom_bill", "water_bill", "payment_reminder"];
 
 let compiled: CompiledDocumentType[] | null = null;
 let runMatcher: RunMatcher | null = null;
@@ -108,10 +113,12 @@ const REFERENCE_HINTS: Partial<Record<ReferenceKind, string>> = {
 export function entityTypeHints(entities: DocumentEntities | undefined): Map<string, TypeHint[]> {
   const hints = new Map<string, TypeHint[]>();
   if (!entities) return hints;
-  const add = (id: string, points: number, why: string) => {
+  const add = (id: string, points: number, why: string, needsStrong = false) => {
+    const hint: TypeHint = needsStrong ? { points, why, needsStrong } : { points, why };
     const list = hints.get(id);
-    if (list) list.push({ points, why });
-    else hints.set(id, [{ points, why }]);
+    if (list) list.push(hint);
+    else hints.set(id, [hint]);
+    if (id === "invoice") for (const like of INVOICE_LIKE) add(like, points, why, true);
   };
   const { mrz } = entities;
   if (mrz) {
@@ -192,6 +199,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
   if (strongHits === 0) score = Math.min(score, CAP_WITHOUT_STRONG);
   for (const pattern of entry.against) if (folded.test(pattern)) score -= AGAINST_PENALTY;
   for (const hint of hints ?? []) {
+    if (hint.needsStrong && strongHits === 0) continue;
     score += hint.points;
     evidence.push(hint.why);
   }
