@@ -215,6 +215,7 @@ function marginFactor(margin: number): number {
   return 0.4;
 }
 
+const BILLS = new Set(["energy_bill", "telecom_bill", "water_bill"]);
 const IDENTITY_TYPES = new Set(["passport", "identity_card", "residence_permit", "visa"]);
 
 export function scoreDocumentTypes(text: string, entities?: DocumentEntities): Classification {
@@ -243,7 +244,9 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   const ranked = ranking.slice(0, 5);
   if (!ranking.length || ranking[0].score < MIN_BEST_SCORE) return { best: null, ranked, confidence: 0 };
   const best = ranking[0];
-  const margin = best.score - (ranking[1]?.score ?? 0);
+  // A bill is an invoice too: the invoice right behind it leaves no doubt about the paper.
+  const rival = ranking.find((r, i) => i > 0 && !(r.id === "invoice" && BILLS.has(best.id)));
+  const margin = best.score - (rival?.score ?? 0);
   let confidence = Math.min(1, best.score / 6) * marginFactor(margin);
   if (entities?.mrz?.reliable && IDENTITY_TYPES.has(best.id)) confidence = Math.max(confidence, 0.97);
   return { best, ranked, confidence: Math.round(confidence * 100) / 100 };
