@@ -9,13 +9,15 @@ const NUMBER_THEN_CURRENCY_AT = /^[\d ,.]+?\s?(€|\$|£|(?:euros|euro|eur|usd|g
 const CURRENCY_THEN_NUMBER = new RegExp(
   String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "g");
 
-const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu)[^\d\n]{0,25}$/;
+const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu|reste du|montant preleve|somme a payer)[^\d\n]{0,25}$/;
 const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
 // Reduced or increased fines are the alternatives, not the sum due.
 const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
 // After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
 const LABEL_THEN_NUMBER = new RegExp(
   String.raw`(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|reste a payer|a regler|la somme de|amende forfaitaire|total net|total ht|montant ht|total tva|total general|solde a payer)[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
+// A receipt's line holding only "TOTAL" and a number with cents.
+const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
 // A row of column labels, the values on the next line in the same order.
 const COLUMN_LABEL = /total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht/g;
 const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
@@ -69,6 +71,7 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
   for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
+  for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
   for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
     const index = m.index + m[0].length - m[1].length;
     if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);

@@ -45,6 +45,7 @@ const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
   ["issue", SIGNATURE],
   // Events the paper reports, not its own date.
   ["reference", /(?:depuis le|ouvert(?:e)? le|prend(?:ra)? effet (?:le|au)|a compter du|\blivre(?:e)? le|date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)|commande du|commande le|votre (?:courrier|lettre|demande|mail|message) du|ancien solde (?:au|du))[^.\n]{0,6}$/],
+  ["issue", /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|bulletin de (?:paie|salaire)) (?:n[°o] ?:? ?[\w/-]+ )?du\s*:?\s*$/],
   ["issue", /(?:date d'?emission|emis(?:e)? le|edite(?:e)? le|date de (?:la )?facture|facture du|devis du|en date du|date du document|etabli(?:e)? le|delivre(?:e)? le|signe(?:e)? le|date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)|date d'edition|a jour au|(?:nouveau )?solde (?:crediteur |debiteur )?au|arrete(?:e)? au|situation au|\b4a ?[.:]|issued|invoice date|dated?)[^.\n]{0,6}$/],
   ["period", /(?:periode|du|au|mois de|debut|fin|from|to|period)[^.\n]{0,4}$/],
   ["issue", /(?:^|\n|,)[^\S\n]*le\s*:?\s*$/],

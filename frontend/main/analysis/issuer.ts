@@ -100,12 +100,13 @@ function isAddressee(text: string, index: number): boolean {
 }
 
 const PERSON_SENDER = new RegExp(`^\\s*(?:M\\.|Mme|Mlle|Monsieur|Madame)?\\s*[${CAPITAL}][\\p{L}'’-]+(?: [${CAPITAL}][\\p{L}'’-]+){1,2}\\s*\\n`, "u");
+const PROFESSIONAL_TITLE = /^\s*(?:Dr|Docteur|Pr|Professeur|Ma[îi]tre|Me)\b/u;
 const LETTER_SIGNS = /\b(?:madame, monsieur|madame,|monsieur,|objet ?:)/;
 
 /** A letter whose first line is a private person's name: whatever organisation it names is its addressee. */
 function writtenByPerson(text: string): boolean {
   const m = PERSON_SENDER.exec(text.slice(0, 120));
-  if (!m || !looksLikePerson(m[0].replace(/^\s*(?:M\.|Mme|Mlle|Monsieur|Madame)\s*/u, ""))) return false;
+  if (!m || PROFESSIONAL_TITLE.test(m[0]) || !looksLikePerson(m[0].replace(/^\s*(?:M\.|Mme|Mlle|Monsieur|Madame)\s*/u, ""))) return false;
   const folded = foldText(text.slice(0, 1500));
   return LETTER_SIGNS.test(folded) && !COMPANIES.test(m[0]);
 }

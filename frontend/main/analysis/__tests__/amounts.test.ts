@@ -12,6 +12,8 @@ describe("the document's main amount", () => {
     ["a sum in a letter", "je vous prie de bien vouloir me rembourser la somme de 350 euros", 350],
     ["a fine, not its reduced or increased forms", "Montant de l'amende forfaitaire : 135 €\nAmende forfaitaire minorée : 90 €\nAmende forfaitaire majorée : 375 €", 135],
     ["a receipt without currency sign", "2 BAGUETTE 2,40\nCROISSANT 1,10\nTOTAL TTC 12,50\nCB 12,50", 12.5],
+    ["a receipt's bare total line", "BAGUETTE 1,20\nTOTAL 23,45\nESPECES 30,00\nRENDU 6,55", 23.45],
+    ["what remains due", "Facture F-12 : 640,00 €\nAcompte versé : 100,00 €\nReste dû : 540,00 €", 540],
     ["a total with thousands and no sign", "TOTAL A PAYER 1 254,00", 1254],
     ["labels above their values", "Total HT  TVA 20 %  Total TTC\n253,90  50,78  304,68", 304.68],
     ["labels above values with currency", "Total HT TVA Net à payer\n1 000,00 € 200,00 € 1 200,00 €", 1200],
@@ -24,6 +26,7 @@ describe("the document's main amount", () => {
   it.each([
     ["a date after a total label", "Total TTC au 12.05.2024"],
     ["a count after a total label", "Total : 3 articles"],
+    ["a statement's totals of operations", "Total des opérations 3 456,78 2 100,00"],
     ["a percentage row", "Total HT TVA Total TTC\n20,00 % 5,50 % 10,00 %x"],
     ["a quantity and code", "Total TTC réf 12345"],
     ["a row that does not fill the labels", "Total HT TVA Total TTC\n253,90 50,78"],

@@ -28,6 +28,8 @@ describe("the document's own date", () => {
     ["a city heading a letter", "Marseille, le 7 mars 2024\nObjet : résiliation", "2024-03-07"],
     ["a statement under its period's end", "RELEVÉ DE COMPTE\nPériode du 01/09/2024 au 30/09/2024\n05/09/2024 CB CARREFOUR 45,10", "2024-09-30"],
     ["a statement's new balance", "Ancien solde au 31/08/2024 1 200,00\n12/09/2024 VIR SALAIRE\nNouveau solde au 30/09/2024 1 540,00", "2024-09-30"],
+    ["an invoice numbered and dated, over its service period", "Facture n° FA-2024-12 du 05/03/2024\nConsommation du 01/02/2024 au 29/02/2024", "2024-03-05"],
+    ["a statement's start date is no issue date", "Relevé du 01/09/2024 au 30/09/2024", "2024-09-30"],
     ["your letter of", "Suite à votre courrier du 02/02/2024, nous\nLe 10/02/2024", "2024-02-10"],
   ])("%s", (_why, text, expected) => {
     expect(documentDate(text)).toBe(expected);
