@@ -37,7 +37,7 @@ const BIRTH_AGE = 14;
 // Tried in order on the 45 characters before a date; the first that matches gives its role.
 const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
   ["reference", /\b(?:loi|decret|arrete|ordonnance|directive|reglement|code)(?: n[°o]? ?[\w-]+)? du\s*$/],
-  ["birth", /(?:\bne(?:\(e\)|e)? ?(?:le|a)\b|naissance|born|birth)[^.\n]{0,15}$/],
+  ["birth", /(?:\bne(?:\(e\)|e)? ?(?:le|a)\b|naissance|born|birth)[^.\n]{0,15}$|(?:^|\n)[^\S\n]*3 ?[.:][^\S\n]*$/],
   ["expiry", /(?:valable|valide|validite|expire|expiration|echeance de validite|valid until|valid to|expiry|expires|\b4b ?[.:])[^.\n]{0,25}$/],
   // Debits and payment deadlines: a bill is filed under its own date, never these.
   ["due", /(?:echeance|a regler|a payer avant|payable|paiement avant|avant le|date limite|due date|due on|pay by|au plus tard|preleve(?:e|s)? (?:le|a partir du|sur votre compte le)|prelevement (?:le|du|effectue le|prevu le)|date de prelevement|debite(?:e)? le)[^.\n]{0,25}$/],

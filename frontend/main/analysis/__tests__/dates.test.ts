@@ -14,6 +14,7 @@ describe("the document's own date", () => {
     ["birth with a parenthesis", "Nom : MARTIN\nNé(e) le : 12/05/1985 à Lyon\nDate de délivrance : 03/02/2021", "2021-02-03"],
     ["birth, feminine", "Née le 02/11/1990\nDélivrée le 14/06/2022", "2022-06-14"],
     ["unlabelled birth followed by its place", "3. 12.05.1985 LYON\n4a. 01.02.2015 4b. 01.02.2030", "2015-02-01"],
+    ["a licence read without its issue field", "PERMIS DE CONDUIRE\n3. 23.08.1990 ROUEN\n4b. 12.05.2031", null],
     ["an account open since", "Compte ouvert le 12/01/2015\nRelevé édité le 01/10/2024", "2024-10-01"],
     ["a contract taking effect", "Votre contrat prend effet le 01/01/2024.\nFait à Lyon, le 12/12/2023", "2023-12-12"],
     ["a debit is no issue date", "Facture du 05/10/2024\nMontant qui sera prélevé le 20/10/2024", "2024-10-05"],
