@@ -20,6 +20,7 @@ const LABEL_THEN_NUMBER = new RegExp(
 const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
 // A row of column labels, the values on the next line in the same order.
 const COLUMN_LABEL = /total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht/g;
+const COLUMN_DUE = /ttc|net a payer|reste a payer/g;
 const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
 const CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/g;
 const afterNumberChar = notAfter(/[\d.,]/);
@@ -71,6 +72,8 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
   for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
+  // Without a currency only when no sum due carries one.
+  if (amounts.some((a) => a.isDue)) return amounts.sort((a, b) => a.index - b.index);
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
   for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
     const index = m.index + m[0].length - m[1].length;
@@ -82,9 +85,13 @@ export function findAmounts(folded: string): FoundAmount[] {
 /** Values under a row of labels ("Total HT TVA Total TTC", then "253,90 50,78 304,68"), with their label. */
 function columnValues(folded: string): Array<{ index: number; number: string; label: string }> {
   const found: Array<{ index: number; number: string; label: string }> = [];
-  if (!folded.includes("ttc") && !folded.includes("payer")) return found;
-  let start = 0;
-  for (let end = folded.indexOf("\n"); end >= 0; start = end + 1, end = folded.indexOf("\n", start)) {
+  let done = -1; // end of the last header line looked at
+  for (const due of folded.matchAll(COLUMN_DUE)) {
+    if (due.index < done) continue;
+    const start = folded.lastIndexOf("\n", due.index) + 1;
+    let end = folded.indexOf("\n", due.index);
+    if (end < 0) end = folded.length;
+    done = end;
     const header = folded.slice(start, end);
     const labels = header.match(COLUMN_LABEL);
     if (!labels || labels.length < 2 || header.replace(COLUMN_LABEL, "").replace(COLUMN_FILLER, "") !== "") continue;

@@ -28,7 +28,7 @@ const CARD_LINE = /^[^\S\n]*(?:\d{2}[/.]\d{2}(?:[/.]\d{2,4})?[^\S\n]+){0,2}(?:pa
 
 /** The words of the text outside card payment lines. */
 function wordsOutsideCardLines(text: string): string[] {
-  return words(foldText(text).replace(CARD_LINE, ""));
+  return foldText(text).replace(CARD_LINE, "").match(/[a-z0-9]+/g) ?? [];
 }
 
 export function clientNameTokens(name: string): string[] {
