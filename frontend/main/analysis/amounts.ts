@@ -22,6 +22,7 @@ const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\
 const COLUMN_LABEL = /total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht/g;
 const COLUMN_DUE = /ttc|net a payer|reste a payer/g;
 const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
+const FIRST_CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/;
 const CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/g;
 const afterNumberChar = notAfter(/[\d.,]/);
 const afterLetter = notAfter(/[a-z]/);
@@ -82,26 +83,88 @@ export function findAmounts(folded: string): FoundAmount[] {
   return amounts.sort((a, b) => a.index - b.index);
 }
 
-/** Values under a row of labels ("Total HT TVA Total TTC", then "253,90 50,78 304,68"), with their label. */
-function columnValues(folded: string): Array<{ index: number; number: string; label: string }> {
-  const found: Array<{ index: number; number: string; label: string }> = [];
-  let done = -1; // end of the last header line looked at
+type Cell = { index: number; number: string; label: string };
+
+/** The line of `folded` around `index`: [start, end). */
+function lineAround(folded: string, index: number): [number, number] {
+  const end = folded.indexOf("\n", index);
+  return [folded.lastIndexOf("\n", index - 1) + 1, end < 0 ? folded.length : end];
+}
+
+const onlyLabels = (text: string) => text.replace(COLUMN_LABEL, "").replace(COLUMN_FILLER, "") === "";
+const onlyCells = (text: string) => text.replace(CELL, "").replace(COLUMN_FILLER, "") === "";
+
+/**
+ * Values set apart from their labels, in the same order: "Total HT TVA Total TTC" followed by
+ * "253,90 50,78 304,68" on the same line or the next, or labels one per line above values one per line.
+ */
+function columnValues(folded: string): Cell[] {
+  const found: Cell[] = [];
+  let done = -1; // end of the last line looked at
   for (const due of folded.matchAll(COLUMN_DUE)) {
     if (due.index < done) continue;
-    const start = folded.lastIndexOf("\n", due.index) + 1;
-    let end = folded.indexOf("\n", due.index);
-    if (end < 0) end = folded.length;
+    const [start, end] = lineAround(folded, due.index);
     done = end;
-    const header = folded.slice(start, end);
-    const labels = header.match(COLUMN_LABEL);
-    if (!labels || labels.length < 2 || header.replace(COLUMN_LABEL, "").replace(COLUMN_FILLER, "") !== "") continue;
-    const nextEnd = folded.indexOf("\n", end + 1);
-    const row = folded.slice(end + 1, nextEnd < 0 ? folded.length : nextEnd);
-    const cells = [...row.matchAll(CELL)];
-    if (cells.length !== labels.length || row.replace(CELL, "").replace(COLUMN_FILLER, "") !== "") continue;
-    cells.forEach((cell, k) => found.push({ index: end + 1 + cell.index, number: cell[0], label: labels[k] }));
+    const line = folded.slice(start, end);
+    const firstDigit = line.search(FIRST_CELL);
+    const head = firstDigit < 0 ? line : line.slice(0, firstDigit);
+    const labels = head.match(COLUMN_LABEL) ?? [];
+    if (labels.length >= 2 && onlyLabels(head)) {
+      // Values on the same line, else on the next.
+      let rowStart = start + head.length;
+      let row = line.slice(head.length);
+      if (!row.trim()) {
+        const [nextStart, nextEnd] = lineAround(folded, end + 1);
+        rowStart = nextStart;
+        row = end < folded.length ? folded.slice(nextStart, nextEnd) : "";
+      }
+      const cells = [...row.matchAll(CELL)];
+      if (cells.length === labels.length && onlyCells(row)) {
+        cells.forEach((cell, k) => found.push({ index: rowStart + cell.index, number: cell[0], label: labels[k] }));
+      }
+      continue;
+    }
+    if (labels.length === 1 && onlyLabels(line)) {
+      const stacked = stackedValues(folded, start);
+      found.push(...stacked.cells);
+      done = Math.max(done, stacked.end);
+    }
   }
   return found;
+}
+
+/** Labels one per line around the line at `at`, then as many values one per line. */
+function stackedValues(folded: string, at: number): { cells: Cell[]; end: number } {
+  const isLabelLine = (s: number, e: number) => {
+    const text = folded.slice(s, e);
+    return (text.match(COLUMN_LABEL) ?? []).length === 1 && onlyLabels(text);
+  };
+  let first = at;
+  while (first > 0) {
+    const [s] = lineAround(folded, first - 1);
+    if (!isLabelLine(s, first - 1)) break;
+    first = s;
+  }
+  const labels: string[] = [];
+  let cursor = first;
+  for (;;) {
+    const [s, e] = lineAround(folded, cursor);
+    if (s >= folded.length || !isLabelLine(s, e)) break;
+    labels.push(folded.slice(s, e).match(COLUMN_LABEL)![0]);
+    cursor = e + 1;
+  }
+  const labelsEnd = cursor;
+  const cells: Cell[] = [];
+  for (const label of labels) {
+    if (cursor >= folded.length) return { cells: [], end: labelsEnd };
+    const [s, e] = lineAround(folded, cursor);
+    const text = folded.slice(s, e);
+    const cell = [...text.matchAll(CELL)];
+    if (cell.length !== 1 || !onlyCells(text)) return { cells: [], end: labelsEnd };
+    cells.push({ index: s + cell[0].index, number: cell[0][0], label });
+    cursor = e + 1;
+  }
+  return { cells: labels.length >= 2 ? cells : [], end: labelsEnd };
 }
 
 /** The last amount due, else the largest total (the later among equals). */

@@ -16,6 +16,8 @@ describe("the document's main amount", () => {
     ["what remains due", "Facture F-12 : 640,00 €\nAcompte versé : 100,00 €\nReste dû : 540,00 €", 540],
     ["a total with thousands and no sign", "TOTAL A PAYER 1 254,00", 1254],
     ["labels above their values", "Total HT  TVA 20 %  Total TTC\n253,90  50,78  304,68", 304.68],
+    ["labels then values on one line", "Total HT TVA Total TTC 253,90 50,78 304,68", 304.68],
+    ["labels one per line above values one per line", "Total HT\nTVA 20 %\nTotal TTC\n253,90\n50,78\n304,68\nMerci", 304.68],
     ["labels above values with currency", "Total HT TVA Net à payer\n1 000,00 € 200,00 € 1 200,00 €", 1200],
     ["the sum due after a deposit", "Total TTC : 100,00 €\nAcompte : 30 €\nReste à payer : 70,00 €", 70],
     ["a loan's amount is not due", "Montant du prêt : 150 000 €\nMensualité : 850,00 €", 150000],
@@ -30,6 +32,7 @@ describe("the document's main amount", () => {
     ["a percentage row", "Total HT TVA Total TTC\n20,00 % 5,50 % 10,00 %x"],
     ["a quantity and code", "Total TTC réf 12345"],
     ["a row that does not fill the labels", "Total HT TVA Total TTC\n253,90 50,78"],
+    ["stacked labels with fewer values", "Total HT\nTVA\nTotal TTC\n253,90\n50,78"],
   ])("none: %s", (_why, text) => {
     expect(mainAmount(text)).toBeNull();
   });
