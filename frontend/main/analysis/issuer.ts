@@ -81,6 +81,7 @@ const LABELLED_ISSUER = new RegExp(
 );
 const afterLetter = notAfter(/\p{L}/u);
 const COMPANIES = new RegExp(COMPANY_NAME_WITH_FORM, "gu");
+const HOLDS_COMPANY = new RegExp(COMPANY_NAME_WITH_FORM, "u");
 const WHOLE_COMPANY = new RegExp(`^${COMPANY_NAME_WITH_FORM}$`, "u");
 const PERSON_WORD = `[${CAPITAL}][\\p{L}'’-]*`;
 const DOCTOR = new RegExp(`(?:Dr|Docteur|Pr)\\.?\\s+(${PERSON_WORD})\\s+(${PERSON_WORD})`, "gu");
@@ -108,7 +109,7 @@ function writtenByPerson(text: string): boolean {
   const m = PERSON_SENDER.exec(text.slice(0, 120));
   if (!m || PROFESSIONAL_TITLE.test(m[0]) || !looksLikePerson(m[0].replace(/^\s*(?:M\.|Mme|Mlle|Monsieur|Madame)\s*/u, ""))) return false;
   const folded = foldText(text.slice(0, 1500));
-  return LETTER_SIGNS.test(folded) && !COMPANIES.test(m[0]);
+  return LETTER_SIGNS.test(folded) && !HOLDS_COMPANY.test(m[0]);
 }
 
 // A letterhead line opening on a trade word, with lower-case words allowed ("Plomberie chauffage Dupont EURL").
@@ -228,12 +229,13 @@ export function detectIssuer(text: string, group: DocumentTypeGroupId | null): I
   if (!own) return atCatalog;
   const ownLine = lineOf(text, own.index);
   const catalogLine = lineOf(folded, catalog.index);
+  const letterheadBody = preferred.length > 0 && catalogLine <= LETTERHEAD_LINES && catalogLine < ownLine;
   // The name after an issuer label is the issuer; printed in the catalogue's form when it is one.
-  if (own.labelled) {
+  if (own.labelled && !letterheadBody) {
     const same = finds.find((f) => lineOf(folded, f.index) === ownLine && f.index >= folded.indexOf(":", folded.lastIndexOf("\n", f.index)));
     return same ? { name: same.name, domain: same.domain, source: "catalog" } : own.issuer;
   }
   // A letterhead above a well-known body named in the text (URSSAF on a payslip, the bank on a mandate).
-  if (ownLine < catalogLine && !(preferred.length && catalogLine <= LETTERHEAD_LINES)) return own.issuer;
+  if (!own.labelled && ownLine < catalogLine && !(preferred.length && catalogLine <= LETTERHEAD_LINES)) return own.issuer;
   return atCatalog;
 }

@@ -14,6 +14,7 @@ describe("issuer: letterhead against names in the body", () => {
     ["the owner's name glued to the name", "Jean Dupont Plomberie Dupont SARL\n3 rue Basse\nFacture", null, "Plomberie Dupont SARL"],
     ["the sender's city after the name", "Cabinet Leroy Conseil Tours\n12 rue Colbert\n37000 Tours\nNote d'honoraires", null, "Cabinet Leroy Conseil"],
     ["a doctor's letter is no private letter", "Dr Anne Vasseur\n12 rue Haute\n86000 Poitiers\nObjet : votre patient M. Roy\nCher confrère,", "health", "Dr Anne Vasseur"],
+    ["the account holder's company is not the bank's statement issuer", "BNP Paribas\nRelevé de compte professionnel\nSociété : Dupont Plomberie SARL\nPériode du 01/03/2024 au 31/03/2024", "banking", "BNP Paribas"],
     ["a catalogue letterhead still wins", "Crédit Mutuel\nRelevé de compte\nCB PLOMBERIE DURAND SARL 45,00", "banking", "Crédit Mutuel"],
   ])("%s", (_why, text, group, expected) => {
     expect(detectIssuer(text, group)?.name ?? null).toBe(expected);
