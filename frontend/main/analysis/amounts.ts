@@ -73,8 +73,6 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
   for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
-  // Without a currency only when no sum due carries one.
-  if (amounts.some((a) => a.isDue)) return amounts.sort((a, b) => a.index - b.index);
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
   for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
     const index = m.index + m[0].length - m[1].length;

@@ -50,6 +50,7 @@ const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
   ["period", /(?:periode|du|au|mois de|debut|fin|from|to|period)[^.\n]{0,4}$/],
   ["issue", /(?:^|\n|,)[^\S\n]*le\s*:?\s*$/],
 ];
+
 const afterDateChar = notAfter(/[\d/.-]/);
 const afterDigit = notAfter(/\d/);
 const afterLetter = notAfter(/[a-z]/);

@@ -13,6 +13,7 @@ describe("the document's main amount", () => {
     ["a fine, not its reduced or increased forms", "Montant de l'amende forfaitaire : 135 €\nAmende forfaitaire minorée : 90 €\nAmende forfaitaire majorée : 375 €", 135],
     ["a receipt without currency sign", "2 BAGUETTE 2,40\nCROISSANT 1,10\nTOTAL TTC 12,50\nCB 12,50", 12.5],
     ["a receipt's bare total line", "BAGUETTE 1,20\nTOTAL 23,45\nESPECES 30,00\nRENDU 6,55", 23.45],
+    ["a total without currency after a deposit with one", "Acompte à régler à la commande : 100,00 €\nTOTAL TTC 979,00", 979],
     ["what remains due", "Facture F-12 : 640,00 €\nAcompte versé : 100,00 €\nReste dû : 540,00 €", 540],
     ["a total with thousands and no sign", "TOTAL A PAYER 1 254,00", 1254],
     ["labels above their values", "Total HT  TVA 20 %  Total TTC\n253,90  50,78  304,68", 304.68],
