@@ -1,7 +1,7 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
 import { boundedEditDistance, foldText, ocrFold } from "./fold";
-import { RunMatcher, RunRegistry } from "./prefilter";
+import { RunMatcher, RunRegistry, topLevelAlternatives } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
 
 export const STRONG_POINTS = 3;
@@ -19,6 +19,8 @@ const MIN_READABLE = 25;
 export interface CompiledPattern {
   re: RegExp;
   needs: Int32Array;
+  /** For a pattern of top-level alternatives: the runs of each; one list all present suffices. */
+  anyOf?: Int32Array[];
 }
 
 export interface CompiledDocumentType {
@@ -61,7 +63,11 @@ let runMatcher: RunMatcher | null = null;
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
   const registry = new RunRegistry();
-  const compile = (src: string): CompiledPattern => ({ re: new RegExp(src), needs: registry.add(src) });
+  const compile = (src: string): CompiledPattern => {
+    const pattern: CompiledPattern = { re: new RegExp(src), needs: registry.add(src) };
+    if (topLevelAlternatives(src).length > 1) pattern.anyOf = registry.addAlternatives(src);
+    return pattern;
+  };
   const strongBySource = new Map<string, CompiledPattern>();
   compiled = DOCUMENT_TYPES.map((type) => ({
     type,
@@ -91,8 +97,11 @@ class SearchText {
   private possible(pattern: CompiledPattern): boolean {
     const { present } = this;
     if (!present) return true;
-    for (let i = 0; i < pattern.needs.length; i++) if (!present[pattern.needs[i]]) return false;
-    return true;
+    const all = (needs: Int32Array) => {
+      for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
+      return true;
+    };
+    return pattern.anyOf ? pattern.anyOf.some(all) : all(pattern.needs);
   }
 
   exec(pattern: CompiledPattern): RegExpExecArray | null {
