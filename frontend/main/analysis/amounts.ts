@@ -5,12 +5,25 @@ import type { Currency, FoundAmount } from "./types";
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
 const NUMBER_THEN_CURRENCY = new RegExp(
   String.raw`(${NUMBER})\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))`, "g");
+const NUMBER_THEN_CURRENCY_AT = /^[\d ,.]+?\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))/;
 const CURRENCY_THEN_NUMBER = new RegExp(
   String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "g");
 
-const DUE = /(?:net a payer|total ttc|montant ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc)[^\d\n]{0,25}$/;
+const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu|reste du|montant preleve|somme a payer)[^\d\n]{0,25}$/;
 const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
-
+// Reduced or increased fines are the alternatives, not the sum due.
+const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
+// After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
+const LABEL_THEN_NUMBER = new RegExp(
+  String.raw`(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|reste a payer|a regler|la somme de|amende forfaitaire|total net|total ht|montant ht|total tva|total general|solde a payer)[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
+// A receipt's line holding only "TOTAL" and a number with cents.
+const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
+// A row of column labels, the values on the next line in the same order.
+const COLUMN_LABEL = /total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht/g;
+const COLUMN_DUE = /ttc|net a payer|reste a payer/g;
+const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
+const FIRST_CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/;
+const CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/g;
 const afterNumberChar = notAfter(/[\d.,]/);
 const afterLetter = notAfter(/[a-z]/);
 // "chf", "usd" and "eur" count only as whole words ("valeur 12" holds no amount).
@@ -45,16 +58,111 @@ function currencyCode(symbol: string): Currency {
 
 export function findAmounts(folded: string): FoundAmount[] {
   const amounts: FoundAmount[] = [];
-  const add = (index: number, number: string, symbol: string) => {
+  const taken = new Set<number>();
+  const add = (index: number, number: string, symbol: string, before = folded.slice(Math.max(0, index - 40), index)) => {
     const value = parseAmount(number);
-    if (value === null) return;
-    const before = folded.slice(Math.max(0, index - 40), index);
-    const isDue = DUE.test(before);
+    if (value === null || taken.has(index)) return;
+    taken.add(index);
+    const isDue = DUE.test(before) && !NOT_DUE.test(before);
     amounts.push({ value, currency: currencyCode(symbol), index, isTotal: isDue || TOTAL.test(before), isDue });
   };
+  // Cells first: their label is the column's, not the text before them.
+  const cells = columnValues(folded);
+  const cellCurrency = (index: number) => NUMBER_THEN_CURRENCY_AT.exec(folded.slice(index, index + 20))?.[1] ?? "eur";
+  for (const cell of cells) add(cell.index, cell.number, cellCurrency(cell.index), cell.label + " ");
   for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
   for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
+  const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
+  for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
+  for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
+    const index = m.index + m[0].length - m[1].length;
+    if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
+  }
   return amounts.sort((a, b) => a.index - b.index);
+}
+
+type Cell = { index: number; number: string; label: string };
+
+/** The line of `folded` around `index`: [start, end). */
+function lineAround(folded: string, index: number): [number, number] {
+  const end = folded.indexOf("\n", index);
+  return [folded.lastIndexOf("\n", index - 1) + 1, end < 0 ? folded.length : end];
+}
+
+const onlyLabels = (text: string) => text.replace(COLUMN_LABEL, "").replace(COLUMN_FILLER, "") === "";
+const onlyCells = (text: string) => text.replace(CELL, "").replace(COLUMN_FILLER, "") === "";
+
+/**
+ * Values set apart from their labels, in the same order: "Total HT TVA Total TTC" followed by
+ * "253,90 50,78 304,68" on the same line or the next, or labels one per line above values one per line.
+ */
+function columnValues(folded: string): Cell[] {
+  const found: Cell[] = [];
+  let done = -1; // end of the last line looked at
+  for (const due of folded.matchAll(COLUMN_DUE)) {
+    if (due.index < done) continue;
+    const [start, end] = lineAround(folded, due.index);
+    done = end;
+    const line = folded.slice(start, end);
+    const firstDigit = line.search(FIRST_CELL);
+    const head = firstDigit < 0 ? line : line.slice(0, firstDigit);
+    const labels = head.match(COLUMN_LABEL) ?? [];
+    if (labels.length >= 2 && onlyLabels(head)) {
+      // Values on the same line, else on the next.
+      let rowStart = start + head.length;
+      let row = line.slice(head.length);
+      if (!row.trim()) {
+        const [nextStart, nextEnd] = lineAround(folded, end + 1);
+        rowStart = nextStart;
+        row = end < folded.length ? folded.slice(nextStart, nextEnd) : "";
+      }
+      const cells = [...row.matchAll(CELL)];
+      if (cells.length === labels.length && onlyCells(row)) {
+        cells.forEach((cell, k) => found.push({ index: rowStart + cell.index, number: cell[0], label: labels[k] }));
+      }
+      continue;
+    }
+    if (labels.length === 1 && onlyLabels(line)) {
+      const stacked = stackedValues(folded, start);
+      found.push(...stacked.cells);
+      done = Math.max(done, stacked.end);
+    }
+  }
+  return found;
+}
+
+/** Labels one per line around the line at `at`, then as many values one per line. */
+function stackedValues(folded: string, at: number): { cells: Cell[]; end: number } {
+  const isLabelLine = (s: number, e: number) => {
+    const text = folded.slice(s, e);
+    return (text.match(COLUMN_LABEL) ?? []).length === 1 && onlyLabels(text);
+  };
+  let first = at;
+  while (first > 0) {
+    const [s] = lineAround(folded, first - 1);
+    if (!isLabelLine(s, first - 1)) break;
+    first = s;
+  }
+  const labels: string[] = [];
+  let cursor = first;
+  for (;;) {
+    const [s, e] = lineAround(folded, cursor);
+    if (s >= folded.length || !isLabelLine(s, e)) break;
+    labels.push(folded.slice(s, e).match(COLUMN_LABEL)![0]);
+    cursor = e + 1;
+  }
+  const labelsEnd = cursor;
+  const cells: Cell[] = [];
+  for (const label of labels) {
+    if (cursor >= folded.length) return { cells: [], end: labelsEnd };
+    const [s, e] = lineAround(folded, cursor);
+    const text = folded.slice(s, e);
+    const cell = [...text.matchAll(CELL)];
+    if (cell.length !== 1 || !onlyCells(text)) return { cells: [], end: labelsEnd };
+    cells.push({ index: s + cell[0].index, number: cell[0][0], label });
+    cursor = e + 1;
+  }
+  return { cells: labels.length >= 2 ? cells : [], end: labelsEnd };
 }
 
 /** The last amount due, else the largest total (the later among equals). */

@@ -76,9 +76,6 @@ export function analyzeDocument(text: string, options: AnalyzeOptions = {}): Doc
   const entities = extractEntities(text);
   const classification = scoreDocumentTypes(text, entities);
   const people = extractPeople(text, entities);
-  const client: ClientMatch = knownNames.length
-    ? matchClients(text, knownNames, people)
-    : { best: null, ambiguous: false, others: [] };
   const picked = pickAmount(entities.amounts);
   let reference: string | null = null;
   for (const kind of REFERENCE_PRIORITY) {
@@ -102,6 +99,14 @@ export function analyzeDocument(text: string, options: AnalyzeOptions = {}): Doc
     }
   }
 
+  const accepted = type !== null && confidence >= minTypeConfidence;
+  const issuer = detectIssuer(text, accepted && type ? type.group : null);
+  // A payslip concerns its employee; its employer is who issued it.
+  const notClients = accepted && type?.id === "payslip" && issuer ? [issuer.name] : [];
+  const client: ClientMatch = knownNames.length
+    ? matchClients(text, knownNames, people, notClients)
+    : { best: null, ambiguous: false, others: [] };
+
   const reasons: ReviewReason[] = [];
   const unreadable = text.replace(/\s/g, "").length < 25 && !entities.mrz;
   if (unreadable) reasons.push("unreadable");
@@ -112,8 +117,6 @@ export function analyzeDocument(text: string, options: AnalyzeOptions = {}): Doc
     else if (!client.best) reasons.push("no_client");
   }
 
-  const accepted = type !== null && confidence >= minTypeConfidence;
-  const issuer = detectIssuer(text, accepted && type ? type.group : null);
   let domain: string | null;
   if (accepted && type) {
     let contentDomain: string | null = null;

@@ -23,6 +23,14 @@ export const CLIENT_STOP_WORDS: ReadonlySet<string> = new Set([
 
 const words = (text: string) => foldText(text).match(/[a-z0-9]+/g) ?? [];
 
+// A card payment line of a statement names a shop, not whom the paper concerns.
+const CARD_LINE = /^[^\S\n]*(?:\d{2}[/.]\d{2}(?:[/.]\d{2,4})?[^\S\n]+){0,2}(?:paiement |achat |facture )?(?:par )?(?:cb|carte)(?![a-z])[^\n]*/gm;
+
+/** The words of the text outside card payment lines. */
+function wordsOutsideCardLines(text: string): string[] {
+  return foldText(text).replace(CARD_LINE, "").match(/[a-z0-9]+/g) ?? [];
+}
+
 export function clientNameTokens(name: string): string[] {
   return words(name).filter((t) => t.length >= 2 && !CLIENT_STOP_WORDS.has(t));
 }
@@ -48,10 +56,17 @@ function similarity(k: string, w: string): number {
 
 const NO_MATCH: ClientMatch = { best: null, ambiguous: false, others: [] };
 
-export function matchClients(text: string, names: readonly string[], people: readonly Person[]): ClientMatch {
+/**
+ * The known names the text concerns; a name held whole by one of `notClients` (the employer
+ * issuing its own payslip) is left out.
+ */
+export function matchClients(
+  text: string, names: readonly string[], people: readonly Person[], notClients: readonly string[] = [],
+): ClientMatch {
   if (!names.length) return { ...NO_MATCH };
   const positions = new Map<string, number[]>();
-  words(text).forEach((w, i) => {
+  const excluded = notClients.map((n) => new Set(clientNameTokens(n)));
+  wordsOutsideCardLines(text).forEach((w, i) => {
     const list = positions.get(w);
     if (list) list.push(i);
     else positions.set(w, [i]);
@@ -84,7 +99,7 @@ export function matchClients(text: string, names: readonly string[], people: rea
   const candidates: ClientCandidate[] = [];
   for (const name of names) {
     const tokens = cachedNameTokens(name);
-    if (!tokens.length) continue;
+    if (!tokens.length || excluded.some((set) => tokens.every((t) => set.has(t)))) continue;
     let sum = 0;
     const matched: string[] = [];
     const places: number[][] = [];

@@ -47,7 +47,11 @@ const VIN =
 
 export function findVehicleIds(lines: string, upper: string): { plates: string[]; vins: string[] } {
   const plates: string[] = [];
-  for (const m of matchesWhere(PLATE, upper, notAfter(/[A-Z0-9]/))) pushUnique(plates, `${m[1]}-${m[2]}-${m[3]}`);
+  // An accented capital is part of the word ("IBUPROFÈNE 400 MG" holds no plate).
+  for (const m of matchesWhere(PLATE, upper, notAfter(/[\p{L}\d]/u))) {
+    if (/[\p{L}]/u.test(upper[m.index + m[0].length] ?? "")) continue;
+    pushUnique(plates, `${m[1]}-${m[2]}-${m[3]}`);
+  }
   const vins: string[] = [];
   for (const m of lines.matchAll(VIN)) pushUnique(vins, m[1].toUpperCase());
   return { plates, vins };

@@ -27,14 +27,28 @@ const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?
 const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "g");
 const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "g");
 
+// "Fait à Lyon, le", or a city alone on its line: "Rennes, le".
+const SIGNATURE = /(?:\bfait a [^\n]{1,30}?,? le|(?:^|\n)[^\S\n]*[a-z][a-z' -]{1,30}, le)\s*:?\s*$/;
+const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
+// An unlabelled date followed by a place ("12.05.1985 à Lyon") is a birth on identity papers.
+const BIRTH_PLACE = /^\s*(?:a|in)\s+[a-z]{2}/;
+const BIRTH_AGE = 14;
+
+// Tried in order on the 45 characters before a date; the first that matches gives its role.
 const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
   ["reference", /\b(?:loi|decret|arrete|ordonnance|directive|reglement|code)(?: n[°o]? ?[\w-]+)? du\s*$/],
-  ["birth", /(?:\bne(?:e)? (?:le|a)\b|naissance|born|birth)[^.\n]{0,15}$/],
-  ["expiry", /(?:valable|valide|validite|expire|expiration|echeance de validite|valid until|valid to|expiry|expires)[^.\n]{0,25}$/],
-  ["due", /(?:echeance|a regler|a payer avant|payable|paiement avant|avant le|date limite|due date|due on|pay by|au plus tard)[^.\n]{0,25}$/],
-  ["issue", /(?:date d'?emission|emis(?:e)? le|edite(?:e)? le|date de (?:la )?facture|facture du|devis du|en date du|date du document|etabli(?:e)? le|delivre(?:e)? le|signe(?:e)? le|fait a [^,\n]{1,30} le|date de (?:signature|creation|edition|commande|livraison)|issued|invoice date|dated?)[^.\n]{0,6}$/],
+  ["birth", /(?:\bne(?:\(e\)|e)? ?(?:le|a)\b|naissance|born|birth)[^.\n]{0,15}$|(?:^|\n)[^\S\n]*3 ?[.:][^\S\n]*$/],
+  ["expiry", /(?:valable|valide|validite|expire|expiration|echeance de validite|valid until|valid to|expiry|expires|\b4b ?[.:])[^.\n]{0,25}$/],
+  // Debits and payment deadlines: a bill is filed under its own date, never these.
+  ["due", /(?:echeance|a regler|a payer avant|payable|paiement avant|avant le|date limite|due date|due on|pay by|au plus tard|preleve(?:e|s)? (?:le|a partir du|sur votre compte le)|prelevement (?:le|du|effectue le|prevu le)|date de prelevement|debite(?:e)? le)[^.\n]{0,25}$/],
+  // The signature line closes the paper: "Fait à Lyon, le …".
+  ["issue", SIGNATURE],
+  // Events the paper reports, not its own date.
+  ["reference", /(?:depuis le|ouvert(?:e)? le|prend(?:ra)? effet (?:le|au)|a compter du|\blivre(?:e)? le|date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)|commande du|commande le|votre (?:courrier|lettre|demande|mail|message) du|ancien solde (?:au|du))[^.\n]{0,6}$/],
+  ["issue", /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|bulletin de (?:paie|salaire)) (?:n[°o] ?:? ?[\w/-]+ )?du\s*:?\s*$/],
+  ["issue", /(?:date d'?emission|emis(?:e)? le|edite(?:e)? le|date de (?:la )?facture|facture du|devis du|en date du|date du document|etabli(?:e)? le|delivre(?:e)? le|signe(?:e)? le|date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)|date d'edition|a jour au|(?:nouveau )?solde (?:crediteur |debiteur )?au|arrete(?:e)? au|situation au|\b4a ?[.:]|issued|invoice date|dated?)[^.\n]{0,6}$/],
   ["period", /(?:periode|du|au|mois de|debut|fin|from|to|period)[^.\n]{0,4}$/],
-  ["issue", /\ble\s*$/],
+  ["issue", /(?:^|\n|,)[^\S\n]*le\s*:?\s*$/],
 ];
 
 const afterDateChar = notAfter(/[\d/.-]/);
@@ -51,6 +65,12 @@ function dateKind(folded: string, index: number): DateKind {
   return "other";
 }
 
+/** The date's text on its own line before it, when that line starts within reach. */
+function lineBefore(folded: string, index: number): string | null {
+  const start = folded.lastIndexOf("\n", index - 1) + 1;
+  return index - start <= 45 ? folded.slice(start, index) : null;
+}
+
 function twoDigitYear(yy: number): number {
   return yy > (currentYear() % 100) + 10 ? 1900 + yy : 2000 + yy;
 }
@@ -63,20 +83,28 @@ function isoOf(year: number, month: number, day: number): string | null {
 
 export function findDates(folded: string): FoundDate[] {
   const dates: FoundDate[] = [];
-  const add = (index: number, year: number, month: number, day: number, monthOnly = false) => {
+  const add = (index: number, year: number, month: number, day: number, monthOnly = false, length = 0) => {
     const iso = isoOf(year, month, day);
     if (!iso) return;
-    const date: FoundDate = { iso, kind: dateKind(folded, index), index };
+    let kind = dateKind(folded, index);
+    const after = folded.slice(index + length, index + length + 12);
+    if (kind === "other" && year <= currentYear() - BIRTH_AGE && BIRTH_PLACE.test(after)) kind = "birth";
+    const date: FoundDate = { iso, kind, index };
     if (monthOnly) date.monthOnly = true;
+    if (kind === "period" && PERIOD_END.test(folded.slice(Math.max(0, index - 8), index))) date.periodEnd = true;
+    if (kind === "issue") {
+      const line = lineBefore(folded, index);
+      if (line !== null && SIGNATURE.test(line)) date.signature = true;
+    }
     dates.push(date);
   };
   for (const m of matchesWhere(DAY_FIRST, folded, afterDateChar)) {
     const year = m[3].length === 2 ? twoDigitYear(Number(m[3])) : Number(m[3]);
-    add(m.index, year, Number(m[2]), Number(m[1]));
+    add(m.index, year, Number(m[2]), Number(m[1]), false, m[0].length);
   }
-  for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]));
+  for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]), false, m[0].length);
   for (const m of matchesWhere(DAY_MONTH_YEAR, folded, afterDigit)) {
-    add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]));
+    add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
   }
   for (const m of matchesWhere(MONTH_DAY_YEAR, folded, afterLetter)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
@@ -85,14 +113,17 @@ export function findDates(folded: string): FoundDate[] {
   return dates.sort((a, b) => a.index - b.index);
 }
 
-/** The document's own date: issue, else other, else period; month-only dates last. */
+/**
+ * The document's own date: the signature line, else the first issue date, else the end of its
+ * period, else another date, else the start of a period; month-only dates last.
+ */
 export function pickDocumentDate(dates: readonly FoundDate[]): string | null {
   for (const monthOnly of [false, true]) {
     const pool = dates.filter((d) => Boolean(d.monthOnly) === monthOnly);
-    for (const kind of ["issue", "other", "period"] as const) {
-      const hit = pool.find((d) => d.kind === kind);
-      if (hit) return monthOnly ? hit.iso.slice(0, 7) : hit.iso;
-    }
+    const signed = pool.filter((d) => d.signature);
+    const hit = signed[signed.length - 1] ?? pool.find((d) => d.kind === "issue")
+      ?? pool.find((d) => d.periodEnd) ?? pool.find((d) => d.kind === "other") ?? pool.find((d) => d.kind === "period");
+    if (hit) return monthOnly ? hit.iso.slice(0, 7) : hit.iso;
   }
   return null;
 }

@@ -17,7 +17,8 @@ export function extractEntities(text: string): DocumentEntities {
   const ibans = findIbans(upper);
   const ribs = findRibs(upper, ibans);
   const nirs = findNirs(lines);
-  const cards = findCards(lines);
+  const companyIds = findCompanyIds(lines);
+  const cards = findCards(lines, companyIds);
   const mrz = findMrz(lines);
   const sensitive: SensitiveKind[] = [];
   if (ibans.length || ribs.length) sensitive.push("iban");
@@ -26,9 +27,9 @@ export function extractEntities(text: string): DocumentEntities {
   if (mrz) sensitive.push("identity");
   return {
     ibans,
-    bics: findBics(upper),
+    bics: findBics(upper, ibans),
     ribs,
-    ...findCompanyIds(lines),
+    ...companyIds,
     vatNumbers: findVatNumbers(upper),
     nirs,
     cards,

@@ -1,6 +1,6 @@
 // Bank, company, social-security and card numbers; each kept only when its check passes.
 import {
-  isValidFrenchVat, isValidIban, isValidNir, isValidRibKey, isValidSiren, isValidSiret, luhnValid,
+  IBAN_LENGTHS, isValidFrenchVat, isValidIban, isValidNir, isValidRibKey, isValidSiren, isValidSiret, luhnValid,
 } from "./checks";
 import { matchesWhere, notAfter } from "./scan";
 import { type IbanFind, type VatFind, pushUnique } from "./types";
@@ -78,9 +78,20 @@ export function findRibs(upper: string, ibans: readonly IbanFind[]): string[] {
 const BIC =
   /\b(?:BIC|SWIFT)(?:[\s/-]*(?:CODE|ADRESSE|ADDRESS))?[^A-Z0-9\n]{0,6}([A-Z]{4}[A-Z]{2}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/g;
 
-export function findBics(upper: string): string[] {
+// A code in a row after the IBAN ("IBAN  BIC" over "FR76 …  BNPAFRPPXXX"); its letters 5-6 a country.
+const ROW_BIC = /(?:^|[ \t])([A-Z]{4}([A-Z]{2})[A-Z0-9]{2}(?:[A-Z0-9]{3})?)(?=[ \t]*(?:\n|$))/g;
+
+export function findBics(upper: string, ibans: readonly IbanFind[] = []): string[] {
   const bics: string[] = [];
   for (const m of upper.matchAll(BIC)) pushUnique(bics, m[1]);
+  if (!ibans.length || !/\b(?:BIC|SWIFT)\b/.test(upper)) return bics;
+  for (const line of upper.split("\n")) {
+    const compact = line.replace(/[ -]/g, "");
+    if (!ibans.some((iban) => compact.includes(iban.value))) continue;
+    for (const m of line.matchAll(ROW_BIC)) {
+      if (Object.hasOwn(IBAN_LENGTHS, m[2]) && !ibans.some((iban) => iban.value.includes(m[1]))) pushUnique(bics, m[1]);
+    }
+  }
   return bics;
 }
 
@@ -99,6 +110,16 @@ function digitsAt(text: string, start: number): string {
   return digits;
 }
 const SIRET_ANYWHERE = /(\d{3}) ?(\d{3}) ?(\d{3}) ?(\d{5})(?!\d)/g;
+// "123 456 789 R.C.S. Lyon": the number before the register.
+const SIREN_BEFORE_RCS = /(\d{3})[ .]?(\d{3})[ .]?(\d{3})\s*(?:r\.? ?c\.? ?s\.?|registre du commerce)(?![a-z])/g;
+// Other 14-digit numbers: electricity and gas delivery points, customer and contract numbers.
+const OTHER_NUMBER_LABEL =
+  /(?:\bpdl\b|\bprm\b|\bpce\b|point de (?:livraison|reference|comptage)|compteur|n° client|numero client|ref(?:erence)? client|contrat|facture|compte|\bavis\b|reference|\bref\b)[^\n]{0,30}$/;
+
+/** The 14 digits at `index` are labelled as another kind of number. */
+export function labelledAsOtherNumber(lower: string, index: number): boolean {
+  return OTHER_NUMBER_LABEL.test(lower.slice(Math.max(0, index - 45), index));
+}
 
 export function findCompanyIds(lines: string): { sirens: string[]; sirets: string[] } {
   const sirens: string[] = [];
@@ -113,9 +134,15 @@ export function findCompanyIds(lines: string): { sirens: string[]; sirets: strin
       pushUnique(sirens, digits.slice(0, 9));
     }
   }
+  const lower = lines.toLowerCase();
+  for (const m of matchesWhere(SIREN_BEFORE_RCS, lower, notAfter(/[\d.]/))) {
+    const digits = m[1] + m[2] + m[3];
+    if (isValidSiren(digits)) pushUnique(sirens, digits);
+  }
   for (const m of matchesWhere(SIRET_ANYWHERE, lines, notAfter(/\d/))) {
     const digits = m[1] + m[2] + m[3] + m[4];
-    if (isValidSiret(digits)) {
+    if (sirets.includes(digits)) continue;
+    if (isValidSiret(digits) && !labelledAsOtherNumber(lower, m.index)) {
       pushUnique(sirets, digits);
       pushUnique(sirens, digits.slice(0, 9));
     }
@@ -177,14 +204,23 @@ export function findNirs(lines: string): string[] {
 
 const CARD = /\d{4}[ -]?\d{4}[ -]?\d{4}[ -]?\d{1,7}(?!\d)/g;
 const CARD_PREFIX = /^(?:4|5[1-5]|2[2-7]|3[47]|6)/;
+// A card prints its number in groups of four (American Express: 4-6-5).
+const CARD_LAYOUT = /^(?:\d{4}([ -])\d{4}\1\d{4}\1\d{4}(?:\1\d{1,3})?|\d{4}([ -])\d{6}\2\d{5})$/;
+const CARD_LABEL = /(?:\bcarte|\bcard|\bcb\b|\bvisa\b|mastercard|american express|\bamex\b|\bpan\b)[^\n]{0,25}$/;
+const COMPANY_NUMBER_LABEL = /(?:siret|siren|\brcs\b|r\.c\.s|tva|vat)[^\n]{0,25}$/;
 
-/** Card numbers, stored only as their last four digits. */
-export function findCards(lines: string): string[] {
+/** Card numbers, stored only as their last four digits; company ids are never cards. */
+export function findCards(lines: string, companyIds: { sirens: readonly string[]; sirets: readonly string[] } = { sirens: [], sirets: [] }): string[] {
   const cards: string[] = [];
+  const lower = lines.toLowerCase();
   for (const m of matchesWhere(CARD, lines, notAfter(/\d/))) {
     const digits = m[0].replace(/[ -]/g, "");
     if (digits.length < 13 || digits.length > 19) continue;
     if (!CARD_PREFIX.test(digits) || !luhnValid(digits)) continue;
+    if (companyIds.sirets.includes(digits.slice(0, 14)) || companyIds.sirens.includes(digits.slice(0, 9))) continue;
+    const before = lower.slice(Math.max(0, m.index - 40), m.index);
+    if (COMPANY_NUMBER_LABEL.test(before) || labelledAsOtherNumber(lower, m.index) && !CARD_LABEL.test(before)) continue;
+    if (!CARD_LAYOUT.test(m[0]) && !CARD_LABEL.test(before)) continue;
     pushUnique(cards, `•••• ${digits.slice(-4)}`);
   }
   return cards;

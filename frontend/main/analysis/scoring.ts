@@ -1,7 +1,7 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
 import { boundedEditDistance, foldText, ocrFold } from "./fold";
-import { RunMatcher, RunRegistry } from "./prefilter";
+import { RunMatcher, RunRegistry, topLevelAlternatives } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
 
 export const STRONG_POINTS = 3;
@@ -19,6 +19,8 @@ const MIN_READABLE = 25;
 export interface CompiledPattern {
   re: RegExp;
   needs: Int32Array;
+  /** For a pattern of top-level alternatives: the runs of each; one list all present suffices. */
+  anyOf?: Int32Array[];
 }
 
 export interface CompiledDocumentType {
@@ -48,7 +50,12 @@ export interface Classification {
 export interface TypeHint {
   points: number;
   why: string;
+  /** Counted only for a type whose own words were found. */
+  needsStrong?: boolean;
 }
+
+// Bills and reminders carry an invoice's number, company ids and sum due as much as an invoice.
+const INVOICE_LIKE = ["energy_bill", "telecom_bill", "water_bill", "payment_reminder"];
 
 let compiled: CompiledDocumentType[] | null = null;
 let runMatcher: RunMatcher | null = null;
@@ -56,7 +63,11 @@ let runMatcher: RunMatcher | null = null;
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
   const registry = new RunRegistry();
-  const compile = (src: string): CompiledPattern => ({ re: new RegExp(src), needs: registry.add(src) });
+  const compile = (src: string): CompiledPattern => {
+    const pattern: CompiledPattern = { re: new RegExp(src), needs: registry.add(src) };
+    if (topLevelAlternatives(src).length > 1) pattern.anyOf = registry.addAlternatives(src);
+    return pattern;
+  };
   const strongBySource = new Map<string, CompiledPattern>();
   compiled = DOCUMENT_TYPES.map((type) => ({
     type,
@@ -86,8 +97,11 @@ class SearchText {
   private possible(pattern: CompiledPattern): boolean {
     const { present } = this;
     if (!present) return true;
-    for (let i = 0; i < pattern.needs.length; i++) if (!present[pattern.needs[i]]) return false;
-    return true;
+    const all = (needs: Int32Array) => {
+      for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
+      return true;
+    };
+    return pattern.anyOf ? pattern.anyOf.some(all) : all(pattern.needs);
   }
 
   exec(pattern: CompiledPattern): RegExpExecArray | null {
@@ -108,10 +122,12 @@ const REFERENCE_HINTS: Partial<Record<ReferenceKind, string>> = {
 export function entityTypeHints(entities: DocumentEntities | undefined): Map<string, TypeHint[]> {
   const hints = new Map<string, TypeHint[]>();
   if (!entities) return hints;
-  const add = (id: string, points: number, why: string) => {
+  const add = (id: string, points: number, why: string, needsStrong = false) => {
+    const hint: TypeHint = needsStrong ? { points, why, needsStrong } : { points, why };
     const list = hints.get(id);
-    if (list) list.push({ points, why });
-    else hints.set(id, [{ points, why }]);
+    if (list) list.push(hint);
+    else hints.set(id, [hint]);
+    if (id === "invoice") for (const like of INVOICE_LIKE) add(like, points, why, true);
   };
   const { mrz } = entities;
   if (mrz) {
@@ -192,6 +208,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
   if (strongHits === 0) score = Math.min(score, CAP_WITHOUT_STRONG);
   for (const pattern of entry.against) if (folded.test(pattern)) score -= AGAINST_PENALTY;
   for (const hint of hints ?? []) {
+    if (hint.needsStrong && strongHits === 0) continue;
     score += hint.points;
     evidence.push(hint.why);
   }
@@ -207,6 +224,7 @@ function marginFactor(margin: number): number {
   return 0.4;
 }
 
+const BILLS = new Set(["energy_bill", "telecom_bill", "water_bill"]);
 const IDENTITY_TYPES = new Set(["passport", "identity_card", "residence_permit", "visa"]);
 
 export function scoreDocumentTypes(text: string, entities?: DocumentEntities): Classification {
@@ -235,7 +253,9 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   const ranked = ranking.slice(0, 5);
   if (!ranking.length || ranking[0].score < MIN_BEST_SCORE) return { best: null, ranked, confidence: 0 };
   const best = ranking[0];
-  const margin = best.score - (ranking[1]?.score ?? 0);
+  // A bill is an invoice too: the invoice right behind it leaves no doubt about the paper.
+  const rival = ranking.find((r, i) => i > 0 && !(r.id === "invoice" && BILLS.has(best.id)));
+  const margin = best.score - (rival?.score ?? 0);
   let confidence = Math.min(1, best.score / 6) * marginFactor(margin);
   if (entities?.mrz?.reliable && IDENTITY_TYPES.has(best.id)) confidence = Math.max(confidence, 0.97);
   return { best, ranked, confidence: Math.round(confidence * 100) / 100 };

@@ -36,6 +36,10 @@ export interface FoundDate {
   kind: DateKind;
   index: number;
   monthOnly?: boolean;
+  /** The end of a period ("du … au 30/09/2024"). */
+  periodEnd?: boolean;
+  /** An issue date on the signature line ("Fait à Lyon, le …"). */
+  signature?: boolean;
 }
 
 export type Currency = "EUR" | "USD" | "GBP" | "CHF";

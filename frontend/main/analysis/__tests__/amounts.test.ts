@@ -1,0 +1,40 @@
+import { describe, expect, it } from "vitest";
+import { findAmounts, pickAmount } from "../amounts";
+import { foldText } from "../fold";
+
+const mainAmount = (text: string) => pickAmount(findAmounts(foldText(text)))?.value ?? null;
+
+describe("the document's main amount", () => {
+  it.each([
+    ["a payslip's net paid after tax", "Net à payer avant impôt sur le revenu 2 412,36\nImpôt sur le revenu prélevé à la source 144,74\nNet payé 2 267,62 €", 2267.62],
+    ["net before tax alone", "NET A PAYER AVANT IMPOT SUR LE REVENU : 1 845,20 €", 1845.2],
+    ["a price with tax", "Prix TTC : 49,90 €", 49.9],
+    ["a sum in a letter", "je vous prie de bien vouloir me rembourser la somme de 350 euros", 350],
+    ["a fine, not its reduced or increased forms", "Montant de l'amende forfaitaire : 135 €\nAmende forfaitaire minorée : 90 €\nAmende forfaitaire majorée : 375 €", 135],
+    ["a receipt without currency sign", "2 BAGUETTE 2,40\nCROISSANT 1,10\nTOTAL TTC 12,50\nCB 12,50", 12.5],
+    ["a receipt's bare total line", "BAGUETTE 1,20\nTOTAL 23,45\nESPECES 30,00\nRENDU 6,55", 23.45],
+    ["a total without currency after a deposit with one", "Acompte à régler à la commande : 100,00 €\nTOTAL TTC 979,00", 979],
+    ["what remains due", "Facture F-12 : 640,00 €\nAcompte versé : 100,00 €\nReste dû : 540,00 €", 540],
+    ["a total with thousands and no sign", "TOTAL A PAYER 1 254,00", 1254],
+    ["labels above their values", "Total HT  TVA 20 %  Total TTC\n253,90  50,78  304,68", 304.68],
+    ["labels then values on one line", "Total HT TVA Total TTC 253,90 50,78 304,68", 304.68],
+    ["labels one per line above values one per line", "Total HT\nTVA 20 %\nTotal TTC\n253,90\n50,78\n304,68\nMerci", 304.68],
+    ["labels above values with currency", "Total HT TVA Net à payer\n1 000,00 € 200,00 € 1 200,00 €", 1200],
+    ["the sum due after a deposit", "Total TTC : 100,00 €\nAcompte : 30 €\nReste à payer : 70,00 €", 70],
+    ["a loan's amount is not due", "Montant du prêt : 150 000 €\nMensualité : 850,00 €", 150000],
+  ])("%s", (_why, text, expected) => {
+    expect(mainAmount(text)).toBe(expected);
+  });
+
+  it.each([
+    ["a date after a total label", "Total TTC au 12.05.2024"],
+    ["a count after a total label", "Total : 3 articles"],
+    ["a statement's totals of operations", "Total des opérations 3 456,78 2 100,00"],
+    ["a percentage row", "Total HT TVA Total TTC\n20,00 % 5,50 % 10,00 %x"],
+    ["a quantity and code", "Total TTC réf 12345"],
+    ["a row that does not fill the labels", "Total HT TVA Total TTC\n253,90 50,78"],
+    ["stacked labels with fewer values", "Total HT\nTVA\nTotal TTC\n253,90\n50,78"],
+  ])("none: %s", (_why, text) => {
+    expect(mainAmount(text)).toBeNull();
+  });
+});

@@ -1,0 +1,38 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { findDates, pickDocumentDate } from "../dates";
+import { foldText } from "../fold";
+
+afterEach(() => vi.useRealTimers());
+const documentDate = (text: string) => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date("2025-06-15T12:00:00Z"));
+  return pickDocumentDate(findDates(foldText(text)));
+};
+
+describe("the document's own date", () => {
+  it.each([
+    ["birth with a parenthesis", "Nom : MARTIN\nNé(e) le : 12/05/1985 à Lyon\nDate de délivrance : 03/02/2021", "2021-02-03"],
+    ["birth, feminine", "Née le 02/11/1990\nDélivrée le 14/06/2022", "2022-06-14"],
+    ["unlabelled birth followed by its place", "3. 12.05.1985 LYON\n4a. 01.02.2015 4b. 01.02.2030", "2015-02-01"],
+    ["a licence read without its issue field", "PERMIS DE CONDUIRE\n3. 23.08.1990 ROUEN\n4b. 12.05.2031", null],
+    ["an account open since", "Compte ouvert le 12/01/2015\nRelevé édité le 01/10/2024", "2024-10-01"],
+    ["a contract taking effect", "Votre contrat prend effet le 01/01/2024.\nFait à Lyon, le 12/12/2023", "2023-12-12"],
+    ["a debit is no issue date", "Facture du 05/10/2024\nMontant qui sera prélevé le 20/10/2024", "2024-10-05"],
+    ["the debit alone gives no date", "Montant prélevé le 20/10/2024 sur votre compte", null],
+    ["delivery and order dates", "Date de commande : 02/09/2024\nDate de livraison : 04/09/2024\nDate de facturation : 05/09/2024", "2024-09-05"],
+    ["a consultation", "Date de la consultation : 18/03/2024", "2024-03-18"],
+    ["the notice's date", "Date de l'avis : 31/07/2024\nDate limite de paiement : 15/09/2024", "2024-07-31"],
+    ["established on", "Attestation établie le 02/04/2024", "2024-04-02"],
+    ["up to date at", "Attestation de droits à jour au 10/01/2025", "2025-01-10"],
+    ["the signature line closes the paper", "Loyer dû depuis le 01/03/2024\nDate d'effet : 01/03/2024\nFait à Nantes, le : 15/04/2024", "2024-04-15"],
+    ["the signature wins over an earlier issue label", "Date d'émission : 02/01/2024\n...\nFait à Paris, le 03/01/2024", "2024-01-03"],
+    ["a city heading a letter", "Marseille, le 7 mars 2024\nObjet : résiliation", "2024-03-07"],
+    ["a statement under its period's end", "RELEVÉ DE COMPTE\nPériode du 01/09/2024 au 30/09/2024\n05/09/2024 CB CARREFOUR 45,10", "2024-09-30"],
+    ["a statement's new balance", "Ancien solde au 31/08/2024 1 200,00\n12/09/2024 VIR SALAIRE\nNouveau solde au 30/09/2024 1 540,00", "2024-09-30"],
+    ["an invoice numbered and dated, over its service period", "Facture n° FA-2024-12 du 05/03/2024\nConsommation du 01/02/2024 au 29/02/2024", "2024-03-05"],
+    ["a statement's start date is no issue date", "Relevé du 01/09/2024 au 30/09/2024", "2024-09-30"],
+    ["your letter of", "Suite à votre courrier du 02/02/2024, nous\nLe 10/02/2024", "2024-02-10"],
+  ])("%s", (_why, text, expected) => {
+    expect(documentDate(text)).toBe(expected);
+  });
+});

@@ -1,0 +1,38 @@
+import { describe, expect, it } from "vitest";
+import { extractEntities } from "../entities";
+import type { DocumentEntities } from "../types";
+
+type Field = "cards" | "sirets" | "sirens" | "bics" | "plates";
+
+// Valid numbers: SIREN 412298754 and 552081317 (Luhn), their SIRETs 41229875400018 and
+// 55208131700034; 14458712345671 is Luhn-valid too, as any 14-digit number may be.
+describe("identifiers: what each number is", () => {
+  it.each<[string, string, Field, string[]]>([
+    ["a SIRET run together is no card", "SARL Dupont — SIRET 41229875400018 — APE 4322A", "cards", []],
+    ["a SIRET run together, unlabelled, is no card", "Dupont Plomberie 41229875400018 Tours", "cards", []],
+    ["a SIRET with its label", "SIRET 41229875400018", "sirets", ["41229875400018"]],
+    ["a card in groups of four", "Paiement par carte 4970 1012 3456 7893", "cards", ["•••• 7893"]],
+    ["a card by its label, run together", "N° de carte : 4970101234567893", "cards", ["•••• 7893"]],
+    ["a bare run of digits is no card", "Transaction 4970101234567893 acceptée", "cards", []],
+    ["an electricity delivery point is no SIRET", "Point de livraison (PDL) : 14458712345671", "sirets", []],
+    ["a PRM is no SIRET", "N° PRM 14458712345671", "sirets", []],
+    ["a customer number is no SIRET", "N° client : 14458712345671", "sirets", []],
+    ["a SIREN after the register and its city", "RCS Lyon 552 081 317", "sirens", ["552081317"]],
+    ["a SIREN before the register", "SAS au capital de 10 000 € — 552 081 317 R.C.S. Lyon", "sirens", ["552081317"]],
+    ["a SIREN before RCS without dots", "412 298 754 RCS Nanterre", "sirens", ["412298754"]],
+    ["a SIREN failing its check", "552 081 318 RCS Lyon", "sirens", []],
+    ["a BIC in the row after its IBAN", "IBAN                                   BIC\nFR76 3000 6000 0112 3456 7890 189      AGRIFRPP882", "bics", ["AGRIFRPP882"]],
+    ["no BIC without a BIC label", "IBAN\nFR76 3000 6000 0112 3456 7890 189 PARISFRA", "bics", []],
+    ["a word after an IBAN is no BIC unless its country is real", "IBAN BIC\nFR76 3000 6000 0112 3456 7890 189 TOURNEZX", "bics", []],
+    ["no plate inside an accented word", "IBUPROFÈNE 400 MG, 3 fois par jour", "plates", []],
+    ["no plate after an accented capital", "ÉTÉ 123 AB", "plates", []],
+    ["a plate still found", "Véhicule immatriculé GH-456-JK", "plates", ["GH-456-JK"]],
+  ])("%s", (_why, text, field, expected) => {
+    expect((extractEntities(text) as DocumentEntities)[field]).toEqual(expected);
+  });
+
+  it("a payslip with the employer's SIRET run together carries no card mark", () => {
+    const text = "BULLETIN DE PAIE\nEmployeur : Boulangerie Martin SARL\nSIRET 41229875400018 — URSSAF Rhône-Alpes\nNet payé 1 650,00 €";
+    expect(extractEntities(text).sensitive).not.toContain("card");
+  });
+});
