@@ -21,7 +21,8 @@ const offerTitle = () => screen.queryByText(t("asOfferTitle", { folder: "Downloa
 beforeEach(() => {
   localStorage.clear();
   changeLanguage("en");
-  vi.useFakeTimers({ shouldAdvanceTime: true });
+  // Only the page's own delays: React's scheduler keeps real time.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"], shouldAdvanceTime: true });
 });
 afterEach(() => {
   cleanup();
@@ -38,7 +39,8 @@ async function cleanRun() {
   await screen.findByText("1 file(s) organized successfully.");
 }
 
-describe("auto-sort offer", { timeout: 30_000 }, () => {
+// Whole-page tests render a lot under jsdom: room for a loaded machine (no speed is measured).
+describe("auto-sort offer", { timeout: 60_000 }, () => {
   it("opens 1.2 s after a clean run when nothing else is open", async () => {
     await cleanRun();
     expect(offerTitle()).toBeNull();
