@@ -241,7 +241,6 @@ describe("folder import", () => {
   it("imports a dropped folder cleaned and capped, following no link, and creates exactly what it shows", async () => {
     const fixture = freshFolder("Dropped");
     for (const dir of ["Client/Devis", "Client/Factures", "a:b", "con", "deep/" + "x/".repeat(14)]) fs.mkdirSync(path.join(fixture, dir), { recursive: true });
-    fs.mkdirSync(Buffer.concat([Buffer.from(`${fixture}/`), Buffer.from([0x62, 0x61, 0x64, 0xff])]));
     fs.symlinkSync("/usr", path.join(fixture, "usr-link"));
     fs.symlinkSync(fixture, path.join(fixture, "Client", "loop"));
     fs.writeFileSync(path.join(fixture, "notes.txt"), "x");
@@ -289,4 +288,28 @@ describe("folder import", () => {
     expect(listing(host.home).filter((p) => !p.startsWith("Imported") && !p.startsWith(".local"))).toEqual(outside.filter((p) => !p.startsWith(".local")));
     await context.close();
   }, 90_000);
+
+  it("a dropped folder with a sub-folder that cannot be read leaves the editor as it was and logs why", async () => {
+    const fixture = freshFolder("Partial");
+    fs.mkdirSync(path.join(fixture, "Client", "Devis"), { recursive: true });
+    // Readable by any user, root included, yet no page can name it: its read fails.
+    fs.mkdirSync(Buffer.concat([Buffer.from(`${fixture}/Client/`), Buffer.from([0x62, 0x61, 0x64, 0xff])]));
+    const { page, context } = await openCreate("en", "#/category/personnel?tab=presets");
+    const logged: string[] = [];
+    page.on("console", (m) => m.type() === "error" && logged.push(m.text()));
+    await page.getByRole("button", { name: tr("en", "newStructure") }).click();
+    await page.getByRole("button", { name: tr("en", "rootFolder") }).click();
+    const tree = page.locator("[role='tree']");
+    await tree.getByText("New folder 1").waitFor();
+    await enterUntilShown(
+      async () => expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true),
+      page.getByText(tr("en", "dragRelease")).first(),
+    );
+    await control(host, "drag", { type: "drop", paths: [fixture], x: 10, y: 10 });
+    const line = await until(async () => logged.find((l) => l.startsWith("Erreur import structure:")), (l) => l !== undefined, 20_000);
+    expect(line).toContain(`${fixture}/Client/bad`);
+    expect(await tree.getByText("Partial", { exact: true }).count()).toBe(0);
+    expect(await tree.getByText("New folder 1").count()).toBe(1);
+    await context.close();
+  });
 });

@@ -1,22 +1,21 @@
-// The documents library through the real core: the panel searches, lists deadlines and clears
-// the badge, shows files, forgets a missing one, and prepares a set to send as byte-identical
-// copies while the originals stay untouched.
+// The documents library through the real core, shown by the real Tidy page on a documents-open
+// event as the program raises it: the panel searches, lists deadlines and marks their reminders
+// seen, shows files, forgets a missing one, and prepares a set to send as byte-identical copies
+// while the originals stay untouched.
 import crypto from "node:crypto";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
-import { beforeAll, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { artifact, browser, host, openWindow, until, useHost } from "./harness";
-import { loadModule } from "./bundle";
+import { openTidy } from "./tidyKit";
 
-useHost();
+const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-library-"));
+// Registered first, so it runs once the host has stopped.
+afterAll(() => fs.rmSync(home, { recursive: true, force: true }));
+useHost({ home });
 
-type Api = typeof import("./entries/library");
-declare global {
-  interface Window {
-    VantryLibrary: Api;
-  }
-}
 let page: Page;
 let papers: string;
 const TODAY = new Date("2025-03-14T10:00:00");
@@ -43,41 +42,56 @@ function seedDocs() {
   ];
 }
 
+const panel = () => page.getByTestId("documents");
+const storedDocs = () => page.evaluate(() => (JSON.parse(localStorage.getItem("vantry_doc_library") ?? "{}").docs ?? []).length as number);
+const statusLine = (text: string | RegExp) => page.getByRole("status").filter({ hasText: text });
+
+// As the program would: the window event, with the tab as its detail.
 async function openPanel(tab: string) {
-  await page.evaluate((t) => window.VantryLibrary.requestOpenDocuments(t as never), tab);
-  await page.getByTestId("documents").waitFor();
+  await page.evaluate((detail) => window.dispatchEvent(new CustomEvent("vantry:documents-open", { detail })), tab);
+  await panel().waitFor();
 }
 async function closePanel() {
-  await page.getByTestId("documents").getByRole("button", { name: /Fermer|Close/ }).click();
+  await panel().getByRole("button", { name: /Fermer|Close/ }).click();
+  await panel().waitFor({ state: "detached" });
+}
+
+async function loadTidy(language: "fr" | "en") {
+  await page.evaluate((lang) => localStorage.setItem("vantry_language", lang), language);
+  await page.reload();
+  await openTidy(page);
 }
 
 beforeAll(async () => {
   papers = path.join(host.home, "Papiers");
   fs.mkdirSync(papers, { recursive: true });
-  const context = await browser.newContext({ bypassCSP: true, viewport: { width: 1100, height: 760 } });
+  const context = await browser.newContext({ locale: "fr-FR", viewport: { width: 1100, height: 760 } });
   ({ page } = await openWindow(host, context));
   await page.clock.install({ time: TODAY });
-  await page.reload();
-  await loadModule(page, "e2e/entries/library.tsx", "VantryLibrary");
-  await page.evaluate((docs) => {
-    window.VantryLibrary.saveLibrary({ v: 1, docs: docs as never });
-    window.VantryLibrary.mount("fr");
-  }, seedDocs());
+  await page.evaluate((docs) => localStorage.setItem("vantry_doc_library", JSON.stringify({ v: 1, docs })), seedDocs());
+  await loadTidy("fr");
 });
 
-describe("documents panel through the test host", () => {
-  it("counts the reminders for the badge, and the deadlines tab clears it", async () => {
-    // The tax notice is due in 20 days (one reminder), the passport expires in 60 (one reminder).
-    expect(await page.evaluate(() => window.VantryLibrary.badge.count)).toBe(2);
-    await openPanel("search");
-    await page.getByText("Échéances (2)").click();
+describe("documents panel on the Tidy page", () => {
+  it("opens the deadlines tab in place of the folder on an event without a tab, and marks the reminders seen", async () => {
+    expect(await page.locator("h1").first().textContent()).toBe("Téléchargements");
+    await openPanel("");
+    expect(await page.locator("h1").first().textContent()).toBe("Mes documents");
+    expect(await page.getByRole("radio", { name: "Échéances (2)" }).getAttribute("aria-checked")).toBe("true");
     await page.getByText(/Expire le/).first().waitFor();
+    expect(await page.locator("[data-sidebar-item] [aria-current='true']").count()).toBe(0);
     await page.screenshot({ path: artifact("documents-deadlines-fr.png") });
-    expect(await until(() => page.evaluate(() => window.VantryLibrary.badge.count), (n) => n === 0, 5000)).toBe(0);
+    // The tax notice is due in 20 days, the passport expires in 60: one reminder each.
+    const marks = () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_deadline_reminders") ?? "[]") as string[]);
+    const seen = await until(marks, (m) => m.length >= 2, 5000);
+    expect(seen.some((m) => m.includes("avis-impot-2023.pdf|due"))).toBe(true);
+    expect(seen.some((m) => m.includes("passeport.pdf|expiry"))).toBe(true);
+    await openPanel("search");
+    expect(await page.getByRole("radio", { name: "Rechercher" }).getAttribute("aria-checked")).toBe("true");
   });
 
   it("searches in plain words and shows a file through the launcher", async () => {
-    const field = page.getByTestId("documents").getByRole("textbox");
+    const field = panel().getByRole("textbox");
     await field.fill("impots 2023");
     await page.getByText("1 résultat(s)").waitFor();
     await page.screenshot({ path: artifact("documents-search-fr.png") });
@@ -88,12 +102,12 @@ describe("documents panel through the test host", () => {
 
   it("shows a deleted file as missing and forgets it on request", async () => {
     fs.rmSync(path.join(papers, "facture-edf.pdf"));
-    await page.getByTestId("documents").getByRole("textbox").fill("edf");
+    await panel().getByRole("textbox").fill("edf");
     await page.getByText("Introuvable à cet endroit (déplacé ou supprimé).").waitFor();
-    expect(await page.evaluate(() => window.VantryLibrary.loadLibrary().docs.length)).toBe(10);
+    expect(await storedDocs()).toBe(10);
     await page.getByRole("button", { name: "Retirer de la liste" }).click();
-    expect(await page.evaluate(() => window.VantryLibrary.loadLibrary().docs.length)).toBe(9);
-    await page.getByTestId("documents").getByRole("textbox").fill("");
+    expect(await until(storedDocs, (n) => n === 9)).toBe(9);
+    await panel().getByRole("textbox").fill("");
   });
 
   it("prepares the rental set as byte-identical copies and never touches the originals", async () => {
@@ -106,7 +120,7 @@ describe("documents panel through the test host", () => {
     await page.screenshot({ path: artifact("documents-bundles-fr.png") });
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
     // Without a Documents folder known to the system, the home folder takes its place.
-    await until(() => page.evaluate(() => window.VantryLibrary.toasts.length), (n) => n >= 1, 10_000);
+    await statusLine("7 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: 10_000 });
     const folder = path.join(host.home, "Vantry – À envoyer", "Dossier de location 2025-03-14");
     await until(async () => fs.existsSync(folder) && fs.readdirSync(folder).length, (n) => n === 7, 10_000);
     const copies = fs.readdirSync(folder).sort();
@@ -126,8 +140,7 @@ describe("documents panel through the test host", () => {
     // A source that is gone is marked missing, the others are copied.
     fs.rmSync(path.join(papers, "contrat-travail.pdf"));
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
-    await until(() => page.evaluate(() => window.VantryLibrary.toasts.length), (n) => n >= 3, 10_000);
-    expect(await page.evaluate(() => window.VantryLibrary.toasts.at(-1))).toEqual({ message: "6 pièce(s) copiée(s) dans le dossier à envoyer", kind: "success" });
+    await statusLine("6 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: 10_000 });
 
     for (const [p, d, mtime] of originals) {
       if (!fs.existsSync(p)) continue;
@@ -141,10 +154,12 @@ describe("documents panel through the test host", () => {
     await page.getByText(/dont la durée conseillée est passée/).waitFor();
     await page.screenshot({ path: artifact("documents-keep-fr.png") });
     await closePanel();
-    await page.evaluate(() => window.VantryLibrary.mount("en"));
-    for (const [tab, name] of [["search", "search"], ["deadlines", "deadlines"], ["bundles", "bundles"], ["keep", "keep"]]) {
+    expect(await page.locator("h1").first().textContent()).toBe("Téléchargements");
+    await loadTidy("en");
+    for (const [tab, label] of [["search", "Search"], ["deadlines", "Deadlines (2)"], ["bundles", "Sets to send"], ["keep", "Retention"]]) {
       await openPanel(tab);
-      await page.screenshot({ path: artifact(`documents-${name}-en.png`) });
+      expect(await page.getByRole("radio", { name: label }).getAttribute("aria-checked")).toBe("true");
+      await page.screenshot({ path: artifact(`documents-${tab}-en.png`) });
       await closePanel();
     }
   });

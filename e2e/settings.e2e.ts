@@ -7,7 +7,7 @@ import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { answerDialog, artifact, browser, host, openWindow, startHost, tr, until, useHost, type Host, type Lang } from "./harness";
+import { answerDialog, artifact, browser, control, host, openWindow, startHost, tr, until, useHost, type Host, type Lang } from "./harness";
 import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
 useHost();
@@ -163,6 +163,32 @@ describe("settings", () => {
     } finally {
       spawnSync("umount", [small]);
     }
+  });
+
+  it("the desktop chooser lists configuration files only and hands the chosen one to the import", async () => {
+    const { page, context } = await open("en");
+    const chosen = path.join(host.home, "chosen.vantryconfig");
+    fs.writeFileSync(chosen, JSON.stringify({ version: "2.6.0", categories: [], settings: {} }));
+    await openSettings(page, "en", "setNavData");
+    await settingsDialog(page).getByRole("button", { name: tr("en", "import") }).click();
+    const asked = await until(
+      () => control<{ id: number; directory: boolean; filters: { name: string; extensions: string[] }[] }[]>(host, "dialogs"),
+      (list) => list.length > 0,
+    );
+    expect(asked[0]).toMatchObject({ directory: false, filters: [{ name: "Vantry Configuration", extensions: ["vantryconfig", "json"] }] });
+    await control(host, "dialog-answer", { id: asked[0].id, answer: chosen });
+    await page.getByText(tr("en", "importConfirmTitle")).waitFor();
+    await context.close();
+  });
+
+  it("a chosen file that cannot be read shows the import error", async () => {
+    const { page, context } = await open("en");
+    await openSettings(page, "en", "setNavData");
+    await settingsDialog(page).getByRole("button", { name: tr("en", "import") }).click();
+    await answerDialog(host, path.join(host.home, "gone.vantryconfig"));
+    await page.getByText(tr("en", "errorImport")).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vantry_category_order"))).toBeNull();
+    await context.close();
   });
 
   it("refuses a file that is not a configuration, storing nothing", async () => {

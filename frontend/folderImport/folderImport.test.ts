@@ -56,11 +56,15 @@ describe("folder import walk", () => {
     expect(folders[0].children![1].id).toBe("/p/Root/A");
   });
 
-  it("keeps an unreadable sub-folder without children, and fails only for the dropped folder", async () => {
-    const fs: Fake = { "/p/R": ["ok", "locked"], "/p/R/ok": ["x"], "/p/R/ok/x": [], "/p/R/locked": ["hidden"] };
-    expect(names((await buildFolderTreeFromPath("/p/R", reader(fs, ["/p/R/locked"]).read)).folders)).toEqual([{ R: ["locked", { ok: ["x"] }] }]);
-    await expect(buildFolderTreeFromPath("/p/missing", reader(fs).read)).rejects.toThrow();
-    await expect(buildFolderTreeFromPath("/p/R", reader(fs, ["/p/R"]).read)).rejects.toThrow();
+  it.each([
+    ["the dropped folder", "/p/R", []],
+    ["a missing one", "/p/missing", []],
+    ["a sub-folder", "/p/R", ["/p/R/locked"]],
+    ["a deeper one", "/p/R", ["/p/R/ok/x"]],
+  ])("fails as a whole, naming the folder, when %s cannot be read", async (_name, path, locked) => {
+    const fs: Fake = { "/p/R": ["ok", "locked"], "/p/R/ok": ["x"], "/p/R/ok/x": [], "/p/R/locked": ["hidden"], "/p/R/locked/hidden": [] };
+    const unreadable = locked.length > 0 ? locked : [path];
+    await expect(buildFolderTreeFromPath(path, reader(fs, unreadable).read)).rejects.toThrow(`cannot read ${unreadable[0]}`);
   });
 
   it("caps the count breadth-first, keeping the upper levels", async () => {

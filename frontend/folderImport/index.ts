@@ -39,21 +39,20 @@ interface Pending {
 
 const READS_IN_FLIGHT = 16;
 
-/** The sub-folders of each folder of a level, sorted; an unreadable one (not the root) has none. */
+/** The sub-folders of each folder of a level, sorted. The first folder that cannot be read ends it. */
 async function readLevel(level: readonly Pending[], readDir: ReadDir): Promise<DirEntry[][]> {
   const out: DirEntry[][] = new Array(level.length);
   let nextIndex = 0;
+  let failed = false;
   const worker = async () => {
-    while (nextIndex < level.length) {
+    while (nextIndex < level.length && !failed) {
       const i = nextIndex++;
-      const { path, level: depth } = level[i];
       try {
-        const entries = await readDir(path);
+        const entries = await readDir(level[i].path);
         out[i] = entries.filter((e) => e.isDirectory && !e.isSymlink).sort((a, b) => compareNames(a.name, b.name));
       } catch (error) {
-        if (depth === 1) throw error;
-        console.warn("Dossier illisible ignoré :", path, error);
-        out[i] = [];
+        failed = true;
+        throw error;
       }
     }
   };
@@ -62,8 +61,8 @@ async function readLevel(level: readonly Pending[], readDir: ReadDir): Promise<D
 }
 
 /**
- * The dropped folder as one root node. Only a failure to read the dropped folder itself
- * rejects; a sub-folder that cannot be read is kept without children.
+ * The dropped folder as one root node. Any folder of it that cannot be read rejects the whole
+ * import with the read's error, so nothing is taken from a tree known to be partial.
  */
 export async function buildFolderTreeFromPath(path: string, readDir: ReadDir = serviceReadDir): Promise<ImportedTree> {
   const rootId = trimTrailingSeparators(path);

@@ -195,4 +195,24 @@ describe("structure editing through the page's state", () => {
     expect(office.presets[0]).toEqual(template);
     expect(hook.result.current.state.selectedTemplateId).toBe(office.presets.at(-1)!.id);
   });
+
+  it("a dropped folder with a sub-folder that cannot be read leaves the tree as it was and logs why", async () => {
+    const { hook } = setup({ createTab: "custom" });
+    act(() => hook.result.current.editor.addRoot());
+    const before = hook.result.current.state.workingTree;
+    const dir = (name: string) => ({ name, isDirectory: true, isFile: false, isSymlink: false });
+    calls.readDir.mockImplementation(async (path: string) => {
+      if (path === "/drop/Client") return [dir("Devis"), dir("Privé")];
+      if (path === "/drop/Client/Privé") throw "failed to read directory: /drop/Client/Privé: Permission denied";
+      return [];
+    });
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await act(async () => {
+      hook.result.current.editor.importPath("/drop/Client");
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    await vi.waitFor(() => expect(logged).toHaveBeenCalledWith("Erreur import structure:", expect.stringContaining("/drop/Client/Privé")));
+    expect(hook.result.current.state.workingTree).toBe(before);
+    logged.mockRestore();
+  });
 });

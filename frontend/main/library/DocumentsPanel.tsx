@@ -152,7 +152,7 @@ export function DocumentsPanel({ t, lang, initialTab = "search", onStartAI, onCl
 
   if (docs.length === 0) {
     return (
-      <div className="flex h-full flex-col gap-4 p-5">
+      <div data-testid="documents" className="flex h-full flex-col gap-4 p-5">
         {header}
         <div className="rounded-2xl border border-border bg-card p-6 text-center">
           <p className="text-sm font-semibold text-foreground">{t("docEmptyTitle")}</p>
@@ -256,7 +256,7 @@ export function DocumentsPanel({ t, lang, initialTab = "search", onStartAI, onCl
   }
 
   return (
-    <div className="flex h-full min-h-0 flex-col gap-3 p-5">
+    <div data-testid="documents" className="flex h-full min-h-0 flex-col gap-3 p-5">
       {header}
       <label className="flex items-center gap-2 rounded-xl border border-border bg-card px-3 py-2">
         <Search size={14} aria-hidden="true" className="text-muted-foreground" />

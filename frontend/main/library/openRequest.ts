@@ -1,5 +1,5 @@
-// A request to open the documents panel on a tab. Nothing in the program raises it yet; the
-// Tidy page takes it when it mounts and follows the event afterwards.
+// A request to open the documents panel on a tab. The Tidy page takes a pending one when it
+// mounts and follows the event afterwards; no control raises it yet.
 export type DocumentsTab = "search" | "deadlines" | "bundles" | "keep";
 export const DOCUMENTS_OPEN_EVENT = "vantry:documents-open";
 

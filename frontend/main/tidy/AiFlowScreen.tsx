@@ -12,8 +12,7 @@ import { flowStep, mainButton } from "./aiFlowButton";
 import { hasMoves, type AiFlowView as FlowState, type AiTidyFlow } from "./aiFlowController";
 import { ContentReadingConsentDialog } from "./ContentReadingConsentDialog";
 import { placeholderProposals, ProposalChoice, ProposalStats, proposalPurpose, StructureChoice, TidyOptionsPanel, ZoneEntriesPreview, ZoneStartPanel } from "./FlowPanels";
-import { HistoryPanel } from "./HistoryPanel";
-import { HistoryRows } from "./historyRows";
+import { TidyHistory } from "./historyRows";
 import { ProposalItemList } from "./ProposalItemList";
 import { buildDestinationTree, buildProposalItems, countItemsByFolder, proposalStats } from "./review";
 import { CollapsibleSection } from "./ReviewParts";
@@ -180,9 +179,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
         </button>
       </div>
       {applied && history.length > 0 ? (
-        <HistoryPanel count={history.length}>
-          <HistoryRows entries={history} busy={busy} language={language} t={t} onUndo={onUndoEntry} />
-        </HistoryPanel>
+        <TidyHistory entries={history} busy={busy} language={language} t={t} onUndo={onUndoEntry} />
       ) : null}
       <ContentReadingConsentDialog
         isOpen={s.consentOpen}

@@ -7,8 +7,7 @@ import { CheckedNotes } from "../shell/kit/CheckedNotes";
 import { DeleteButton } from "../shell/kit/DeleteButton";
 import { PageHeader } from "../shell/kit/layout";
 import { shortenHomePath } from "../shell/root/paths";
-import { HistoryPanel } from "./HistoryPanel";
-import { HistoryRows, HISTORY_ROWS_SHOWN } from "./historyRows";
+import { TidyHistory } from "./historyRows";
 import { RuleTreePreview } from "./RuleTreePreview";
 import { displayName } from "./stores";
 import { templateSummary } from "./rules";
@@ -194,9 +193,7 @@ export function FolderView(p: FolderViewProps) {
           {runLabel}
         </span>
       </button>
-      <HistoryPanel count={Math.min(p.history.length, HISTORY_ROWS_SHOWN)}>
-        <HistoryRows entries={p.history} busy={busy} language={language} t={t} onUndo={p.onUndo} />
-      </HistoryPanel>
+      <TidyHistory entries={p.history} busy={busy} language={language} t={t} onUndo={p.onUndo} />
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, use
 import { makeId, type Language, type TranslateFn } from "../../appShell";
 import * as dialog from "../../appShell/services/dialog";
 import { ConfirmAskDialog, type ConfirmAsk } from "../shell/kit/ConfirmDialog";
+import { useOverlayOpen } from "../shell/kit/overlayStack";
 import { shouldConfirm, skipConfirmation } from "../shell/kit/confirmStore";
 import { PageFrame } from "../shell/kit/layout";
 import { Toast, type ToastAction } from "../shell/kit/Toast";
@@ -30,6 +31,9 @@ import { AutoSortModeMenu } from "../autosort/AutoSortModeMenu";
 import { AutoSortOfferDialog } from "../autosort/AutoSortOfferDialog";
 import { markAutoSortOffered, saveAutoSortEntry, shouldOfferAutoSort } from "../autosort/config";
 import { isAutoSortRuntimeStarted, useAutoSortRuntimeStarted } from "../autosort/runtime";
+import { useReminderBadgeCount } from "../library/deadlines";
+import { DocumentsPanel } from "../library/DocumentsPanel";
+import { DOCUMENTS_OPEN_EVENT, takeDocumentsOpenRequest, type DocumentsTab } from "../library/openRequest";
 
 const AUTO_SORT_OFFER_DELAY_MS = 1200;
 interface OfferTarget {
@@ -70,6 +74,20 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
   const [status, setStatus] = useState<{ text: string; type: "success" | "error"; visible: boolean }>({ text: "", type: "success", visible: false });
   const [result, setResult] = useState<ResultToast | null>(null);
   const [undoDone, setUndoDone] = useState(false);
+  // The documents panel shows in place of the page's content while one of its tabs is open.
+  const [documentsTab, setDocumentsTab] = useState<DocumentsTab | null>(null);
+  const reminderCount = useReminderBadgeCount();
+
+  useEffect(() => {
+    const pending = takeDocumentsOpenRequest();
+    if (pending) setDocumentsTab(pending);
+    const onOpen = (event: Event) => {
+      takeDocumentsOpenRequest();
+      setDocumentsTab((event as CustomEvent<DocumentsTab | undefined>).detail || "deadlines");
+    };
+    window.addEventListener(DOCUMENTS_OPEN_EVENT, onOpen);
+    return () => window.removeEventListener(DOCUMENTS_OPEN_EVENT, onOpen);
+  }, []);
 
   const showStatus = useCallback((text: string, type: "success" | "error" = "success") => {
     setStatus({ text, type, visible: true });
@@ -101,6 +119,17 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
   // After a clean rule run, auto-sort is offered once for the folder that ran, while it runs nowhere yet.
   const autoSortStarted = useAutoSortRuntimeStarted();
   const [offer, setOffer] = useState<OfferTarget | null>(null);
+  // A due offer waits for every other dialog (the undo confirmation, say) to close.
+  const [offerShown, setOfferShown] = useState(false);
+  const overlayOpen = useOverlayOpen();
+  useEffect(() => {
+    if (offer && !offerShown && !overlayOpen) setOfferShown(true);
+  }, [offer, offerShown, overlayOpen]);
+  const closeOffer = () => {
+    markAutoSortOffered();
+    setOffer(null);
+    setOfferShown(false);
+  };
   const offerTarget = useRef<OfferTarget | null>(null);
   const offerAfterRun = useCallback(() => {
     const target = offerTarget.current;
@@ -329,13 +358,26 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
     });
   };
 
+  // Choosing a folder, or the AI flow, leaves the documents panel.
+  const showFolder = (id: string) => {
+    setDocumentsTab(null);
+    selectFolderById(id);
+  };
+  const startAiFlow = flow.enter
+    ? () => {
+        if (busy && !flow.on) return showStatus(t("rgWaitBusyPage"), "error");
+        setDocumentsTab(null);
+        flow.enter?.();
+      }
+    : undefined;
+
   const onSelectFromSidebar = (id: string) => {
     const decision = selectDecision(state.folders.some((f) => f.id === id), rule.flagsRef.current, flow);
     if (decision === "ignore") return;
-    if (decision === "select") return selectFolderById(id);
+    if (decision === "select") return showFolder(id);
     if (decision === "leave-flow-then-select") {
       flow.leave();
-      return selectFolderById(id);
+      return showFolder(id);
     }
     setConfirm({
       title: t("rgLeaveAITitle"),
@@ -344,7 +386,7 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
       onConfirm: () => {
         flow.leave();
         setConfirm(null);
-        selectFolderById(id);
+        showFolder(id);
       },
     });
   };
@@ -367,7 +409,7 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
         sidebarOrder={state.sidebarOrder}
         activeCategory={flow.on ? null : state.selectedFolderId}
         variant="ranger"
-        activePage={sidebarActivePage}
+        activePage={sidebarActivePage ?? (documentsTab ? "documents" : null)}
         t={t}
         itemSubtitle={(item) => (item.description ? shortenHomePath(item.description) : t("rangerLocationUndefined"))}
         onSelectCategory={onSelectFromSidebar}
@@ -375,15 +417,21 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
         onEditCategory={(id) => !busy && !state.folders.find((f) => f.id === id)?.isDefault && setFolderDialog({ mode: "edit", id })}
         onDeleteCategory={deleteFolder}
         onReorderSidebarOrder={(ids) => !busy && setState((s) => ops.reorderFolders(s, ids))}
-        onStartAIMode={
-          flow.enter
-            ? () => (busy && !flow.on ? showStatus(t("rgWaitBusyPage"), "error") : flow.enter?.())
-            : undefined
-        }
+        onStartAIMode={startAiFlow}
+        documentsBadge={reminderCount}
         onOpenSettings={() => guardPageLeave(onOpenSettings)}
       />
       <PageFrame>
-        {flow.on ? (
+        {documentsTab ? (
+          <DocumentsPanel
+            t={t}
+            lang={language}
+            initialTab={documentsTab}
+            onStartAI={() => (startAiFlow ? startAiFlow() : setDocumentsTab(null))}
+            onClose={() => setDocumentsTab(null)}
+            showToast={showStatus}
+          />
+        ) : flow.on ? (
           flow.content
         ) : folder ? (
           <FolderView
@@ -415,18 +463,14 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
         ) : null}
       </PageFrame>
 
-      {offer ? (
+      {offer && offerShown ? (
         <AutoSortOfferDialog
           folder={offer.label}
           onAccept={() => {
-            markAutoSortOffered();
             saveAutoSortEntry({ ...offer, mode: "ask" });
-            setOffer(null);
+            closeOffer();
           }}
-          onDecline={() => {
-            markAutoSortOffered();
-            setOffer(null);
-          }}
+          onDecline={closeOffer}
         />
       ) : null}
 

@@ -323,7 +323,7 @@ export class AiTidyFlow {
     if (s.stage === "initial") {
       if (!s.zonePath) return;
       if (this.services.readingChoice() === null) this.set({ consentOpen: true });
-      else void this.analyze();
+      else void this.analyzeZone();
     } else if (s.stage === "structure") {
       if (s.structureChoice === "choose" && !s.chosenStructurePath) return;
       this.set({ stage: "proposals" });
@@ -335,7 +335,7 @@ export class AiTidyFlow {
       this.page.confirmAction(
         "ai-organize",
         { title: this.t("cfAITitle"), details: [this.t("cfAIMove"), this.t("cfSafe")], confirmText: this.t("cfRangerOk") },
-        () => this.apply(),
+        () => this.applyTidyProposal(),
       );
     }
   }
@@ -344,12 +344,12 @@ export class AiTidyFlow {
     this.set({ consentOpen: false });
     if (answer === null) return;
     this.services.setReading(answer);
-    void this.analyze();
+    void this.analyzeZone();
   }
 
   // --- the analysis ---
 
-  async analyze(): Promise<void> {
+  async analyzeZone(): Promise<void> {
     if (this.isBusy() || !this.s.zonePath) return;
     const g = ++this.gen;
     const zone = this.s.zonePath;
@@ -432,10 +432,10 @@ export class AiTidyFlow {
     const key = tidyOptionsKey(s.options);
     // The key is set only by a generation that ended well, so an empty answer is not asked again.
     if (s.proposalsOptionsKey === key || this.failedKey === key) return;
-    void this.generate();
+    void this.generateTidyProposals();
   }
 
-  async generate(given?: number): Promise<void> {
+  async generateTidyProposals(given?: number): Promise<void> {
     const s = this.s;
     if (!s.zonePath || s.fileEntries.length === 0 || s.generating) return;
     const g = given ?? ++this.gen;
@@ -482,7 +482,7 @@ export class AiTidyFlow {
 
   // --- the run ---
 
-  async apply(): Promise<void> {
+  async applyTidyProposal(): Promise<void> {
     if (this.isBusy() || this.s.stage !== "proposals" || this.s.lastExecutedActionId) return;
     const g = ++this.gen;
     const { services, page } = this;
@@ -493,7 +493,7 @@ export class AiTidyFlow {
     const backToProposals = () => this.s.stage === "organizing" && this.set({ stage: "proposals" });
     try {
       if (this.s.proposals.length === 0 || this.s.proposalsOptionsKey !== tidyOptionsKey(this.s.options)) {
-        await this.generate(g);
+        await this.generateTidyProposals(g);
         if (!this.current(g)) return void backToProposals();
       }
       const s = this.s;

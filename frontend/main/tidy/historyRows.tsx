@@ -3,6 +3,7 @@ import { FolderOpen, Undo2 } from "lucide-react";
 import { Button, type Language, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
+import { HistoryPanel } from "./HistoryPanel";
 import type { TidyHistoryEntry } from "./types";
 
 export const HISTORY_ROWS_SHOWN = 20;
@@ -38,7 +39,7 @@ export function HistoryRows({ entries, busy, language, t, onUndo }: HistoryRowsP
   };
   return (
     <ul className="flex flex-col">
-      {entries.slice(0, HISTORY_ROWS_SHOWN).map((entry) => {
+      {entries.map((entry) => {
         const when = historyTime(entry.timestamp, language);
         return (
           <li key={entry.id} className="flex items-center gap-3 rounded-lg px-2 py-1.5 hover:bg-secondary">
@@ -66,5 +67,15 @@ export function HistoryRows({ entries, busy, language, t, onUndo }: HistoryRowsP
         );
       })}
     </ul>
+  );
+}
+
+/** The history box of the Tidy screens: the latest entries, its header counting the rows shown. */
+export function TidyHistory({ entries, ...rows }: HistoryRowsProps) {
+  const shown = entries.slice(0, HISTORY_ROWS_SHOWN);
+  return (
+    <HistoryPanel count={shown.length}>
+      <HistoryRows entries={shown} {...rows} />
+    </HistoryPanel>
   );
 }

@@ -39,9 +39,9 @@ import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
 import { callAI } from "../../ai/aiClient";
 import { AICreatePage } from "../../ai-create/AICreatePage";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
-import { exportFileName } from "./settingsText";
+import { CONFIG_FILE_FILTER, exportFileName } from "./settingsText";
 import { save as saveDialog } from "../../../appShell/services/dialog";
-import { writeTextFile } from "../../../appShell/services/fs";
+import { readTextFile, writeTextFile } from "../../../appShell/services/fs";
 import { routeForCreateFromSettings } from "./routes";
 import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
@@ -329,7 +329,7 @@ export function App() {
       const text = buildConfigurationText(categories, settingsRef.current, now);
       const target = await saveDialog({
         defaultPath: exportFileName(now),
-        filters: [{ name: "Vantry Configuration", extensions: ["vantryconfig", "json"] }],
+        filters: [CONFIG_FILE_FILTER],
       });
       if (!target) return;
       await writeTextFile(target, text);
@@ -340,10 +340,12 @@ export function App() {
   }, [categories, showError, t]);
 
   const importConfiguration = useCallback(
-    async (file: File) => {
+    async (file: Blob | string) => {
       let config: Configuration;
       try {
-        config = await readConfigurationFile(file, language, t("importInvalid"));
+        // The desktop chooser gives a path, the page's own chooser a file.
+        const blob = typeof file === "string" ? new Blob([await readTextFile(file)]) : file;
+        config = await readConfigurationFile(blob, language, t("importInvalid"));
       } catch (error) {
         setSettingsSection(null);
         setTimeout(() => showError(t("errorImport"), t("importError", { error: String(error) })), 100);

@@ -23,7 +23,8 @@ export interface SettingsDialogProps {
   onChangeTheme: (theme: Theme) => void;
   onChangeLanguage: (language: Language) => void;
   onExportConfig: () => void;
-  onImportConfig: (file: File) => void;
+  /** A file from the page's chooser, or the path the desktop chooser gave. */
+  onImportConfig: (file: Blob | string) => void;
   onResetDefaults: () => void;
   onShowToast: (message: string) => void;
   onOpenMode: (mode: AppMode) => void;

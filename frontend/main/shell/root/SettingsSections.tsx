@@ -2,6 +2,8 @@
 import { useEffect, useRef, useState } from "react";
 import { ArrowRight, Check, Copy, Download, ExternalLink, Monitor, Moon, Sun, Upload } from "lucide-react";
 import { Button, mergeClassNames, translate, type Language, type TranslateFn } from "../../../appShell";
+import { isDesktopShell } from "../../../appShell/ipc";
+import * as dialog from "../../../appShell/services/dialog";
 import { SegmentedControl } from "../kit/SegmentedControl";
 import { SettingsRow, SettingsSection } from "../kit/layout";
 import { Switch } from "../kit/Switch";
@@ -14,7 +16,7 @@ import { getRangerBusyHandle } from "../../tidy/busy";
 import { loadReadingStats } from "../../ai/readingStore";
 import { openUrl } from "./nativeWrappers";
 import { CONTACT_EMAIL, siteUrl } from "./siteConfig";
-import { resetWordMatches, technicalLines } from "./settingsText";
+import { CONFIG_FILE_FILTER, resetWordMatches, technicalLines } from "./settingsText";
 import type { SettingsDialogProps } from "./SettingsDialog";
 
 const small = { size: "sm" as const, variant: "outline" as const };
@@ -201,6 +203,17 @@ export function DataSection(props: SettingsDialogProps) {
   const file = useRef<HTMLInputElement>(null);
   const word = t("resetConfirmWord");
 
+  // The desktop chooser lists configuration files only; a plain page keeps its own chooser.
+  const chooseImport = async () => {
+    if (!isDesktopShell()) return file.current?.click();
+    try {
+      const picked = await dialog.open({ multiple: false, filters: [CONFIG_FILE_FILTER] });
+      if (typeof picked === "string" && picked) props.onImportConfig(picked);
+    } catch (error) {
+      console.error("Sélection du fichier impossible :", error);
+    }
+  };
+
   const reset = () => {
     // Everything the page stores, every subsystem's included; the page then starts as new.
     void setAutostart(false).catch(() => undefined);
@@ -232,7 +245,7 @@ export function DataSection(props: SettingsDialogProps) {
                   if (chosen) props.onImportConfig(chosen);
                 }}
               />
-              <Button {...small} onClick={() => file.current?.click()}>
+              <Button {...small} onClick={() => void chooseImport()}>
                 <Upload size={13} aria-hidden="true" />
                 {t("import")}
               </Button>

@@ -61,6 +61,9 @@ export function technicalLines(language: Language, userAgent: string, platform: 
   return lines;
 }
 
+/** What the export and import choosers offer. */
+export const CONFIG_FILE_FILTER = { name: "Vantry Configuration", extensions: ["vantryconfig", "json"] };
+
 /** "vantry-config-" and the UTC date of the moment. */
 export function exportFileName(now: Date): string {
   return `vantry-config-${now.toISOString().slice(0, 10)}.vantryconfig`;

@@ -44,6 +44,8 @@ export interface SidebarProps {
   /** Without it the sidebar shows no AI button. */
   onStartAIMode?: () => void;
   onOpenSettings: () => void;
+  /** Deadline reminders waiting in the documents library, for a documents entry; no sidebar lists one yet. */
+  documentsBadge?: number;
   className?: string;
 }
 

@@ -26,6 +26,8 @@ vi.mock("../../../appShell/services/dialog", () => ({ open: async () => null }))
 
 import { ContentReadingConsentDialog } from "../ContentReadingConsentDialog";
 import { HistoryPanel } from "../HistoryPanel";
+import { TidyHistory } from "../historyRows";
+import type { TidyHistoryEntry } from "../types";
 import { TemplateEditor } from "../TemplateEditor";
 
 const t = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
@@ -156,5 +158,27 @@ describe("history panel", () => {
     fireEvent.click(header);
     expect(screen.getByText("row")).toBeTruthy();
     expect(scroll).toHaveBeenCalledWith({ block: "nearest", behavior: "smooth" });
+  });
+
+  it.each([
+    [3, 3],
+    [20, 20],
+    [25, 20],
+  ])("with %i entries, the header counts the %i rows shown, newest first", (stored, shown) => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const entries: TidyHistoryEntry[] = Array.from({ length: stored }, (_, i) => ({
+      id: `h${i}`,
+      timestamp: new Date(2025, 0, 1),
+      categoryName: "Downloads",
+      presetName: `Run ${i}`,
+      filesCount: 1,
+      files: [],
+      canUndo: false,
+    }));
+    render(<TidyHistory entries={entries} busy={false} language="en" t={t} onUndo={vi.fn()} />);
+    fireEvent.click(screen.getByRole("button", { name: `Action history (${shown})` }));
+    const rows = screen.getAllByRole("listitem");
+    expect(rows).toHaveLength(shown);
+    expect(rows[0].textContent).toContain("Run 0");
   });
 });

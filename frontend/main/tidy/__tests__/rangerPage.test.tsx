@@ -25,6 +25,9 @@ import { RangerPage } from "../RangerPage";
 import { createTidyQuitGuard, quitWhenIdle, runQuitGuard, setQuitGuard } from "../../shell/window/quit";
 import { DEFAULT_SETTINGS, type AppSettings } from "../../shell/root/settings";
 import { MemoryIo } from "./memoryIo";
+import { DOCUMENTS_OPEN_EVENT, requestOpenDocuments, takeDocumentsOpenRequest } from "../../library/openRequest";
+import { saveLibrary } from "../../library/store";
+import { doc } from "../../library/testDocs";
 
 const t = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
 const files = { "/dl/a.jpg": "A", "/dl/b.pdf": "B", "/dl/c.zip": "C" };
@@ -178,5 +181,50 @@ describe("settings button", SLOW, () => {
     rerender(view(null));
     expect(settings.getAttribute("aria-current")).toBeNull();
     expect(activeFolder()).not.toBeNull();
+  });
+});
+
+describe("documents panel", SLOW, () => {
+  const tabChecked = (key: string) => screen.queryByRole("radio", { name: t(key) })?.getAttribute("aria-checked");
+  const open = (detail: string) => act(() => void window.dispatchEvent(new CustomEvent(DOCUMENTS_OPEN_EVENT, { detail })));
+  afterEach(() => void takeDocumentsOpenRequest());
+
+  it("opens on a request made before the page, then on each event's tab; closing gives the folder back", async () => {
+    saveLibrary({ v: 1, docs: [doc("bail.pdf", { typeId: "lease" })] });
+    requestOpenDocuments("bundles");
+    page(new MemoryIo(files));
+    await screen.findByText(t("docTitle"));
+    expect(tabChecked("docTabBundles")).toBe("true");
+    await screen.findByText("Desktop");
+    expect(document.querySelector("[data-sidebar-item] [aria-current='true']")).toBeNull();
+
+    open("keep");
+    expect(tabChecked("docTabKeep")).toBe("true");
+    open("");
+    expect(tabChecked("docTabDeadlines")).toBe("true");
+
+    fireEvent.click(screen.getByRole("button", { name: t("close") }));
+    await screen.findByRole("button", { name: "Start organizing" });
+    expect(screen.queryByText(t("docTitle"))).toBeNull();
+  });
+
+  it("leaves the panel for a folder chosen in the sidebar", async () => {
+    saveLibrary({ v: 1, docs: [doc("bail.pdf", { typeId: "lease" })] });
+    page(new MemoryIo(files));
+    await screen.findByRole("button", { name: "Start organizing" });
+    open("search");
+    await screen.findByText(t("docTitle"));
+    fireEvent.click(screen.getByText("Desktop"));
+    await screen.findByRole("button", { name: "Start organizing" });
+    expect(screen.getAllByRole("heading", { level: 1 })[0].textContent).toBe("Desktop");
+  });
+
+  it("an empty library's button closes the panel and starts the AI-assisted flow", async () => {
+    page(new MemoryIo(files));
+    await screen.findByRole("button", { name: "Start organizing" });
+    open("deadlines");
+    fireEvent.click(await screen.findByRole("button", { name: t("docEmptyAction") }));
+    await screen.findByText("Organizing assisted by Vantry AI");
+    expect(screen.queryByText(t("docTitle"))).toBeNull();
   });
 });

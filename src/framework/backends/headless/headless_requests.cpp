@@ -208,9 +208,13 @@ Result<json> Headless::answer_control(const http::Request& req) {
     if (req.path == "/__vantry/control/dialogs") {
         std::lock_guard lock(win_mu_);
         json out = json::array();
-        for (auto& d : dialogs_)
+        for (auto& d : dialogs_) {
+            json filters = json::array();
+            for (auto& f : d.request.filters) filters.push_back({{"name", f.name}, {"extensions", f.extensions}});
             out.push_back({{"id", d.id}, {"parent", d.parent}, {"title", d.request.title},
-                           {"directory", d.request.directory}, {"multiple", d.request.multiple}});
+                           {"directory", d.request.directory}, {"multiple", d.request.multiple},
+                           {"filters", filters}});
+        }
         return out;
     }
     if (req.path == "/__vantry/control/dialog-answer") {  // {id, answer}: what the user picked
