@@ -151,7 +151,7 @@ afterAll(async () => {
 });
 
 describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
-  it("sets the mode", async () => {
+  beforeAll(async () => {
     mode = m;
     await main.clock.resume();
     await setZones([{ id: "dl", path: zone }]);
