@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bench {
 
 inline double seconds_of(const std::function<void()>& fn) {
@@ -62,13 +64,26 @@ inline double median_of(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// Ends the bench with an error: a ratio from a run that did not happen would be a lie.
+[[noreturn]] inline void fail(const std::string& why) {
+    std::fprintf(stderr, "bench failed: %s\n", why.c_str());
+    std::exit(1);
+}
+
 // Whole processes timed by hyperfine: a warm-up, `runs` runs each, in two rounds of opposite
 // order; the median of every run of each contender (seconds), in the given order. Output is
-// discarded on every side alike. `prepare`, when given, runs untimed before every run.
+// discarded on every side alike. `prepare`, when given, runs untimed before every run. A failed
+// run (hyperfine's or a contender's) ends the bench.
 inline std::vector<double> hyperfine_medians(const std::vector<Contender>& cs, int runs = 5,
                                              const std::string& prepare = "") {
     std::vector<std::vector<double>> times(cs.size());
-    std::string json_path = (std::filesystem::temp_directory_path() / "vantry-bench-hyperfine.json").string();
+    std::string json_path = (std::filesystem::temp_directory_path() /
+                             ("vantry-bench-hyperfine-" + std::to_string(::getpid()) + ".json"))
+                                .string();
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove(path); }
+    } remove_json{json_path};
     for (int round = 0; round < 2; ++round) {
         std::vector<size_t> order;
         for (size_t i = 0; i < cs.size(); ++i) order.push_back(round == 0 ? i : cs.size() - 1 - i);
@@ -76,19 +91,19 @@ inline std::vector<double> hyperfine_medians(const std::vector<Contender>& cs, i
                           bench::quoted(json_path);
         if (!prepare.empty()) cmd += " --prepare " + bench::quoted(prepare);
         for (size_t i : order) cmd += " -n " + bench::quoted(cs[i].label) + " " + bench::quoted(cs[i].command);
-        if (std::system((cmd + " >/dev/null").c_str()) != 0) {
-            std::fprintf(stderr, "hyperfine failed: %s\n", cmd.c_str());
-            return std::vector<double>(cs.size(), 0);
-        }
+        if (std::system((cmd + " >/dev/null").c_str()) != 0) fail("hyperfine: " + cmd);
         std::ifstream in(json_path);
         auto doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded()) return std::vector<double>(cs.size(), 0);
+        if (doc.is_discarded() || !doc.contains("results") || doc["results"].size() != order.size())
+            fail("hyperfine left no results for: " + cmd);
         for (size_t k = 0; k < order.size(); ++k)
             for (double t : doc["results"][k]["times"]) times[order[k]].push_back(t);
     }
-    std::filesystem::remove(json_path);
     std::vector<double> out;
-    for (auto& t : times) out.push_back(median_of(t));
+    for (size_t i = 0; i < cs.size(); ++i) {
+        if (times[i].empty()) fail("no time for " + cs[i].label);
+        out.push_back(median_of(times[i]));
+    }
     return out;
 }
 
@@ -114,6 +129,7 @@ inline void small_files(const std::string& folder, int count, const char* ext = 
 }
 
 inline void print_ratio(const char* what, double ours, const char* tool, double theirs) {
+    if (!(ours > 0) || !(theirs > 0)) fail(std::string("no time measured for ") + what);
     std::printf("  %-34s %9.4f s   %-26s %9.4f s   ratio %.2fx\n", what, ours, tool, theirs, ours / theirs);
 }
 

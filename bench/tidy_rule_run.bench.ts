@@ -1,8 +1,8 @@
 // The rule run of 10,000 files (mixed extensions, the Downloads template) through the test host
 // in Chromium, against the shell loop that makes the rule folders and runs `mv -n` once per
-// file; and the Tidy page's first display with 50 user folders of 20 templates each and a full
-// history (50 entries, 6,000 files) whose newest entry was left in progress, so the load also
-// saves it. Needs the build (test host). Run: npx vitest bench --run --config bench/vitest.config.ts tidy_rule_run
+// file, after a warm-up, in interleaved rounds (medians and their ratio); and the Tidy page's
+// first display with 50 user folders of 20 templates each and a full history (50 entries, 6,000
+// files) whose newest entry was left in progress, so the load also saves it. Needs the build (test host). Run: npx vitest bench --run --config bench/vitest.config.ts tidy_rule_run
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -11,7 +11,7 @@ import type { Browser } from "playwright-core";
 import { launchBrowser, openWindow, startHost, type Host } from "../e2e/harness";
 import { makeHome, openTidy, writeTree } from "../e2e/tidyKit";
 
-const FILES = 10_000;
+const FILES = Number(process.env.FILES ?? 10_000);
 const EXTS = ["jpg", "png", "pdf", "docx", "xlsx", "zip", "mp3", "mp4", "exe", "txt", "bin", "psd"];
 const RULES: Record<string, string> = { jpg: "Images", png: "Images", pdf: "Documents", docx: "Documents", xlsx: "Documents", txt: "Documents", psd: "Documents", zip: "Archives", mp3: "Audio", mp4: "Vidéos", exe: "Installateurs", bin: "Autres" };
 
@@ -33,46 +33,65 @@ afterAll(async () => {
   await browser?.close();
 });
 
+/** One rule run through the page, click to end text, in ms. */
+async function ruleRun(): Promise<number> {
+  const dl = path.join(home, "Downloads");
+  fs.rmSync(dl, { recursive: true, force: true });
+  fill(dl);
+  const context = await browser.newContext({ locale: "fr-FR" });
+  const { page } = await openWindow(host, context);
+  await page.evaluate(() => localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: false, showWelcomeOnStartup: false })));
+  await page.reload();
+  await openTidy(page);
+  const started = performance.now();
+  await page.getByRole("button", { name: "Lancer le rangement" }).click();
+  await page.getByText(/fichier\(s\) rangé\(s\)/).first().waitFor({ timeout: 300_000 });
+  const ms = performance.now() - started;
+  await context.close();
+  return ms;
+}
+
+/** The same files sorted by a shell loop: the rule folders, then `mv -n` per file, in ms. */
+function shellRun(): number {
+  const dir = path.join(home, "shell");
+  fs.rmSync(dir, { recursive: true, force: true });
+  fill(dir);
+  const script = [
+    `cd "${dir}"`,
+    `mkdir -p ${[...new Set(Object.values(RULES))].map((f) => `"${f}"`).join(" ")}`,
+    ...EXTS.map((e) => `for f in *.${e}; do mv -n -- "$f" "${RULES[e]}/"; done`),
+  ].join("\n");
+  const started = performance.now();
+  const done = spawnSync("bash", ["-c", script]);
+  const ms = performance.now() - started;
+  if (done.status !== 0) throw new Error(`the shell loop failed: ${done.stderr}`);
+  return ms;
+}
+
+const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
 describe("rule run of 10,000 files", () => {
   bench(
-    "Vantry through the test host",
+    "Vantry through the test host against mkdir -p then mv -n per file, interleaved",
     async () => {
-      const dl = path.join(home, "Downloads");
-      fs.rmSync(dl, { recursive: true, force: true });
-      fill(dl);
-      const context = await browser.newContext({ locale: "fr-FR" });
-      const { page } = await openWindow(host, context);
-      await page.evaluate(() => localStorage.setItem("vantry_settings", JSON.stringify({ showDeleteConfirmation: false, showWelcomeOnStartup: false })));
-      await page.reload();
-      await openTidy(page);
-      const started = Date.now();
-      await page.getByRole("button", { name: "Lancer le rangement" }).click();
-      await page.getByText(/fichier\(s\) rangé\(s\)/).first().waitFor({ timeout: 300_000 });
-      const ms = Date.now() - started;
-      const entry = await page.evaluate(() => localStorage.getItem("vantry_ranger_actions") ?? "");
-      report.push(`vantry: ${ms} ms, ${(ms / FILES).toFixed(3)} ms per file, history entry ${(entry.length / 1024 / 1024).toFixed(2)} MiB of text`);
-      await context.close();
+      // A warm-up of each side, then rounds that alternate which side goes first.
+      await ruleRun();
+      shellRun();
+      const ours: number[] = [];
+      const shell: number[] = [];
+      for (let round = 0; round < 4; round++) {
+        if (round % 2 === 0) {
+          ours.push(await ruleRun());
+          shell.push(shellRun());
+        } else {
+          shell.push(shellRun());
+          ours.push(await ruleRun());
+        }
+      }
+      const [o, s] = [median(ours), median(shell)];
+      report.push(`rule run, medians of ${ours.length} rounds: vantry ${o.toFixed(0)} ms, shell ${s.toFixed(0)} ms, ratio ${(o / s).toFixed(2)}x`);
     },
-    { iterations: 1, warmupIterations: 0 },
-  );
-
-  bench(
-    "shell: mkdir -p then mv -n per file",
-    () => {
-      const dir = path.join(home, "shell");
-      fs.rmSync(dir, { recursive: true, force: true });
-      fill(dir);
-      const script = [
-        `cd "${dir}"`,
-        `mkdir -p ${[...new Set(Object.values(RULES))].map((f) => `"${f}"`).join(" ")}`,
-        ...EXTS.map((e) => `for f in *.${e}; do mv -n -- "$f" "${RULES[e]}/"; done`),
-      ].join("\n");
-      const started = Date.now();
-      spawnSync("bash", ["-c", script]);
-      const ms = Date.now() - started;
-      report.push(`shell: ${ms} ms, ${(ms / FILES).toFixed(3)} ms per file`);
-    },
-    { iterations: 1, warmupIterations: 0 },
+    { iterations: 1, warmupIterations: 0, warmupTime: 0, time: 0 },
   );
 });
 
@@ -107,6 +126,6 @@ describe("first display with large stores", () => {
       report.push(`first display with 50 × 20 templates and a full history: ${Date.now() - started} ms`);
       await context.close();
     },
-    { iterations: 1, warmupIterations: 0 },
+    { iterations: 1, warmupIterations: 0, warmupTime: 0, time: 0 },
   );
 });

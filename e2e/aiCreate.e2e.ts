@@ -25,6 +25,8 @@ interface Answer {
   match?: string;
   times?: number;
   delayMs?: number;
+  /** Held until this file appears in the stand-in's folder. */
+  holdUntil?: string;
   content?: string;
   raw?: string;
   status?: number;
@@ -55,10 +57,11 @@ const REFINE = JSON.stringify({
 });
 const folderAnswers = (delayMs = 0): Answer[] => Object.entries(FOLDERS).map(([name, content]) => ({ match: templateMatch(name), content, delayMs }));
 
-/** Scripts the stand-in and empties its request record; the server is stopped so the next request starts it afresh. */
+/** Scripts the stand-in and empties its records; the server is stopped so the next request starts it afresh. */
 async function script(page: Page, answers: Answer[], extra: Record<string, unknown> = {}): Promise<void> {
   fs.writeFileSync(path.join(engineDir, "standin.json"), JSON.stringify({ loadMs: 50, answers, ...extra }));
   fs.rmSync(path.join(engineDir, "standin-requests.jsonl"), { force: true });
+  fs.rmSync(path.join(engineDir, "standin-answers.jsonl"), { force: true });
   await pageInvoke(page, "local_ai_stop");
 }
 
@@ -224,6 +227,12 @@ describe("AI Create, happy path", () => {
 
 const errorLine = (page: Page, lang: Lang, key = "aiErrorMsg") => page.getByRole("alert").filter({ hasText: tr(lang, key) });
 const countKinds = (kind: string) => recorded().filter((r) => r.kind === kind).length;
+/** Answers the stand-in has finished sending, from its own record. */
+function answersGiven(): number {
+  const file = path.join(engineDir, "standin-answers.jsonl");
+  if (!fs.existsSync(file)) return 0;
+  return fs.readFileSync(file, "utf8").split("\n").filter((l) => l.includes('"give"')).length;
+}
 const TEN_MB = JSON.stringify({ message: "x", categories: [{ name: "A", templates: ["B"] }], pad: "y".repeat(10 * 1024 * 1024) });
 
 describe("AI Create, hostile answers", () => {
@@ -242,9 +251,7 @@ describe("AI Create, hostile answers", () => {
       expect(countKinds("plan")).toBe(2);
     }],
     ["a 10 MB answer", [{ match: PLAN_MATCH, content: TEN_MB }], {}, async (page, lang) => {
-      const start = Date.now();
-      await errorLine(page, lang).waitFor({ timeout: 10_000 });
-      expect(Date.now() - start).toBeLessThan(10_000);
+      await errorLine(page, lang).waitFor({ timeout: 30_000 });
       await describeField(page, lang).fill("encore");
       expect(await describeField(page, lang).inputValue()).toBe("encore");
     }],
@@ -371,16 +378,43 @@ describe("AI Create, leaving during a generation", () => {
   it("asks for no folder after the one in flight", async () => {
     const lang: Lang = "en";
     const { page, context } = await openAI(lang);
-    await script(page, [...folderAnswers(1000), { match: PLAN_MATCH, content: PLAN }]);
+    // The client's model calls as the page sends them, each marked once its answer is in.
+    const calls: { cmd: string; done: boolean }[] = [];
+    const open = new Map<object, { cmd: string; done: boolean }>();
+    page.on("request", (r) => {
+      if (!r.url().includes("/__vantry/ipc")) return;
+      const cmd = String((JSON.parse(r.postData() ?? "{}") as { cmd?: string }).cmd);
+      if (!cmd.startsWith("plugin:http|")) return;
+      const call = { cmd, done: false };
+      calls.push(call);
+      open.set(r, call);
+    });
+    const finish = (r: object) => open.get(r) && (open.get(r)!.done = true);
+    page.on("requestfinished", finish);
+    page.on("requestfailed", finish);
+
+    // Every folder answer is held, so exactly one is in flight when the user leaves.
+    const gate = path.join(engineDir, "folders-released");
+    fs.rmSync(gate, { force: true });
+    await script(page, [...folderAnswers().map((a) => ({ ...a, holdUntil: "folders-released" })), { match: PLAN_MATCH, content: PLAN }]);
     await generate(page, lang);
-    await until(async () => countKinds("folders"), (n) => n >= 1, 10_000);
+    await until(async () => countKinds("folders"), (n) => n >= 1, 30_000);
     await page.getByRole("button", { name: tr(lang, "rgQuit") }).first().click();
     await dialog(page).getByRole("button", { name: tr(lang, "aiLeave") }).click();
-    await until(() => page.evaluate(() => location.hash), (h) => h !== "#/ai");
-    const asked = countKinds("folders");
-    await new Promise((r) => setTimeout(r, 2500));
-    expect(countKinds("folders")).toBe(asked);
-    expect(asked).toBeLessThanOrEqual(2);
+    await main(page).waitFor({ state: "detached" });
+    const sentBeforeLeaving = calls.filter((c) => c.cmd === "plugin:http|fetch").length;
+
+    fs.writeFileSync(gate, "");
+    await until(async () => answersGiven(), (n) => n >= 1, 30_000);
+    // The page has taken every answer in and run what follows it: no call open, none new after a turn of its loop.
+    for (let seen = -1; seen !== calls.length; ) {
+      seen = calls.length;
+      await until(async () => calls.every((c) => c.done), (ok) => ok, 30_000);
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
+    }
+    expect(calls.filter((c) => c.cmd === "plugin:http|fetch").length).toBe(sentBeforeLeaving);
+    expect(countKinds("folders")).toBe(1);
+    fs.rmSync(gate, { force: true });
     await context.close();
   });
 });

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { browser, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
+import { browser, collectEvents, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
 // Each row waits for real settling and, in ask mode, answers the offers one by one.
@@ -69,6 +69,26 @@ async function setZones(zones: Parameters<typeof config>[0]): Promise<void> {
     localStorage.setItem("vantry_auto_sort", JSON.stringify(c));
     window.dispatchEvent(new Event("vantry:auto-sort-config"));
   }, config(zones));
+}
+
+type Batches = { __newFiles: { files: { path: string }[] }[] };
+/** How many batches the watcher has sent to the main window so far. */
+const batchesSoFar = () => main.evaluate(() => (window as unknown as Batches).__newFiles.length);
+/** Waits until the watcher has reported every one of these files in a batch after the first `since`. */
+async function reported(paths: string[], since: number): Promise<void> {
+  const missing = await until(
+    () =>
+      main.evaluate(
+        ([paths, since]) => {
+          const seen = new Set((window as unknown as Batches).__newFiles.slice(since).flatMap((b) => b.files.map((f) => f.path)));
+          return paths.filter((p) => !seen.has(p)).length;
+        },
+        [paths, since] as const,
+      ),
+    (n) => n === 0,
+    180_000,
+  );
+  if (missing > 0) throw new Error(`${missing} file(s) never reported by the watcher`);
 }
 
 /** Stops the page's clock now; the native side keeps real time. */
@@ -138,6 +158,8 @@ beforeAll(async () => {
   await main.clock.install();
   await main.reload();
   await loadModule(main, "e2e/entries/autosort.ts", "VantryAutoSort");
+  // The watcher's batches, as they reach the main window.
+  await collectEvents(main, "auto-sort:new-files", "__newFiles");
   await setZones([{ id: "dl", path: zone }]);
   await until(() => host.window("vantry-notifier"), (w) => w !== undefined, 10_000);
   notifier = await context.newPage();
@@ -151,7 +173,7 @@ afterAll(async () => {
 });
 
 describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
-  it("sets the mode", async () => {
+  beforeAll(async () => {
     mode = m;
     await main.clock.resume();
     await setZones([{ id: "dl", path: zone }]);
@@ -167,15 +189,16 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
       remember(placed(f(i)), `existing ${f(i)}`);
     }
     const before = await historyIds();
+    const since = await batchesSoFar();
     for (let i = 0; i < 1000; i++) {
       const p = path.join(zone, f(i));
       fs.writeFileSync(p, `burst ${m} ${i}`);
       remember(p, `burst ${f(i)}`);
     }
     const mine = () => walk(placed()).filter((p) => path.basename(p).startsWith(`${m}-`)).length;
-    await sleep(8000);
+    await reported(Array.from({ length: 1000 }, (_, i) => path.join(zone, f(i))), since);
     await advance(121_000, true);
-    await until(async () => mine(), (n) => n === 1050, 30_000);
+    await until(async () => mine(), (n) => n === 1050, 180_000);
     expect(fs.readdirSync(zone).filter((n) => n.startsWith(`${m}-f`))).toEqual([]);
     expect(fs.readFileSync(placed(`${m}-f7 (1).bin`), "utf8")).toBe(`burst ${m} 7`);
     expectManifestWhole();
@@ -186,6 +209,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
 
   it("a download written slowly as .crdownload, then renamed, is placed whole; the partial never", async () => {
     const part = path.join(zone, "x.pdf.crdownload");
+    const since = await batchesSoFar();
     const fd = fs.openSync(part, "w");
     for (let i = 0; i < 5; i++) {
       fs.writeSync(fd, `chunk ${m} ${i}\n`);
@@ -194,7 +218,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     fs.closeSync(fd);
     fs.renameSync(part, path.join(zone, "x.pdf"));
     remember(path.join(zone, "x.pdf"), "x.pdf");
-    await sleep(3000);
+    await reported([path.join(zone, "x.pdf")], since);
     await advance(121_000, true);
     await until(async () => fs.existsSync(placed("x.pdf")), (v) => v, 10_000);
     expect(walk(placed()).some((p) => p.includes("crdownload"))).toBe(false);

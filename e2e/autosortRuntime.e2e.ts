@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
+import { artifact, browser, collectEvents, host, openWindow, pageInvoke, until, useHost } from "./harness";
 
 useHost();
 
@@ -51,8 +51,13 @@ async function dropAndSettle(name: string, content: string): Promise<string> {
   await main.clock.pauseAt(await main.evaluate(() => Date.now() + 1000));
   const p = path.join(zone, name);
   fs.writeFileSync(p, content);
-  // Settling (1.5 s) and the batch cut (0.5 s) run on the native clock, in real time.
-  await new Promise((r) => setTimeout(r, 3500));
+  // Settling and the batch cut run on the native clock, in real time: wait for the batch itself.
+  const reported = await until(
+    () => main.evaluate((p) => (window as unknown as { __newFiles: { files: { path: string }[] }[] }).__newFiles.some((b) => b.files.some((f) => f.path === p)), p),
+    (seen) => seen,
+    60_000,
+  );
+  if (!reported) throw new Error(`the watcher never reported ${p}`);
   return p;
 }
 
@@ -70,6 +75,8 @@ beforeAll(async () => {
   }, entry("ask"));
   await main.clock.install();
   await main.reload();
+  // The watcher's batches, as they reach the main window.
+  await collectEvents(main, "auto-sort:new-files", "__newFiles");
   // At least one folder is watched: the notifier window is made ahead of time.
   expect(await until(() => host.window("vantry-notifier"), (w) => w !== undefined, 10_000)).toBeDefined();
   notifier = await context.newPage();

@@ -222,6 +222,36 @@ export async function enterUntilShown(enter: () => Promise<unknown>, shown: Loca
   if (!answered) throw new Error("the page never took the drag");
 }
 
+/**
+ * Visible elements whose shown part reaches past the window's edges. What a scrolling or clipping
+ * parent hides is not shown, so only the part inside every such parent counts.
+ */
+export async function outsideTheWindow(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const found: string[] = [];
+    for (const el of document.body.querySelectorAll("*")) {
+      const style = getComputedStyle(el);
+      if (style.visibility !== "visible" || style.display === "none") continue;
+      let { left, top, right, bottom } = el.getBoundingClientRect();
+      for (let a = el.parentElement; a && a !== document.body && right > left && bottom > top; a = a.parentElement) {
+        const s = getComputedStyle(a);
+        if (s.overflowX === "visible" && s.overflowY === "visible") continue;
+        const clip = a.getBoundingClientRect();
+        left = Math.max(left, clip.left);
+        top = Math.max(top, clip.top);
+        right = Math.min(right, clip.right);
+        bottom = Math.min(bottom, clip.bottom);
+      }
+      if (right - left < 1 || bottom - top < 1) continue;
+      if (left < -0.5 || top < -0.5 || right > innerWidth + 0.5 || bottom > innerHeight + 0.5) {
+        const name = el.tagName.toLowerCase() + (el.id ? `#${el.id}` : "");
+        found.push(`${name} "${(el.textContent ?? "").trim().slice(0, 40)}" at ${Math.round(left)},${Math.round(top)}-${Math.round(right)},${Math.round(bottom)}`);
+      }
+    }
+    return found;
+  });
+}
+
 /** Every file below the folder, links left out (they are not followed either). */
 export function filesUnder(dir: string): string[] {
   if (!fs.existsSync(dir)) return [];

@@ -1,6 +1,6 @@
 // The install dialog in the real root page through the test host: raised by
 // "vantry:local-ai-install" with the model missing, it installs from a loopback source with
-// progress to "ready", shrinks to the pill, and a cancel mid-download closes it.
+// progress to "ready", shrinks to the pill, and a cancel mid-download stops it and closes it.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { artifact, browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
@@ -17,17 +17,26 @@ const raise = (page: Page) => page.evaluate(() => window.dispatchEvent(new Event
 const dialogText = (page: Page) => page.locator("[role=dialog]").innerText().catch(() => "");
 
 describe("local AI install dialog", () => {
-  it("cancel mid-download closes the dialog", async () => {
+  it("cancel mid-download stops the download and closes the dialog", async () => {
     source.stallAt = HELD;
     const context = await browser.newContext({ locale: "en-US" });
     const { page } = await openWindow(host, context);
     await page.waitForSelector("header img[alt='Vantry']");
     await raise(page);
+    const installing = page.waitForRequest((r) => r.url().includes("/__vantry/ipc") && (r.postData() ?? "").includes('"local_ai_install"'));
     await page.getByRole("button", { name: /^Install \(/ }).click();
+    const install = await installing;
     await page.waitForSelector("[role=progressbar]");
+    // Bytes arrive, so the body's request is in; after the cancel no byte may be asked for again.
+    const asked = source.ranges.length;
     await page.getByRole("button", { name: "Cancel" }).click();
     source.release();
+    const answer = JSON.parse((await (await install.response())!.text()) || "{}") as { ok?: unknown; err?: string };
+    expect(answer.err).toBeTruthy();
+    expect(source.ranges.length).toBe(asked);
     await until(() => page.locator("[role=dialog]").count(), (n) => n === 0, 10_000);
+    expect(await page.locator("[role=dialog]").count()).toBe(0);
+    expect(((await pageInvoke(page, "local_ai_status")).ok as { modelReady: boolean }).modelReady).toBe(false);
     await context.close();
   });
 

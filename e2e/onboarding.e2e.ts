@@ -241,15 +241,20 @@ async function walkTour(page: Page, lang: Lang, mode: TourMode, total: number, s
     await until(() => bubble.locator("span").first().textContent(), (t) => t === tr(lang, "tourStep", { n: i + 1, total }), 5000);
     expect(await bubble.locator("span").first().textContent()).toBe(tr(lang, "tourStep", { n: i + 1, total }));
     expect(await bubble.getByRole("heading").textContent()).toBe(tr(lang, steps[i].title));
-    await page.waitForTimeout(50);
-    const hole = (await page.getByTestId("tour-hole").boundingBox())!;
-    const target = (await page.locator(steps[i].selector).first().boundingBox())!;
     const view = page.viewportSize()!;
-    // The hole holds the element as far as the window shows it.
-    expect(hole.x).toBeLessThanOrEqual(Math.max(3, target.x));
-    expect(hole.y).toBeLessThanOrEqual(Math.max(3, target.y));
-    expect(hole.x + hole.width).toBeGreaterThanOrEqual(Math.min(view.width - 3, target.x + target.width) - 0.5);
-    expect(hole.y + hole.height).toBeGreaterThanOrEqual(Math.min(view.height - 3, target.y + target.height) - 0.5);
+    // The hole holds the element as far as the window shows it, once it has moved there.
+    const holds = async () => {
+      const hole = await page.getByTestId("tour-hole").boundingBox();
+      const target = await page.locator(steps[i].selector).first().boundingBox();
+      if (!hole || !target) return `no ${hole ? "target" : "hole"}`;
+      const inside =
+        hole.x <= Math.max(3, target.x) &&
+        hole.y <= Math.max(3, target.y) &&
+        hole.x + hole.width >= Math.min(view.width - 3, target.x + target.width) - 0.5 &&
+        hole.y + hole.height >= Math.min(view.height - 3, target.y + target.height) - 0.5;
+      return inside ? "held" : `hole ${JSON.stringify(hole)} around ${JSON.stringify(target)}`;
+    };
+    await expect.poll(holds, { timeout: 10_000 }).toBe("held");
     const b = (await bubble.boundingBox())!;
     expect(b.x).toBeGreaterThanOrEqual(0);
     expect(b.y).toBeGreaterThanOrEqual(0);

@@ -2,7 +2,7 @@
 // and a screenshot of each page in each language kept as an artifact.
 import { describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, host, openWindow, useHost } from "./harness";
+import { artifact, browser, host, openWindow, outsideTheWindow, pageInvoke, tr, until, useHost } from "./harness";
 
 useHost();
 
@@ -22,6 +22,9 @@ const bodyBackground = async (page: Page) => {
   const text = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   return (text.match(/[\d.]+/g) ?? []).slice(0, 3).map((n) => Math.round(Number(n)));
 };
+
+// Texts the main window's first screen must show in each language.
+const KEY_TEXTS_INDEX = ["customizeAI", "settings"];
 
 describe.each(["index", "notifier"] as const)("%s page", (name) => {
   it("loads the Inter font and the light tokens without a policy error", async () => {
@@ -60,13 +63,33 @@ describe.each(["index", "notifier"] as const)("%s page", (name) => {
     await context.close();
   });
 
-  it.each(["fr", "en"] as const)("keeps a screenshot in %s", async (language) => {
-    const context = await browser.newContext({ viewport: name === "index" ? { width: 1200, height: 800 } : { width: 380, height: 220 } });
+  it.each(["fr", "en"] as const)("keeps a screenshot in %s with its key texts inside the window", async (language) => {
+    // The notifier window is as wide as its card; its height follows the card.
+    const context = await browser.newContext({ viewport: name === "index" ? { width: 1200, height: 800 } : { width: 408, height: 300 } });
     const { page } = await openPage(context, name);
     await page.evaluate((l) => localStorage.setItem("vantry_language", l), language);
     await page.reload();
+    let keyTexts: string[];
+    if (name === "notifier") {
+      // The notifier shows nothing until the main window sends it a card.
+      const payload = { id: "shot", kind: "ask", zoneLabel: "Downloads", items: [{ fileName: "facture-2024.pdf", folderLabel: "Documents" }], total: 1 };
+      const card = page.getByTestId("notifier-card");
+      await until(
+        async () => {
+          await pageInvoke(page, "plugin:event|emit", { event: "auto-sort:notifier-show", payload });
+          return card.isVisible();
+        },
+        (shown) => shown,
+        20_000,
+      );
+      keyTexts = [tr(language, "asNewOne", { zone: "Downloads" }), "facture-2024.pdf", tr(language, "asSort"), tr(language, "asIgnore")];
+    } else {
+      keyTexts = KEY_TEXTS_INDEX.map((key) => tr(language, key));
+    }
     await page.evaluate(() => document.fonts.ready);
     await page.screenshot({ path: artifact(`page-${name}-${language}.png`) });
+    for (const text of keyTexts) await expect.poll(() => page.getByText(text, { exact: true }).first().isVisible(), { message: text }).toBe(true);
+    expect(await outsideTheWindow(page)).toEqual([]);
     await context.close();
   });
 });

@@ -105,6 +105,11 @@ describe("title bar", () => {
 const rowIds = (page: Page) =>
   page.$$eval("[data-sidebar-item='true']", (rows) => rows.map((r) => (r as HTMLElement).dataset.itemId ?? ""));
 
+// A row carried by the keyboard is drawn faint; an arrow moves the rows it passes.
+const pickedUp = (page: Page, id: string) => page.locator(`[data-item-id='${id}']`).evaluate((row) => (row as HTMLElement).style.opacity === "0.2");
+const shifted = (page: Page) =>
+  page.$$eval("[data-sidebar-item='true']", (rows) => rows.some((r) => /translate(3d)?\(0px, -?[1-9]/.test((r as HTMLElement).style.transform)));
+
 describe("sidebar", () => {
   it("moves a row down with the keyboard, and Escape cancels a pick-up", async () => {
     await withMainPage(async (_host, page) => {
@@ -113,9 +118,9 @@ describe("sidebar", () => {
       const first = page.locator(`[data-item-id='${before[0]}'] > button`).first();
       await first.focus();
       await page.keyboard.press("Space");
-      await page.waitForTimeout(150);
+      await expect.poll(() => pickedUp(page, before[0])).toBe(true);
       await page.keyboard.press("ArrowDown");
-      await page.waitForTimeout(250);
+      await expect.poll(() => shifted(page)).toBe(true);
       await page.keyboard.press("Space");
       const after = await until(() => rowIds(page), (ids) => ids[0] !== before[0]);
       expect(after).toEqual([before[1], before[0], ...before.slice(2)]);
@@ -123,11 +128,11 @@ describe("sidebar", () => {
       // Escape cancels a pick-up without changing anything.
       await page.locator(`[data-item-id='${after[0]}'] > button`).first().focus();
       await page.keyboard.press("Space");
-      await page.waitForTimeout(150);
+      await expect.poll(() => pickedUp(page, after[0])).toBe(true);
       await page.keyboard.press("ArrowDown");
-      await page.waitForTimeout(250);
+      await expect.poll(() => shifted(page)).toBe(true);
       await page.keyboard.press("Escape");
-      await page.waitForTimeout(250);
+      await expect.poll(() => pickedUp(page, after[0])).toBe(false);
       expect(await rowIds(page)).toEqual(after);
     }, FRENCH);
   });

@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, host, openWindow, until, useHost } from "./harness";
+import { artifact, browser, host, openWindow, outsideTheWindow, tr, until, useHost } from "./harness";
 import { answerDialog, makeHome, manifest, openTidy, sidebarRow, writeTree } from "./tidyKit";
 
 let home: string;
@@ -41,8 +41,14 @@ describe("built-in folders", () => {
     ["en-US", "dark"],
   ] as const)("looks right in %s, %s", async (locale, scheme) => {
     const { context, page } = await tidyPage(locale, scheme);
+    const lang = locale === "fr-FR" ? "fr" : "en";
     await page.waitForSelector('[data-tour="ranger-preview"]');
-    await page.screenshot({ path: artifact(`tidy-page-${locale.slice(0, 2)}-${scheme}.png`) });
+    await page.evaluate(() => document.fonts.ready);
+    await page.screenshot({ path: artifact(`tidy-page-${lang}-${scheme}.png`) });
+    expect(await page.locator("h1").first().textContent()).toBe(tr(lang, "rangerCategoryDownloads"));
+    for (const key of ["rgRun", "preview", "rangerNewPreset"]) await expect.poll(() => page.getByText(tr(lang, key), { exact: true }).first().isVisible()).toBe(true);
+    expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(scheme === "dark");
+    expect(await outsideTheWindow(page)).toEqual([]);
     await context.close();
   });
 });

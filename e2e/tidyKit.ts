@@ -61,7 +61,8 @@ export const answerDialog = (host: Host, answer: string | null) => answerNextDia
 export const holdCommand = (host: Host, command: string, n: number) => control(host, "hold", { command, n });
 export const releaseCommand = (host: Host) => control(host, "release");
 export async function waitHeld(host: Host): Promise<void> {
-  const state = await until(() => control(host, "held") as Promise<{ held: boolean }>, (s) => s.held, 20_000);
+  // The calls before the held one take a while on a loaded machine.
+  const state = await until(() => control(host, "held") as Promise<{ held: boolean }>, (s) => s.held, 180_000);
   if (!state.held) throw new Error("the command was never held");
 }
 

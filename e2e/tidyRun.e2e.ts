@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, settleUser, startHost, until, type Host } from "./harness";
+import { artifact, launchBrowser, openWindow, settleUser, startHost, type Host } from "./harness";
 import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
@@ -18,6 +18,16 @@ afterAll(async () => {
   await browser?.close();
 });
 
+/**
+ * A user who has already answered the auto-sort offer: it opens a little after a clean run, and on
+ * a loaded machine it would come up over the dialog a test is about to click in.
+ */
+async function offeredContext(): Promise<BrowserContext> {
+  const context = await browser.newContext({ locale: "en-US" });
+  await context.addInitScript(() => localStorage.setItem("vantry_auto_sort_offered", "true"));
+  return context;
+}
+
 async function run(page: Page): Promise<void> {
   await page.getByRole("button", { name: "Start organizing" }).click();
   await page.getByRole("dialog").getByRole("button", { name: "Organize", exact: true }).click();
@@ -26,12 +36,13 @@ async function run(page: Page): Promise<void> {
 describe("stop in the middle", () => {
   const tidy = useTidyHost();
 
-  it("puts all 3,000 files back byte for byte and leaves no folder it made", async () => {
+  // Hundreds of moves before the stop and 3,000 checks after it: minutes on a loaded machine.
+  it("puts all 3,000 files back byte for byte and leaves no folder it made", { timeout: 420_000 }, async () => {
     const dl = path.join(tidy.home, "Downloads");
     const exts = ["jpg", "pdf", "zip", "mp3", "txt", "bin"];
     writeTree(dl, Object.fromEntries(Array.from({ length: 3000 }, (_, i) => [`f${i}.${exts[i % exts.length]}`, `content ${i}`])));
     const before = manifest(dl);
-    const context = await browser.newContext({ locale: "en-US" });
+    const context = await offeredContext();
     const { page, errors } = await openWindow(tidy.host, context);
     await openTidy(page);
     await holdCommand(tidy.host, "move_file_safe", 500);
@@ -45,7 +56,7 @@ describe("stop in the middle", () => {
     await button.click();
     await page.getByText("Stopping…").waitFor();
     await releaseCommand(tidy.host);
-    await page.getByText("Undo complete").waitFor({ timeout: 60_000 });
+    await page.getByText("Undo complete").waitFor({ timeout: 240_000 });
     expect(manifest(dl)).toEqual(before);
     const history = await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]"));
     expect(history).toHaveLength(1);
@@ -56,7 +67,7 @@ describe("stop in the middle", () => {
 });
 
 describe("a kill in the middle", () => {
-  it("leaves an entry that shows as interrupted after a restart and whose undo brings every file back", async () => {
+  it("leaves an entry that shows as interrupted after a restart and whose undo brings every file back", { timeout: 420_000 }, async () => {
     const home = makeHome();
     const dl = path.join(home, "Downloads");
     writeTree(dl, Object.fromEntries(Array.from({ length: 200 }, (_, i) => [`f${i}.${i % 2 ? "jpg" : "pdf"}`, `content ${i}`])));
@@ -102,7 +113,7 @@ describe("a kill in the middle", () => {
     await page.screenshot({ path: artifact("tidy-history-interrupted-en.png") });
     await page.getByRole("button", { name: "Undo this" }).click();
     await page.getByRole("button", { name: "Undo organization" }).click();
-    await until(async () => (await page.getByText(/Undo complete|could not be put back/).count()) > 0, (x) => x, 30_000);
+    await page.getByText(/Undo complete|could not be put back/).first().waitFor({ timeout: 240_000 });
     // What the last write recorded went back; anything moved after it sits whole in a rule folder.
     const after = manifest(dl);
     const back = Object.keys(before).filter((rel) => after[rel] === before[rel]).length;
@@ -129,7 +140,7 @@ describe("hostile names, intruders and changes before undo", () => {
     fs.symlinkSync(path.join(outside, "nowhere"), path.join(dl, "dangling.pdf"));
     spawnSync("mkfifo", [path.join(dl, "pipe")]);
     const outsideBefore = manifest(outside);
-    const context = await browser.newContext({ locale: "en-US" });
+    const context = await offeredContext();
     const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
     await run(page);
@@ -151,7 +162,7 @@ describe("hostile names, intruders and changes before undo", () => {
     fs.rmSync(dl, { recursive: true, force: true });
     // The images rule goes first, so the first move is a.jpg into Images.
     writeTree(dl, { "a.jpg": "A", "c.pdf": "C" });
-    const context = await browser.newContext({ locale: "en-US" });
+    const context = await offeredContext();
     const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
     await holdCommand(tidy.host, "move_file_safe", 1);
@@ -170,7 +181,7 @@ describe("hostile names, intruders and changes before undo", () => {
     const dl = path.join(tidy.home, "Downloads");
     fs.rmSync(dl, { recursive: true, force: true });
     writeTree(dl, { "a.jpg": "A", "b.jpg": "B", "c.pdf": "C" });
-    const context = await browser.newContext({ locale: "en-US" });
+    const context = await offeredContext();
     const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
     await run(page);

@@ -60,7 +60,8 @@ TEST(EmbeddedTable, LogoKeysShareOneValue) {
     auto& t = generated_files();
     auto* a = t.find("/logo-light.svg");
     auto* b = t.find("/Vantry_Logo_1 (blanc).svg");
-    if (!a || !b) GTEST_SKIP() << "logos not in this build";
+    ASSERT_NE(a, nullptr) << "the light logo is missing from the embedded files";
+    ASSERT_NE(b, nullptr) << "the logo's second name is missing from the embedded files";
     EXPECT_EQ(a->data, b->data);
 }
 

@@ -1,5 +1,7 @@
 // Folder commands: tree creation, listing, recycling and removal of empty folders.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sys/stat.h>
 
 #include "fs_test_support.h"
@@ -196,14 +198,19 @@ TEST_F(FolderCommands, ReadDirectoryErrorsAndProtectedFolders) {
     EXPECT_EQ(read_directory(file).error(), "Le chemin n'est pas un dossier: " + file);
     EXPECT_EQ(read_directory(missing).error(), "Le chemin n'existe pas: " + missing);
     EXPECT_TRUE(read_directory("/etc"));  // listing is not guarded
-    if (geteuid() != 0) {
-        stdfs::create_directory(dir_ / "closed");
-        chmod((dir_ / "closed").c_str(), 0);
-        auto r = read_directory(dir_ / "closed");
-        ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), "Erreur lecture dossier: Permission denied (os error 13)");
-        chmod((dir_ / "closed").c_str(), 0755);
-    }
+    // A folder its owner closed, read by a user without root's bypass.
+    stdfs::create_directory(dir_ / "closed");
+    chmod((dir_ / "closed").c_str(), 0);
+    chmod(dir_.path().c_str(), 0711);
+    const std::string closed = dir_ / "closed";
+    int code = in_unprivileged_child([&] {
+        auto r = read_directory(closed);
+        if (r) return false;
+        std::fprintf(stderr, "%s\n", r.error().c_str());
+        return r.error() == "Erreur lecture dossier: Permission denied (os error 13)";
+    });
+    EXPECT_EQ(code, 0) << "the closed folder's listing did not fail with its system text (see the child's line above)";
+    chmod(closed.c_str(), 0755);
 }
 
 TEST_F(FolderCommands, MoveToTrash) {

@@ -2,7 +2,9 @@
 // wrapper that tests override to inject faults, and clean-up of what went to the trash.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -55,6 +57,21 @@ inline dev_t device_of(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_dev;
+}
+
+// Runs `body` in a forked child which, when the tests run as root, first becomes the "nobody"
+// account, so that file permissions apply to it. Answers the child's exit code: 0 when `body`
+// returned true, 1 when false, 2 when root could not be given up.
+template <class Body>
+int in_unprivileged_child(Body body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // The user's trash as the desktop keeps it.

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "localai/folder.h"
@@ -110,18 +111,31 @@ TEST_F(Standin, ScriptedAnswersInOrder) {
 }
 
 TEST_F(Standin, AtMostFourAnswersAtOnce) {
-    run({{"loadMs", 0}, {"answers", json::array({json{{"delayMs", 500}, {"content", "OK"}}})}});
-    auto t0 = Clock::now();
-    std::vector<std::future<std::pair<int, std::string>>> four;
-    for (int i = 0; i < 4; ++i) four.push_back(std::async(std::launch::async, [&] { return chat("x"); }));
-    std::this_thread::sleep_for(milliseconds(100));
-    auto fifth = std::async(std::launch::async, [&] { return chat("x"); });
-    for (auto& f : four) EXPECT_EQ(f.get().first, 200);
-    auto four_done = Clock::now() - t0;
-    EXPECT_EQ(fifth.get().first, 200);
-    auto fifth_done = Clock::now() - t0;
-    EXPECT_LT(four_done, milliseconds(900));
-    EXPECT_GE(fifth_done, milliseconds(950));
+    // Every answer is held until the gate file appears, so the fifth request can only wait.
+    run({{"loadMs", 0}, {"answers", json::array({json{{"holdUntil", "gate"}, {"content", "OK"}}})}});
+    const auto dir_path = stdfs::path(dir.path());
+    auto count_lines = [&](const char* file, const std::string& needle) {
+        std::string text = slurp(dir_path / file);
+        size_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    };
+    std::vector<std::future<std::pair<int, std::string>>> five;
+    for (int i = 0; i < 5; ++i) five.push_back(std::async(std::launch::async, [&] { return chat("x"); }));
+    for (int i = 0; i < 6000 && (count_lines("standin-requests.jsonl", "\"path\"") < 5 ||
+                                 count_lines("standin-answers.jsonl", "\"take\"") < 4);
+         ++i)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_EQ(count_lines("standin-requests.jsonl", "\"path\""), 5u);
+    EXPECT_EQ(count_lines("standin-answers.jsonl", "\"take\""), 4u);
+    put(dir_path / "gate", "");
+    for (auto& f : five) EXPECT_EQ(f.get().first, 200);
+
+    int most = 0;
+    std::istringstream lines(slurp(dir_path / "standin-answers.jsonl"));
+    for (std::string line; std::getline(lines, line);) most = std::max(most, json::parse(line)["inFlight"].get<int>());
+    EXPECT_EQ(most, 4);
+    EXPECT_EQ(count_lines("standin-answers.jsonl", "\"give\""), 5u);
 }
 
 TEST_F(Standin, RejectedKeysAndATermination) {

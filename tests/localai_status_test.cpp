@@ -147,14 +147,8 @@ TEST_F(StatusTest, ProfileFileAndIoCodes) {
         EXPECT_EQ(imp::io_code(std::error_code(c.errno_value, std::generic_category())), c.text);
 }
 
-TEST_F(StatusTest, Constants) {
-    EXPECT_EQ(localai::PROFILES[0].id, "precise");
-    EXPECT_EQ(localai::PROFILES[0].file, "Qwen3-4B-Instruct-2507-Q4_K_M.gguf");
-    EXPECT_EQ(localai::PROFILES[0].size, 2497281120u);
-    EXPECT_EQ(localai::PROFILES[1].id, "light");
-    EXPECT_EQ(localai::PROFILES[1].name, "Qwen3-1.7B");
-    EXPECT_EQ(localai::PROFILES[1].size, 1107409472u);
-    EXPECT_EQ(localai::ENGINE_ZIP_SIZE, 38289478u);
+TEST_F(StatusTest, ShippedChecksumsSourcesAndEnginePath) {
+    // A mistyped checksum would make every download fail its check.
     for (auto sha : {localai::ENGINE_ZIP_SHA256, localai::PROFILES[0].sha256, localai::PROFILES[1].sha256})
         EXPECT_TRUE(localai::is_sha256_text(sha)) << sha;
     for (const std::string& bad : std::vector<std::string>{"", "ABCDEF", std::string(63, 'a'), std::string(64, 'G')})

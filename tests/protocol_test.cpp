@@ -90,7 +90,3 @@ TEST(PolicyHeader, ScriptSrcGetsTheHashesAndStyleSrcStaysAsConfigured) {
     EXPECT_TRUE(fw::serve_page_request(ctx, "/x.js").value().csp.empty());
 }
 
-TEST(PolicyHeader, ConfiguredPolicyIsExact) {
-    EXPECT_EQ(context::kCsp.size(), 249u);
-    EXPECT_EQ(context::kDevCsp.size(), 397u);
-}

@@ -113,5 +113,19 @@ TEST(UpdaterCleanup, KeepsFoldersOfOtherUsers) {
 }
 
 TEST(UpdaterCleanup, UnlistableFolderEndsThePass) {
-    clean_stale_updater_folders("/nonexistent/vantry-temp", now_ns());  // nothing to see, nothing thrown
+    // A missing folder and one the user may enter but not read: the pass returns, touching nothing.
+    ScratchDir tmp;
+    const std::string stale = tmp / "Vantry-1.0.6-updater-aB3xY9";
+    write_file(stale + "/setup.bin", "payload");
+    set_mtime(stale, now_ns() - 2 * kDay);
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0311), 0);
+    const std::string folder = tmp.path();
+    int code = in_unprivileged_child([&] {
+        clean_stale_updater_folders("/nonexistent/vantry-temp", now_ns());
+        clean_stale_updater_folders(folder, now_ns());
+        return true;
+    });
+    chmod(tmp.path().c_str(), 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(stale + "/setup.bin"), "payload");
 }

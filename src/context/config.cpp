@@ -22,9 +22,7 @@ fw::WindowConfig main_window_config() {
 }
 
 json updater_config() {
-    return json{{"endpoints", json::array({std::string(kUpdateEndpoint)})},
-                {"pubkey", std::string(kUpdatePubkey)},
-                {"windows", {{"installMode", "passive"}}}};
+    return json{{"endpoints", json::array({std::string(kUpdateEndpoint)})}, {"pubkey", std::string(kUpdatePubkey)}};
 }
 
 }  // namespace vantry::context

@@ -21,12 +21,6 @@ inline constexpr std::string_view kCsp =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
     "font-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost; worker-src 'self' blob:; "
     "object-src 'none'; base-uri 'self'; form-action 'none'";
-inline constexpr std::string_view kDevCsp =
-    "default-src 'self' http://localhost:1420; script-src 'self' 'unsafe-inline' http://localhost:1420; "
-    "style-src 'self' 'unsafe-inline' http://localhost:1420; img-src 'self' data: blob: http://localhost:1420; "
-    "font-src 'self' data: http://localhost:1420; connect-src 'self' ipc: http://ipc.localhost ws://localhost:1420 "
-    "http://localhost:1420; worker-src 'self' blob:; object-src 'none'; base-uri 'self'";
-inline constexpr std::string_view kDevUrl = "http://localhost:1420/";
 
 inline constexpr std::string_view kUpdateEndpoint = "https://updates.vantry.app/updates/latest.json";
 // Base64 of the minisign public-key file (comment line and key line).

@@ -95,6 +95,14 @@ void pump(int ms = 150) {
     }
 }
 
+// Turns the loop until `done` holds, at most a minute: waits on the state, not on a set time.
+template <class Done>
+bool pump_until(Done done) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done() && std::chrono::steady_clock::now() < limit) pump(20);
+    return done();
+}
+
 fw::WindowConfig notifier_config(const std::string& label) {
     fw::WindowConfig c;
     c.label = label;
@@ -166,11 +174,10 @@ TEST(GtkWindows, NotifierOptionsGiveAHiddenFixedSizeTopWindow) {
     EXPECT_EQ(op("vantry-notifier", WindowOp::inner_size), (json{{"width", 408}, {"height", 120}}));
 
     op("vantry-notifier", WindowOp::show);
-    pump();
-    EXPECT_TRUE(op("vantry-notifier", WindowOp::is_visible).get<bool>());
+    EXPECT_TRUE(pump_until([] { return op("vantry-notifier", WindowOp::is_visible).get<bool>(); }));
     // A fixed-size window still takes the size its page asks for.
     op("vantry-notifier", WindowOp::set_size, {{"width", 300}, {"height", 90}});
-    pump();
+    pump_until([] { return op("vantry-notifier", WindowOp::inner_size) == json{{"width", 300}, {"height", 90}}; });
     EXPECT_EQ(op("vantry-notifier", WindowOp::inner_size), (json{{"width", 300}, {"height", 90}}));
     // The user cannot resize it.
     gtk_window_resize(v->window, 600, 400);
@@ -196,7 +203,7 @@ TEST(GtkPages, OurSchemeIsASecureContextWithWebCrypto) {
     c.height = 100;
     c.visible = false;
     ASSERT_TRUE(h().backend.create_window(c).ok());
-    for (int i = 0; i < 100 && got.empty(); ++i) pump(50);
+    pump_until([&] { return !got.empty(); });
     EXPECT_EQ(got, "secure");
     op("secure", WindowOp::destroy);
     h().backend.set_message_handler(nullptr);
@@ -218,7 +225,7 @@ TEST(GtkWindows, PositionsAndMonitorsAreInPhysicalPixels) {
     int x = work_w - 416, y = work_h - 128;
     op("placed", WindowOp::set_position, {{"x", x}, {"y", y}});
     op("placed", WindowOp::show);
-    pump();
+    pump_until([&] { return op("placed", WindowOp::outer_position) == json{{"x", x}, {"y", y}}; });
     EXPECT_EQ(op("placed", WindowOp::outer_position), (json{{"x", x}, {"y", y}}));
 
     op("placed", WindowOp::center);
@@ -248,9 +255,9 @@ TEST(GtkWindows, CentringRightAfterAResizeUsesTheNewSize) {
         op("refit", WindowOp::set_size, {{"width", 300}, {"height", 200}});
         op("refit", WindowOp::center);
         if (!shown) op("refit", WindowOp::show);
-        pump();
-        EXPECT_EQ(op("refit", WindowOp::outer_position),
-                  (json{{"x", work_x + (work_w - 300) / 2}, {"y", work_y + (work_h - 200) / 2}}));
+        const json centred = {{"x", work_x + (work_w - 300) / 2}, {"y", work_y + (work_h - 200) / 2}};
+        pump_until([&] { return op("refit", WindowOp::outer_position) == centred; });
+        EXPECT_EQ(op("refit", WindowOp::outer_position), centred);
         op("refit", WindowOp::destroy);
         pump();
     }
@@ -293,7 +300,7 @@ TEST(GtkWindows, WithoutAListeningPageTheWindowCloses) {
     h().sent.clear();
     gtk_widget_realize(GTK_WIDGET(h().backend.find("plain")->window));
     gtk_window_close(h().backend.find("plain")->window);
-    pump();
+    pump_until([] { return !exists("plain"); });
     EXPECT_FALSE(exists("plain"));
     EXPECT_TRUE(h().sent.empty());
     auto r = h().backend.window_op("plain", WindowOp::is_visible, nullptr);
@@ -472,11 +479,11 @@ TEST(GtkDialogs, AnswersArriveWhenTheUserIsDone) {
     pick.directory = true;
     pick.default_path = std::filesystem::temp_directory_path().string();
     h().backend.show_dialog("none", pick, [&](Result<json> r) { answer = std::move(r); });
-    pump(300);
+    pump_until([] { return find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG) != nullptr; });
     GtkWindow* chooser = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
     ASSERT_NE(chooser, nullptr);
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-    pump();
+    pump_until([&] { return answer.has_value(); });
     ASSERT_TRUE(answer && answer->ok());
     EXPECT_TRUE(answer->value().is_null());
 }

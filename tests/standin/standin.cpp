@@ -269,6 +269,7 @@ int main(int argc, char** argv) {
     std::counting_semaphore<4> slots(4);
     Answers answers;
     std::atomic<int> served{0};
+    std::atomic<int> busy{0};
 
     svr.Get("/health", [&](const httplib::Request&, httplib::Response& res) {
         // An adapter that fails never finishes loading.
@@ -292,10 +293,25 @@ int main(int argc, char** argv) {
             return;
         }
         slots.acquire();
+        // Each answer taken and given back is recorded with the count in flight, so tests read
+        // concurrency and completion from the record instead of from the clock.
         struct Release {
             std::counting_semaphore<4>& s;
-            ~Release() { s.release(); }
-        } release{slots};
+            std::atomic<int>& busy;
+            ~Release() {
+                json given = json::object();
+                given["event"] = "give";
+                given["inFlight"] = --busy;
+                given["ms"] = ms_since_start();
+                append_line("standin-answers.jsonl", given);
+                s.release();
+            }
+        } release{slots, busy};
+        json taken = json::object();
+        taken["event"] = "take";
+        taken["inFlight"] = ++busy;
+        taken["ms"] = ms_since_start();
+        append_line("standin-answers.jsonl", taken);
         json a = answers.pick(contents_of(req.body));
         if (a.is_null()) {
             res.status = 500;
@@ -303,6 +319,9 @@ int main(int argc, char** argv) {
             return;
         }
         if (auto d = a.value("delayMs", 0); d > 0) std::this_thread::sleep_for(std::chrono::milliseconds(d));
+        // Held until the test lays down this file in the working folder.
+        if (auto gate = a.value("holdUntil", std::string()); !gate.empty())
+            while (!fs::exists(gate)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (a.value("hangUp", false)) {
             hang_up(req);
             return;

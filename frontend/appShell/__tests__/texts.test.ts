@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { texts, WRITTEN_TEXT_KEYS } from "../texts";
 import { DESCRIBED_EN, WRITTEN_EN, WRITTEN_FR } from "../texts/written";
-import { COPIED_EN } from "../texts/copiedEn";
-import { COPIED_FR } from "../texts/copiedFr";
+import { BASE_EN } from "../texts/baseEn";
+import { BASE_FR } from "../texts/baseFr";
 import { PLATFORM_EN, PLATFORM_FR } from "../texts/platform";
 import { translate } from "../i18n";
 
@@ -58,7 +58,7 @@ describe("dictionary shape", () => {
   });
 });
 
-describe("texts kept exactly as the product copy writes them", () => {
+describe("base texts kept exactly as written", () => {
   it.each([
     ["asOfferTitle", "fr", `Garder votre dossier {folder} rangé${NNBSP}?`],
     ["updInstalling", "fr", `Téléchargement et vérification… {percent}${NNBSP}%`],
@@ -84,7 +84,7 @@ describe("texts kept exactly as the product copy writes them", () => {
   });
 });
 
-describe("texts written for the keys the product copy left open", () => {
+describe("texts written for the keys the base tables leave open", () => {
   const written = [
     ...Object.entries(WRITTEN_FR).map(([key, text]) => ["fr", key, text] as const),
     ...Object.entries(WRITTEN_EN).map(([key, text]) => ["en", key, text] as const),
@@ -105,9 +105,9 @@ describe("texts written for the keys the product copy left open", () => {
     );
   });
 
-  it("never overrides a copied text", () => {
-    expect(Object.keys(WRITTEN_FR).filter((key) => key in COPIED_FR)).toEqual([]);
-    expect(Object.keys({ ...WRITTEN_EN, ...DESCRIBED_EN }).filter((key) => key in COPIED_EN)).toEqual([]);
+  it("never overrides a base text", () => {
+    expect(Object.keys(WRITTEN_FR).filter((key) => key in BASE_FR)).toEqual([]);
+    expect(Object.keys({ ...WRITTEN_EN, ...DESCRIBED_EN }).filter((key) => key in BASE_EN)).toEqual([]);
   });
 
   it.each(written)("%s %s is a plain label", (_language, _key, text) => {
@@ -135,7 +135,7 @@ describe("texts written for the keys the product copy left open", () => {
 
 describe("texts on this platform", () => {
   it("overrides only dictionary keys", () => {
-    expect(Object.keys({ ...PLATFORM_FR, ...PLATFORM_EN }).filter((key) => !(key in COPIED_FR) && !(key in WRITTEN_FR))).toEqual([]);
+    expect(Object.keys({ ...PLATFORM_FR, ...PLATFORM_EN }).filter((key) => !(key in BASE_FR) && !(key in WRITTEN_FR))).toEqual([]);
   });
 
   it.each(["fr", "en"] as const)("name nothing only Windows has (%s)", (language) => {

@@ -1,4 +1,4 @@
-// Texts the product copy left to us: written in both languages (or in the missing one)
+// Texts for the keys the base tables leave without one: written in both languages (or in the missing one)
 // following the dictionary's conventions: plain labels, named placeholders only, no "(s)", no line
 // break; French typography with \u00a0 before ":" and "%" and \u202f before "?", "!", ";".
 
@@ -245,7 +245,7 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   docShowFailed: "Could not show this document.",
 };
 
-// English texts that the product copy describes in words instead of quoting.
+// English texts for keys the base English table leaves open, kept apart from WRITTEN_EN.
 export const DESCRIBED_EN: Readonly<Record<string, string>> = {
   rgOthersShort: 'Unmatched files → "Others"',
   asRememberTitle: 'Apply this choice to all future files in "{zone}"',
@@ -254,7 +254,7 @@ export const DESCRIBED_EN: Readonly<Record<string, string>> = {
   histDeleted: 'Deleted "{name}"',
 };
 
-/** Every key with at least one text that was not copied from the product copy (this platform's included), for review. */
+/** Every key with at least one text outside the base tables (this platform's included). */
 export const WRITTEN_TEXT_KEYS: readonly string[] = [
   ...new Set([
     ...Object.keys(WRITTEN_FR),

@@ -156,8 +156,3 @@ export function loadReadingStats(): Omit<ReadingStats, "images" | "imagesAsDocum
     cpu: typeof data.cpu === "string" ? data.cpu : "",
   };
 }
-
-export function secondsPerAIDocument(stats: { aiSeconds: number; byAI: number } | null): number | null {
-  if (!stats || !stats.byAI) return null;
-  return stats.aiSeconds / stats.byAI;
-}

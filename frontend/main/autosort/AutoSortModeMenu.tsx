@@ -52,7 +52,6 @@ export function AutoSortModeMenu({ categoryId, label, path, preset }: AutoSortMo
     if (!entry || !path || !preset) return;
     if (entry.path === path && entry.label === label && JSON.stringify(entry.preset) === presetText) return;
     saveAutoSortEntry({ ...entry, path, label, preset });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [categoryId, path, label, presetText]);
 
   useEffect(() => {

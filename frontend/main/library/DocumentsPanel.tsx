@@ -88,7 +88,6 @@ export function DocumentsPanel({ t, lang, initialTab = "search", onStartAI, onCl
       }
       if (round.current === mine && gone.length > 0) setMissing((m) => new Set([...m, ...gone]));
     })();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [listed]);
 
   // Seeing the deadlines ends their reminders.

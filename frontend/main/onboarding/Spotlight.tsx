@@ -58,7 +58,6 @@ export function Spotlight({ target, message, onDone }: SpotlightProps) {
     };
     frame = requestAnimationFrame(look);
     return () => cancelAnimationFrame(frame);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [target]);
 
   // A press on the target ends the spotlight and still reaches the target.
@@ -76,7 +75,6 @@ export function Spotlight({ target, message, onDone }: SpotlightProps) {
       window.removeEventListener("pointerdown", onPress, true);
       window.removeEventListener("keydown", onKey, true);
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [target]);
 
   useLayoutEffect(() => {

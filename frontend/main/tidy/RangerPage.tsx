@@ -167,7 +167,6 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
         },
       );
     },
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [confirmAction, t, rule.undo],
   );
   confirmUndoRef.current = confirmTidyUndo;
@@ -224,7 +223,6 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
       alive = false;
       window.removeEventListener(HISTORY_EVENT, onChanged);
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   // The busy handle, fresh on every render; none once the page is gone.

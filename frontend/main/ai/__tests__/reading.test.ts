@@ -3,7 +3,7 @@ import { okAnswer, shell } from "./fakeShell";
 import { changeLanguage } from "../../../appShell/i18n";
 import type { ReadingFile } from "../../analysis/facts";
 import { readDocumentContents, readDocumentsPass, redactForAI } from "../reading";
-import { CACHE_KEY, contentCacheKey, loadReadingStats, secondsPerAIDocument, STATS_KEY } from "../readingStore";
+import { CACHE_KEY, contentCacheKey, loadReadingStats, STATS_KEY } from "../readingStore";
 
 const INVOICE =
   "FACTURE N° FA-2024-0312\nDate : 15/03/2024\nEDF Électricité de France\nClient : Jean Martin\nMontant TTC : 84,20 €\n" +
@@ -191,7 +191,6 @@ describe("statistics", () => {
     localStorage.setItem(STATS_KEY, JSON.stringify({ at: 5, byAI: "12", aiSeconds: 30, gpu: "", cpu: null }));
     const stats = loadReadingStats();
     expect(stats).toMatchObject({ at: "", byAI: 0, aiSeconds: 30, gpu: null, cpu: "" });
-    expect(secondsPerAIDocument(stats)).toBeNull();
   });
   it("are stored after a run that asked the model", async () => {
     shell.status = { engineReady: true, modelReady: true, gpu: "GPU X", cpuName: "CPU Y" };

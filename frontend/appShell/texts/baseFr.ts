@@ -1,6 +1,6 @@
-// Generated from the product copy; edit with care: the spaces before punctuation are
+// The interface's base French texts; edit with care: the spaces before punctuation are
 // no-break (\u00a0) and narrow no-break (\u202f) spaces on purpose.
-export const COPIED_FR: Readonly<Record<string, string>> = {
+export const BASE_FR: Readonly<Record<string, string>> = {
   rgReadingAIHint: "Vantry AI propose un client et un type\u202f; Vantry vérifie dans le texte avant de ranger, sinon le document va dans les «\u202fFichiers à vérifier\u202f». Tout reste sur cet ordinateur.",
   rgReadingOn: "Lire les documents pour trouver le bon client",
   rgReadingHint: "Chaque sous-dossier du dossier choisi est un client. Si Vantry n'est pas sûr, le fichier attend dans «\u202fÀ vérifier\u202f». Rangement automatique seulement.",

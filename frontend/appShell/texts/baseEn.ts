@@ -1,6 +1,6 @@
-// Generated from the product copy; edit with care: the spaces before punctuation are
+// The interface's base English texts; edit with care: the spaces before punctuation are
 // no-break (\u00a0) and narrow no-break (\u202f) spaces on purpose.
-export const COPIED_EN: Readonly<Record<string, string>> = {
+export const BASE_EN: Readonly<Record<string, string>> = {
   rgReadingAIHint: "Vantry AI suggests a client and a type; Vantry checks them in the text before organizing, otherwise the document goes to “Files to check”. Everything stays on this computer.",
   rgReadingOn: "Read documents to find the right client",
   rgReadingHint: "Each subfolder of the chosen folder is a client. If Vantry is not sure, the file waits in \"To check\". Auto-organize only.",
