@@ -14,7 +14,7 @@ PACKAGES=(
   libsodium-dev libzip-dev libbrotli-dev libpoppler-cpp-dev ca-certificates
   libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng tesseract-ocr-osd
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev
   # recognition tests write TIFF tags; its benchmark compares with the command-line tool
   libtiff-dev tesseract-ocr
   xvfb xauth x11-utils x11-apps xdotool xcompmgr dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
