@@ -8,7 +8,13 @@ import { textPdf } from "./pdf";
 import { answerDialog, makeHome, manifest, openTidy } from "./tidyKit";
 
 const home = makeHome();
-useHost({ home });
+// A llama-server the program may use, so that the model's install is what is offered.
+const bin = path.join(home, "system-bin");
+fs.mkdirSync(bin);
+fs.writeFileSync(path.join(bin, "llama-server"), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
+const seams = path.join(home, "seams.json");
+fs.writeFileSync(seams, JSON.stringify({ dataDir: path.join(home, "data"), engine: { system: true, searchDirs: [bin] } }));
+useHost({ home, args: ["--local-ai-seams", seams] });
 
 describe("AI-assisted tidy without the local model", () => {
   it("closing the install dialog ends the analysis at the start, files untouched", async () => {

@@ -288,6 +288,7 @@ TEST_F(Install, SystemEngine) {
     };
     configure(good_entries(), relative_only);
     EXPECT_EQ(localai::local_ai_status(*state).value()["remainingBytes"], precise_size);
+    EXPECT_EQ(localai::local_ai_status(*state).value()["engineAvailable"], true);
     ASSERT_TRUE(install());
     EXPECT_EQ(paths_asked(), std::vector<std::string>{"/precise.gguf "});
     EXPECT_TRUE(stdfs::is_symlink(engine() / "llama-server.exe"));
@@ -298,6 +299,7 @@ TEST_F(Install, SystemEngine) {
     stdfs::remove_all(ai);
     stdfs::permissions(bin / "llama-server", stdfs::perms(0644));
     server.clear_log();
+    EXPECT_EQ(localai::local_ai_status(*state).value()["engineAvailable"], false);
     auto st = install();
     ASSERT_FALSE(st);
     EXPECT_EQ(st.error(), "unsupported:llama-server");

@@ -49,12 +49,14 @@ TEST_F(StatusTest, RecordShapeWithNoFolder) {
     for (Row row : {Row{false, 38289478 + localai::PROFILES[0].size}, Row{true, localai::PROFILES[0].size}}) {
         auto state = make(row.system);
         auto st = localai::local_ai_status(*state).value();
-        EXPECT_EQ(keys_of(st), (std::vector<std::string>{"engineReady", "modelReady", "running", "port", "modelName",
+        EXPECT_EQ(keys_of(st), (std::vector<std::string>{"engineReady", "engineAvailable", "modelReady", "running", "port", "modelName",
                                                           "profile", "profiles", "diskBytes", "remainingBytes",
                                                           "totalRamGb", "freeDiskGb", "minRamGb", "minDiskGb", "gpu",
                                                           "cpuName"}));
         EXPECT_EQ(keys_of(st["profiles"][0]), (std::vector<std::string>{"id", "name", "downloadBytes", "installed"}));
         EXPECT_EQ(st["engineReady"], false);
+        // The archive can always be fetched; the system's engine is not in the test's search folder.
+        EXPECT_EQ(st["engineAvailable"], !row.system);
         EXPECT_EQ(st["running"], false);
         EXPECT_TRUE(st["port"].is_null());
         EXPECT_TRUE(st["gpu"].is_null());

@@ -226,6 +226,11 @@ TEST_F(Supervisor, StartFailures) {
         {"model marker missing", [](Supervisor& t) { stdfs::remove(t.ai / "models" / "Qwen3-4B-Instruct-2507-Q4_K_M.gguf.ok"); },
          "not_installed", 0, false},
         {"engine marker missing", [](Supervisor& t) { stdfs::remove(t.engine / "engine.ok"); }, "not_installed", 0, false},
+        {"a build without --kv-unified: too old, with the build needed, never spawned",
+         [](Supervisor& t) { t.control({{"helpOmits", {"--kv-unified"}}}); }, "engine_old:b12428:--kv-unified", 0, false},
+        {"a build without --no-slots nor --no-webui: the first one lacking is named",
+         [](Supervisor& t) { t.control({{"helpOmits", {"--no-slots", "--no-webui"}}}); }, "engine_old:b12428:--no-webui", 0,
+         false},
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);

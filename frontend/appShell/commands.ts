@@ -20,6 +20,8 @@ export interface LocalAiProfileInfo {
 /** What the local AI runtime holds and what the machine offers (sizes in GiB). */
 export interface LocalAiStatus {
   engineReady: boolean;
+  /** Whether an engine can run here: installed, downloadable, or the system's found. */
+  engineAvailable?: boolean;
   modelReady: boolean;
   running: boolean;
   port: number | null;

@@ -81,6 +81,7 @@ void apply_env_overrides(LocalAiEnv& env, const json& o) {
         set("idleCheck", env.waits.idle_check);
         set("idleLimit", env.waits.idle_limit);
         set("listDevices", env.waits.list_devices);
+        set("engineHelp", env.waits.engine_help);
     }
 }
 

@@ -45,6 +45,7 @@ struct Waits {
     Ms idle_check{30000};
     Ms idle_limit{600000};
     Ms list_devices{20000};
+    Ms engine_help{10000};
 };
 
 struct LocalAiEnv {

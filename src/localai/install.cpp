@@ -40,7 +40,16 @@ std::optional<fs::path> find_system_engine(const std::vector<std::string>& searc
     return std::nullopt;
 }
 
+std::optional<fs::path> locate_system_engine(const LocalAiEnv& env) {
+    auto dirs = env.sources.engine.search_dirs.empty() ? platform::absolute_path_dirs() : env.sources.engine.search_dirs;
+    return find_system_engine(dirs);
+}
+
 }  // namespace imp
+
+bool engine_can_run(const LocalAiEnv& env) {
+    return imp::engine_ready(env) || !env.sources.engine.system || imp::locate_system_engine(env).has_value();
+}
 
 namespace {
 
@@ -65,8 +74,7 @@ Status write_engine_marker(const fs::path& dir) {
 
 // The engine folder holds a link to the system's llama-server under the engine's usual name.
 Status link_system_engine(const LocalAiEnv& env, const fs::path& ai, const fs::path& dir) {
-    auto dirs = env.sources.engine.search_dirs.empty() ? platform::absolute_path_dirs() : env.sources.engine.search_dirs;
-    auto found = find_system_engine(dirs);
+    auto found = locate_system_engine(env);
     if (!found) return Err{"unsupported:llama-server"};
     std::error_code ec;
     fs::remove_all(dir, ec);  // never follows links

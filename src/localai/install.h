@@ -10,6 +10,10 @@
 
 namespace vantry::localai {
 
+// Whether an engine can run here without a download that could not end well: one is installed,
+// the archive can be downloaded, or the system's llama-server is found. Quick; takes no lock.
+bool engine_can_run(const LocalAiEnv& env);
+
 // Serial operations (run them on state.op_lock). `profile`: nothing keeps the active one.
 Status local_ai_install(LocalAiState& state, const std::optional<std::string>& profile);
 Status local_ai_uninstall(LocalAiState& state);
@@ -26,6 +30,8 @@ Status extract_engine(const fs::path& archive, const fs::path& dest);
 // The system's llama-server: the canonical path of the first executable regular file of that
 // name in the search folders (only absolute ones).
 std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs);
+// The system's llama-server in the environment's search folders.
+std::optional<fs::path> locate_system_engine(const LocalAiEnv& env);
 }  // namespace imp
 
 }  // namespace vantry::localai

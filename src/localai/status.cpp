@@ -2,6 +2,7 @@
 
 #include "localai/download.h"
 #include "localai/folder.h"
+#include "localai/install.h"
 #include "localai/supervisor.h"
 
 namespace vantry::localai {
@@ -79,6 +80,8 @@ Result<json> local_ai_status(LocalAiState& state) {
 
     json st = json::object();
     st["engineReady"] = engine;
+    // Asked before any download is offered: without an engine to run, a model is of no use.
+    st["engineAvailable"] = engine || engine_can_run(env);
     st["modelReady"] = imp::model_ready_for(env, active);
     st["running"] = running.has_value();
     st["port"] = running ? json(*running) : json(nullptr);

@@ -1,6 +1,7 @@
 #include "localai/supervisor.h"
 
 #include <cerrno>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,20 @@ bool healthy(uint16_t port, Ms timeout) {
     return r && status >= 200 && status <= 299;
 }
 
+// Options of the server's command line that older builds do not know.
+constexpr std::array<std::string_view, 3> NEWER_OPTIONS = {"--kv-unified", "--no-webui", "--no-slots"};
+
+// Whether `option` stands in the text as a whole word (not the start of a longer option).
+bool lists_option(std::string_view text, std::string_view option) {
+    auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; };
+    for (size_t at = text.find(option); at != std::string_view::npos; at = text.find(option, at + 1)) {
+        size_t end = at + option.size();
+        bool starts = at == 0 || !word(text[at - 1]);
+        if (starts && (end == text.size() || !word(text[end]))) return true;
+    }
+    return false;
+}
+
 struct Attempt {
     Result<uint16_t> port = Err{""};
     bool stopped = false;  // someone else ended this attempt's server (a stop, the exit)
@@ -146,6 +161,30 @@ Attempt spawn_and_wait(LocalAiState& state, const fs::path& ai, const fs::path& 
 }
 
 }  // namespace
+
+std::optional<std::string> missing_server_option(const LocalAiEnv& env, const fs::path& exe) {
+    platform::ChildSpec spec;
+    spec.program = exe.string();
+    spec.argv = {spec.program, "--help"};
+    spec.env = server_environment("");
+    spec.env.pop_back();  // no key for reading the help
+    spec.cwd = exe.has_parent_path() ? exe.parent_path().string() : ".";
+    spec.new_process_group = true;
+    auto out = platform::run_and_capture(spec, env.waits.engine_help, 1 << 20);
+    if (!out || out.value().timed_out) return std::nullopt;
+    std::string text = text::lossy_utf8(out.value().out) + "\n" + text::lossy_utf8(out.value().err);
+    // Not a help text we can judge by: the start itself will say what is wrong.
+    if (!lists_option(text, "--port")) return std::nullopt;
+    for (auto option : NEWER_OPTIONS)
+        if (!lists_option(text, option)) return std::string(option);
+    return std::nullopt;
+}
+
+std::string engine_old_error(std::string_view option) {
+    std::string_view build = ENGINE_BUILD;
+    build = build.substr(0, build.find('-'));
+    return "engine_old:" + std::string(build) + ":" + std::string(option);
+}
 
 std::string new_api_key() {
     unsigned char bytes[32];
@@ -280,6 +319,8 @@ Result<uint16_t> local_ai_start(LocalAiState& state) {
     if (!exe) return Err{exe.error()};
     auto model = imp::model_path_for(env, profile);
     if (!model) return Err{model.error()};
+    // An older build would refuse the command line twice, leaving only its log's last line.
+    if (auto missing = imp::missing_server_option(env, exe.value())) return Err{imp::engine_old_error(*missing)};
     std::error_code ec;
     bool gpu = !std::filesystem::exists(ai.value() / "gpu-off", ec);
 

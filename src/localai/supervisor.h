@@ -41,6 +41,11 @@ void spawn_idle_watcher(LocalAiState& state);
 std::optional<std::string> detect_gpu(LocalAiState& state);
 std::optional<std::string> gpu_name_from_list(std::string_view text);
 std::string new_api_key();
+// The first of the options the server is started with that the engine's `--help` does not
+// list (an older build); nothing when all are listed or the help cannot be read.
+std::optional<std::string> missing_server_option(const LocalAiEnv& env, const std::filesystem::path& exe);
+// "engine_old:" with the build the program is made for and the missing option.
+std::string engine_old_error(std::string_view option);
 }  // namespace imp
 
 }  // namespace vantry::localai

@@ -69,6 +69,7 @@ struct Args {
     std::vector<std::string> go_between;  // a program and its arguments
     int port = 8080;
     bool list_devices = false;
+    bool help = false;
 };
 
 Args parse(int argc, char** argv) {
@@ -84,6 +85,7 @@ Args parse(int argc, char** argv) {
         else if (s == "--device") a.device = value(i);
         else if (s == "-c" || s == "--parallel") value(i);
         else if (s == "--list-devices") a.list_devices = true;
+        else if (s == "--help") a.help = true;
         else if (s == "--install-into") a.install_into = value(i);
         else if (s == "--profile") a.profile = value(i);
         else if (s == "--go-between") {
@@ -218,6 +220,19 @@ int main(int argc, char** argv) {
     if (!args.go_between.empty()) return go_between(args);
 
     json control = load_control();
+    if (args.help) {
+        // The options the program passes, less those an older build lacks ("helpOmits").
+        json omits = control.value("helpOmits", json::array());
+        std::cout << "----- common params -----\n\n";
+        for (std::string option : {"-m,    --model FNAME", "-c,    --ctx-size N", "-np,   --parallel N", "-kvu,  --kv-unified",
+                                   "-dev,  --device <dev1,dev2,..>", "--list-devices", "--host HOST", "--port PORT",
+                                   "--webui, --no-webui", "--slots, --no-slots", "--api-key KEY"}) {
+            bool omitted = false;
+            for (auto& o : omits) omitted = omitted || option.find(o.get<std::string>()) != std::string::npos;
+            if (!omitted) std::cout << option << "\n";
+        }
+        return 0;
+    }
     if (args.list_devices) {
         if (control.value("listDevicesHang", false))
             for (;;) ::pause();

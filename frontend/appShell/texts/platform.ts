@@ -1,5 +1,6 @@
 // Texts of the dictionary that name Windows-only things (Windows itself, File Explorer, the
-// Recycle Bin, the clock's notification area, a left click on the tray icon), as they read on
+// Recycle Bin, the clock's notification area, a left click on the tray icon, an antivirus, the
+// engine that comes with the program), as they read on
 // this platform: `translate` takes a key's text from here first. The key set stays the
 // dictionary's; a Windows build leaves these tables empty. Written in the dictionary's voice and
 // typography (see written.ts), and listed among the written keys.
@@ -16,6 +17,16 @@ export const PLATFORM_FR: Readonly<Record<string, string>> = {
     "Quand vous fermez la fenêtre, Vantry continue de tourner dans la zone de notifications du bureau pour ranger automatiquement vos dossiers. Pour le rouvrir, cliquez sur son icône › Ouvrir Vantry\u202f; pour le quitter, son icône › Quitter Vantry.",
   localAiMinConfig: "Configuration minimale\u00a0: Linux 64 bits · {ram} Go de mémoire · {disk} Go d'espace libre.",
   fmOpenExplorer: "Ouvrir dans le gestionnaire de fichiers",
+  localAiErrUnsupported: "Vantry AI hors ligne a besoin du serveur de llama.cpp (llama-server), introuvable dans les dossiers du système.",
+  localAiNoEngineHow:
+    "Installez le paquet du serveur llama.cpp de votre distribution, ou compilez llama-server et placez-le dans /usr/local/bin, puis cliquez sur «\u202fRéessayer\u202f».",
+  localAiErrBlocked: "Un fichier de Vantry AI n'a pas pu être ouvert. Vérifiez les droits de son dossier et que votre configuration est suffisante.",
+  localAiErrChecksum:
+    "Un fichier téléchargé est incomplet ou abîmé. Réessayez\u00a0: il sera retéléchargé. Si le problème continue, vérifiez votre connexion et l'espace disponible.",
+  localAiErrStart:
+    "Vantry AI n'a pas pu démarrer. Vérifiez que llama-server se lance (llama-server --version dans un terminal) et que votre configuration est suffisante.",
+  localAiErrWrite: "Vantry n'a pas pu écrire les fichiers de Vantry AI. Vérifiez les droits de votre dossier personnel et l'espace disponible, puis réessayez.",
+  localAiErrUnknown: "Vantry AI n'a pas pu être installée. Vérifiez que votre configuration est suffisante, puis réessayez.",
 };
 
 export const PLATFORM_EN: Readonly<Record<string, string>> = {
@@ -41,4 +52,13 @@ export const PLATFORM_EN: Readonly<Record<string, string>> = {
   histDeleteDisk: "Move to Trash",
   trashFailed: "Could not move the folder to the Trash: {error}",
   createHalfMade: "The folders made so far are in “{name}”: you can move it to the Trash from the history.",
+  localAiErrUnsupported: "Offline Vantry AI needs the llama.cpp server (llama-server), which is not in the system's folders.",
+  localAiNoEngineHow:
+    "Install your distribution's llama.cpp server package, or build llama-server and put it in /usr/local/bin, then click “Try again”.",
+  localAiErrBlocked: "A Vantry AI file could not be opened. Check the permissions of its folder and that your configuration is sufficient.",
+  localAiErrChecksum:
+    "A downloaded file is incomplete or damaged. Try again: it will be downloaded again. If the problem continues, check your connection and the available space.",
+  localAiErrStart: "Vantry AI couldn't start. Check that llama-server runs (llama-server --version in a terminal) and that your configuration is sufficient.",
+  localAiErrWrite: "Vantry couldn't write the Vantry AI files. Check the permissions of your home folder and the available space, then try again.",
+  localAiErrUnknown: "Vantry AI couldn't be installed. Check that your configuration is sufficient, then try again.",
 };

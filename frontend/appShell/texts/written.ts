@@ -126,6 +126,13 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   createImportCapped: "Seuls les 2\u00a0000 premiers dossiers ont été importés.",
   createHalfMade: "Les dossiers déjà créés sont dans «\u202f{name}\u202f»\u00a0: vous pouvez l'envoyer à la Corbeille depuis l'historique.",
   localAiMinConfigLinux: "Configuration minimale\u00a0: Linux 64 bits · {ram} Go de mémoire · {disk} Go d'espace libre.",
+  localAiChecking: "Vérification de cet ordinateur…",
+  localAiNoEngineTitle: "Vantry AI ne peut pas fonctionner sur cet ordinateur",
+  localAiNoEngineHow: "Le moteur de Vantry AI est introuvable sur cet ordinateur.",
+  localAiNoEngineReadingOff: "En attendant, désactivez la lecture des documents\u00a0: le rangement continue sans Vantry AI.",
+  localAiFailedTitle: "Vantry AI n'a pas pu être installée",
+  localAiStartFailedTitle: "Vantry AI n'a pas pu démarrer",
+  localAiErrEngineOld: "Le llama-server de cet ordinateur est trop ancien\u00a0: il ne connaît pas l'option {option}. Vantry AI a besoin de llama.cpp {version} ou plus récent.",
   docShowFailed: "Impossible d'afficher ce document.",
 };
 
@@ -242,6 +249,13 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   createImportCapped: "Only the first 2,000 folders were imported.",
   createHalfMade: "The folders made so far are in “{name}”: you can move it to the Recycle Bin from the history.",
   localAiMinConfigLinux: "Minimum configuration: 64-bit Linux · {ram} GB of memory · {disk} GB of free space.",
+  localAiChecking: "Checking this computer…",
+  localAiNoEngineTitle: "Vantry AI can't run on this computer",
+  localAiNoEngineHow: "The Vantry AI engine was not found on this computer.",
+  localAiNoEngineReadingOff: "Meanwhile, turn document reading off: organizing goes on without Vantry AI.",
+  localAiFailedTitle: "Vantry AI couldn't be installed",
+  localAiStartFailedTitle: "Vantry AI couldn't start",
+  localAiErrEngineOld: "The llama-server on this computer is too old: it doesn't know the option {option}. Vantry AI needs llama.cpp {version} or later.",
   docShowFailed: "Could not show this document.",
 };
 

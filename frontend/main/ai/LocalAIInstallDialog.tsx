@@ -1,6 +1,7 @@
-// The local AI install dialog: opened by "vantry:local-ai-install", it installs the default
-// profile, shows the downloader's progress with the time left, can shrink to a pill while it
-// runs, and explains failures. Mounted once by the main window's root.
+// The local AI install dialog: opened by "vantry:local-ai-install", it first checks that an
+// engine can run here (no download is offered when none can), installs the default profile,
+// shows the downloader's progress with the time left, can shrink to a pill while it runs, and
+// explains failures. Mounted once by the main window's root.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Loader2, Sparkles } from "lucide-react";
 import { Button } from "../../appShell/Button";
@@ -13,16 +14,25 @@ import {
   getLocalAIStatus,
   installLocalAI,
   isLocalAIInstallPending,
+  LOCAL_AI_FAILED_EVENT,
   LOCAL_AI_INSTALL_EVENT,
   settleLocalAIInstall,
 } from "./localAI";
 import { errorParagraphs, estimateSecondsLeft, etaText, formatGiB, offeredBytes, type ProgressSample } from "./installText";
 
-type Phase = "choose" | "running" | "done" | "error";
+type Phase = "checking" | "choose" | "noEngine" | "running" | "done" | "error";
 
 const PROFILE = "precise";
 const AUTO_CLOSE_MS = 500;
 const FIRST_PROGRESS: LocalAiProgress = { stage: "engine", percent: 0, downloaded: 0, total: 0 };
+const TITLE: Record<Phase, string> = {
+  checking: "localAiChooseTitle",
+  choose: "localAiChooseTitle",
+  noEngine: "localAiNoEngineTitle",
+  running: "localAiInstallTitle",
+  done: "localAiInstallTitle",
+  error: "localAiFailedTitle",
+};
 const STAGE_LABEL: Record<string, string> = {
   engine: "localAiStageEngine",
   model: "localAiStageModel",
@@ -46,6 +56,8 @@ export function LocalAIInstallDialog() {
   const [status, setStatus] = useState<LocalAiStatus | null>(null);
   const [error, setError] = useState<LocalAIError | null>(null);
   const [background, setBackground] = useState(false);
+  // The error is the installed engine's refusal to start, not a failed install: nothing to retry here.
+  const [startFailure, setStartFailure] = useState(false);
   const [eta, setEta] = useState<number | null>(null);
   const running = useRef(false);
   const backgroundRef = useRef(false);
@@ -75,19 +87,56 @@ export function LocalAIInstallDialog() {
     );
   }, []);
 
+  // Whether an engine can run here decides what is offered; an unread status offers the install,
+  // whose own failure then explains.
+  const check = useCallback(() => {
+    const generation = ++statusReads.current;
+    setPhase("checking");
+    getLocalAIStatus().then(
+      (read) => {
+        if (generation !== statusReads.current) return;
+        setStatus(read);
+        setPhase(read.engineAvailable === false ? "noEngine" : "choose");
+      },
+      () => {
+        if (generation === statusReads.current) setPhase("choose");
+      },
+    );
+  }, []);
+
   const openFromEvent = useCallback(() => {
+    setStartFailure(false);
     if (running.current) {
       setBg(false);
       setOpen(true);
       return;
     }
     if (closeTimer.current) clearTimeout(closeTimer.current);
-    setPhase("choose");
     keepError(null);
     setBg(false);
     setOpen(true);
-    readStatus();
-  }, [readStatus]);
+    check();
+  }, [check]);
+
+  const showStartFailure = useCallback(
+    (event: Event) => {
+      const failure = (event as CustomEvent<unknown>).detail;
+      if (running.current || !(failure instanceof LocalAIError)) return;
+      if (closeTimer.current) clearTimeout(closeTimer.current);
+      keepError(failure);
+      setStartFailure(true);
+      setPhase("error");
+      setBg(false);
+      setOpen(true);
+      readStatus();
+    },
+    [readStatus],
+  );
+
+  useEffect(() => {
+    window.addEventListener(LOCAL_AI_FAILED_EVENT, showStartFailure);
+    return () => window.removeEventListener(LOCAL_AI_FAILED_EVENT, showStartFailure);
+  }, [showStartFailure]);
 
   useEffect(() => {
     window.addEventListener(LOCAL_AI_INSTALL_EVENT, openFromEvent);
@@ -138,9 +187,13 @@ export function LocalAIInstallDialog() {
         setOpen(false);
       } else {
         keepError(failure);
-        setPhase("error");
         setBg(false);
-        readStatus();
+        // The engine went away since the check: say so as the check would have.
+        if (failure.code === "unsupported") setPhase("noEngine");
+        else {
+          setPhase("error");
+          readStatus();
+        }
       }
     } finally {
       running.current = false;
@@ -185,7 +238,14 @@ export function LocalAIInstallDialog() {
   const downloading = progress.stage === "engine" || progress.stage === "model";
   const showBytes = isRunning && downloading && finite(progress.total) > 0;
   const footer =
-    phase === "choose" ? (
+    phase === "checking" ? (
+      <Button variant="ghost" onClick={cancel}>{t("localAiCancel")}</Button>
+    ) : phase === "noEngine" ? (
+      <>
+        <Button variant="ghost" onClick={cancel}>{t("close")}</Button>
+        <Button onClick={check}>{t("localAiRetry")}</Button>
+      </>
+    ) : phase === "choose" ? (
       <>
         <Button variant="ghost" onClick={cancel}>{t("localAiCancel")}</Button>
         <Button onClick={() => void install()}>{t("localAiInstall", { size })}</Button>
@@ -197,6 +257,8 @@ export function LocalAIInstallDialog() {
       </>
     ) : phase === "done" ? (
       <Button onClick={() => setOpen(false)}>{t("close")}</Button>
+    ) : startFailure ? (
+      <Button onClick={cancel}>{t("close")}</Button>
     ) : (
       <>
         <Button variant="ghost" onClick={cancel}>{t("close")}</Button>
@@ -206,12 +268,25 @@ export function LocalAIInstallDialog() {
 
   return (
     <Modal
-      title={t(phase === "choose" ? "localAiChooseTitle" : "localAiInstallTitle")}
-      subtitle={phase === "error" ? undefined : t("localAiInstallIntro", { size })}
+      title={t(phase === "error" && startFailure ? "localAiStartFailedTitle" : TITLE[phase])}
+      subtitle={phase === "choose" || phase === "running" || phase === "done" ? t("localAiInstallIntro", { size }) : undefined}
       onClose={closeControl}
       footer={footer}
       widthClass="max-w-[460px]"
     >
+      {phase === "checking" ? (
+        <p className="flex items-center gap-2 text-sm text-muted-foreground">
+          <Loader2 size={14} className="animate-spin" aria-hidden="true" />
+          {t("localAiChecking")}
+        </p>
+      ) : null}
+      {phase === "noEngine" ? (
+        <div data-local-ai-no-engine className="flex flex-col gap-2 text-sm text-foreground">
+          <p>{t("localAiErrUnsupported")}</p>
+          <p>{t("localAiNoEngineHow")}</p>
+          <p className="text-xs text-muted-foreground">{t("localAiNoEngineReadingOff")}</p>
+        </div>
+      ) : null}
       {phase === "choose" ? <p className="text-sm text-foreground">{t("localAiCanContinue")}</p> : null}
       {phase === "running" || phase === "done" ? (
         <div className="flex flex-col gap-2">

@@ -9,6 +9,7 @@ export const LOCAL_AI_ERROR_CODES = [
   "checksum",
   "cancelled",
   "start_failed",
+  "engine_old",
   "write_failed",
   "not_installed",
 ] as const;

@@ -88,10 +88,16 @@ export function errorParagraphs(error: LocalAIError, status: LocalAiStatus | nul
       lines.push(t("localAiErrWrite"));
       break;
     case "unsupported":
-      lines.push(t("localAiErrUnsupported"));
-      // On this platform the detail says what to install.
-      if (error.detail) lines.push(error.detail);
+      lines.push(t("localAiErrUnsupported"), t("localAiNoEngineHow"));
       break;
+    case "engine_old": {
+      // "version:option": the build needed and the first option the installed one lacks.
+      const colon = error.detail.indexOf(":");
+      const version = colon > 0 ? error.detail.slice(0, colon) : "";
+      const option = colon > 0 ? error.detail.slice(colon + 1) : "";
+      lines.push(t("localAiErrEngineOld", { version: version || "?", option: option || "?" }), t("localAiNoEngineHow"));
+      break;
+    }
     default:
       lines.push(t("localAiErrUnknown"));
   }

@@ -6,6 +6,11 @@ import { LocalAIError, toLocalAIError } from "./errors";
 
 export const LOCAL_AI_CHANGED_EVENT = "vantry:local-ai-changed";
 export const LOCAL_AI_INSTALL_EVENT = "vantry:local-ai-install";
+/** Raised with the `LocalAIError` as detail when the installed engine cannot start. */
+export const LOCAL_AI_FAILED_EVENT = "vantry:local-ai-failed";
+
+// Start failures the user must read: the callers end their task without a word of their own.
+const EXPLAINED_START_FAILURES = new Set(["engine_old", "start_failed", "blocked"]);
 
 function raise(name: string): void {
   window.dispatchEvent(new Event(name));
@@ -65,7 +70,9 @@ export async function startLocalAI(): Promise<number> {
   try {
     port = await commands.local_ai_start();
   } catch (e) {
-    throw toLocalAIError(e);
+    const failure = toLocalAIError(e);
+    if (EXPLAINED_START_FAILURES.has(failure.code)) window.dispatchEvent(new CustomEvent(LOCAL_AI_FAILED_EVENT, { detail: failure }));
+    throw failure;
   }
   // The address is built from this number alone: anything but a port is refused.
   if (typeof port !== "number" || !Number.isInteger(port) || port < 1 || port > 65535) {
@@ -106,6 +113,21 @@ export function requestLocalAIInstall(): Promise<void> {
   pending = { promise, resolve, reject };
   raise(LOCAL_AI_INSTALL_EVENT);
   return promise;
+}
+
+/**
+ * Before a long task that will need the model: when it is missing and no engine can run here,
+ * the install dialog says so at once instead of after the task's first part. Resolves when
+ * the dialog ends well (or there is nothing to say); a status that cannot be read says nothing.
+ */
+export async function askEarlyWithoutEngine(): Promise<void> {
+  let status: LocalAiStatus;
+  try {
+    status = await getLocalAIStatus();
+  } catch {
+    return;
+  }
+  if (!isLocalAIReady(status) && status.engineAvailable === false) await requestLocalAIInstall();
 }
 
 /** Makes sure the model is installed and its server runs; resolves with the port. */

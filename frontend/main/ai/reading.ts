@@ -10,7 +10,7 @@ import { applyFolderCorrections } from "./corrections";
 import { consolidateDomains } from "./consolidation";
 import { buildDocumentPrompt, cleanTitle, factsFromAnalysis, mergeAIAnswer, WEAK_TYPES, type QueuedDocument } from "./documentRequest";
 import { LocalAIError } from "./errors";
-import { ensureLocalAI, getLocalAIStatus } from "./localAI";
+import { askEarlyWithoutEngine, ensureLocalAI, getLocalAIStatus } from "./localAI";
 import { contentCacheKey, loadContentCache, saveContentCache, saveReadingStats, type ContentCacheEntry } from "./readingStore";
 
 export const READABLE_EXTENSIONS: ReadonlySet<string> = new Set([
@@ -173,6 +173,7 @@ export async function readDocumentsPass(request: ReadingRequest): Promise<Map<st
     }
   }
   if (toRead.length === 0) return results;
+  await askEarlyWithoutEngine();
 
   const docPaths = toRead.filter((r) => !r.image).map((r) => r.file.path);
   const imagePaths = toRead.filter((r) => r.image).map((r) => r.file.path);

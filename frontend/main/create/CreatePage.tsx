@@ -135,7 +135,7 @@ export function CreatePage({ create, createTab, language, t }: CreatePageProps) 
         >
           {state.creating ? (
             <span
-              className="absolute inset-y-0 left-0 bg-white/25 transition-[width] duration-300"
+              className="absolute inset-y-0 left-0 bg-cta-progress transition-[width] duration-300"
               style={{ width: `${state.creationProgress}%` }}
               aria-hidden="true"
             />

@@ -7,6 +7,7 @@ import { AI_BUTTON_CLASS } from "../shell/kit/constants";
 import { FolderTree } from "../shell/kit/FolderTree";
 import { PageHeader, QuitButton } from "../shell/kit/layout";
 import { Stepper } from "../shell/kit/Stepper";
+import { TOAST_AVOID } from "../shell/kit/toastPlace";
 import { baseName } from "../../appShell/paths";
 import { flowStep, mainButton } from "./aiFlowButton";
 import { hasMoves, type AiFlowView as FlowState, type AiTidyFlow } from "./aiFlowController";
@@ -170,6 +171,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
         <button
           type="button"
           data-spotlight="ai-run"
+          {...TOAST_AVOID}
           disabled={button.disabled}
           onClick={() => flow.mainAction()}
           className={mergeClassNames(AI_BUTTON_CLASS, "flex-1 disabled:cursor-not-allowed disabled:opacity-60")}

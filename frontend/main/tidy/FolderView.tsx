@@ -6,6 +6,7 @@ import { Button, mergeClassNames, type Language, type TranslateFn } from "../../
 import { CheckedNotes } from "../shell/kit/CheckedNotes";
 import { DeleteButton } from "../shell/kit/DeleteButton";
 import { PageHeader } from "../shell/kit/layout";
+import { TOAST_AVOID } from "../shell/kit/toastPlace";
 import { shortenHomePath } from "../shell/root/paths";
 import { TidyHistory } from "./historyRows";
 import { RuleTreePreview } from "./RuleTreePreview";
@@ -178,6 +179,7 @@ export function FolderView(p: FolderViewProps) {
       <button
         type="button"
         data-spotlight="ranger-run"
+        {...TOAST_AVOID}
         title={run.running && !run.stopping ? t("rgStopRunHint") : undefined}
         disabled={(busy && !run.running) || run.stopping || !previewed}
         onClick={run.running ? p.onStop : p.onRun}
@@ -185,9 +187,13 @@ export function FolderView(p: FolderViewProps) {
         onMouseLeave={() => setHover(false)}
         onFocus={() => setHover(true)}
         onBlur={() => setHover(false)}
-        className="relative flex h-12 w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground hover:bg-cta-hover disabled:opacity-60"
+        className={mergeClassNames(
+          "relative flex h-12 w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground disabled:opacity-60",
+          // While it fills, the track keeps its colour under the pointer so the fill stays apart from it.
+          !busy && "hover:bg-cta-hover",
+        )}
       >
-        {busy ? <span className="absolute inset-y-0 left-0 bg-white/20 transition-[width]" style={{ width: `${p.progress}%` }} aria-hidden="true" /> : null}
+        {busy ? <span data-run-progress className="absolute inset-y-0 left-0 bg-cta-progress transition-[width]" style={{ width: `${p.progress}%` }} aria-hidden="true" /> : null}
         <span className="relative flex items-center gap-2">
           {run.running && !run.stopping && hover ? <Square size={14} aria-hidden="true" /> : null}
           {runLabel}

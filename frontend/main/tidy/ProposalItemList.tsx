@@ -129,7 +129,7 @@ export function ProposalItemRow({ item, t, disabled, showReason, folders, onTogg
                 disabled={disabled}
                 value={item.destRel}
                 onChange={(e) => onMove(item.fromPath, e.target.value)}
-                className={mergeClassNames("h-6 rounded border border-border bg-card px-1 text-xs", item.movedByUser && "border-cta text-cta")}
+                className={mergeClassNames("h-6 rounded border border-border bg-card px-1 text-xs text-foreground", item.movedByUser && "border-cta text-cta")}
               >
                 {choices.map((f) => (
                   <option key={f} value={f}>

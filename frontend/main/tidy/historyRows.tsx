@@ -3,6 +3,7 @@ import { FolderOpen, Undo2 } from "lucide-react";
 import { Button, type Language, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
+import { TOAST_AVOID } from "../shell/kit/toastPlace";
 import { HistoryPanel } from "./HistoryPanel";
 import type { TidyHistoryEntry } from "./types";
 
@@ -56,7 +57,7 @@ export function HistoryRows({ entries, busy, language, t, onUndo }: HistoryRowsP
               </span>
             </button>
             {entry.canUndo ? (
-              <Button variant="outline" size="xs" title={t("rgUndoTitle")} disabled={busy} onClick={() => onUndo(entry)}>
+              <Button {...TOAST_AVOID} variant="outline" size="xs" title={t("rgUndoTitle")} disabled={busy} onClick={() => onUndo(entry)}>
                 <Undo2 size={13} aria-hidden="true" />
                 {t("rgUndoBtn")}
               </Button>

@@ -4,6 +4,7 @@ import { shell } from "./fakeShell";
 import { changeLanguage, translate } from "../../../appShell/i18n";
 import { LocalAIError } from "../errors";
 import { ensureLocalAI, isLocalAIInstallPending, LOCAL_AI_INSTALL_EVENT, requestLocalAIInstall, settleLocalAIInstall } from "../localAI";
+import { readDocumentsPass } from "../reading";
 import { LocalAIInstallDialog } from "../LocalAIInstallDialog";
 import { errorParagraphs, estimateSecondsLeft, etaText } from "../installText";
 import type { LocalAiStatus } from "../../../appShell/commands";
@@ -56,7 +57,9 @@ describe("failure texts", () => {
     ["network", "http 404", [en("localAiErrNetwork")]],
     ["checksum", "", [en("localAiErrChecksum"), minimum]],
     ["start_failed", "", [en("localAiErrStart"), minimum]],
-    ["unsupported", "install llama-server", [en("localAiErrUnsupported"), "install llama-server"]],
+    ["unsupported", "llama-server", [en("localAiErrUnsupported"), en("localAiNoEngineHow")]],
+    ["engine_old", "b12428:--kv-unified", [en("localAiErrEngineOld", { version: "b12428", option: "--kv-unified" }), en("localAiNoEngineHow")]],
+    ["engine_old", "", [en("localAiErrEngineOld", { version: "?", option: "?" }), en("localAiNoEngineHow")]],
     ["unknown", "Command x not found", [en("localAiErrUnknown"), minimum]],
   ] as const)("%s %s", (code, detail, lines) => {
     expect(errorParagraphs(new LocalAIError(code, detail), status, en)).toEqual(lines);
@@ -75,6 +78,7 @@ function openDialog() {
 }
 
 async function clickInstall() {
+  await act(async () => undefined); // the opening check's status read
   await act(async () => {
     fireEvent.click(screen.getByRole("button", { name: /Install \(/ }));
   });
@@ -158,5 +162,61 @@ describe("install dialog", () => {
     expect(shell.invoked).toContain("local_ai_cancel");
     await act(async () => fail("cancelled"));
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("without an engine that can run here", () => {
+  const noEngine = { engineReady: false, modelReady: false, engineAvailable: false };
+  const noEngineTexts = () => [en("localAiErrUnsupported"), en("localAiNoEngineHow"), en("localAiNoEngineReadingOff")];
+
+  it("says what to install, offers no download, and a retry that finds one offers the install", async () => {
+    shell.status = noEngine;
+    render(<LocalAIInstallDialog />);
+    openDialog();
+    for (const text of noEngineTexts()) expect(await screen.findByText(text)).toBeTruthy();
+    expect(screen.getByRole("heading", { name: en("localAiNoEngineTitle") })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /Install \(/ })).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Try again" })));
+    expect(await screen.findByText(en("localAiNoEngineHow"))).toBeTruthy();
+    shell.status = { ...noEngine, engineAvailable: true };
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Try again" })));
+    expect(await screen.findByRole("button", { name: /Install \(/ })).toBeTruthy();
+    expect(shell.invoked).not.toContain("local_ai_install");
+  });
+
+  it("an install refused for want of an engine shows the same texts under the same title", async () => {
+    shell.status = { engineReady: false, modelReady: false, engineAvailable: true };
+    shell.installResult = "unsupported:llama-server";
+    render(<LocalAIInstallDialog />);
+    openDialog();
+    await clickInstall();
+    for (const text of noEngineTexts()) expect(await screen.findByText(text)).toBeTruthy();
+    expect(screen.getByRole("heading", { name: en("localAiNoEngineTitle") })).toBeTruthy();
+  });
+
+  it("a reading pass asks before reading any document, and closing ends it with nothing read", async () => {
+    shell.status = noEngine;
+    render(<LocalAIInstallDialog />);
+    const pass = readDocumentsPass({ files: [{ path: "/d/a.pdf", name: "a.pdf", extension: "pdf", size: 10, modifiedAt: 1 }] });
+    expect(await screen.findByText(en("localAiNoEngineHow"))).toBeTruthy();
+    expect(shell.extractCalls).toEqual([]);
+    fireEvent.click(screen.getAllByRole("button", { name: "Close" }).at(-1)!);
+    await expect(pass).rejects.toMatchObject({ name: "LocalAIError" });
+    expect(shell.extractCalls).toEqual([]);
+  });
+});
+
+describe("an installed engine that cannot start", () => {
+  it.each([
+    ["too old", "engine_old:b12428:--kv-unified", en("localAiErrEngineOld", { version: "b12428", option: "--kv-unified" })],
+    ["failing", "start_failed:main: error", en("localAiErrStart")],
+  ])("%s: the dialog says why under its own title, with nothing to retry", async (_n, failure, text) => {
+    shell.startError = failure;
+    render(<LocalAIInstallDialog />);
+    await expect(ensureLocalAI()).rejects.toMatchObject({ name: "LocalAIError" });
+    expect(await screen.findByText(text)).toBeTruthy();
+    expect(screen.getByRole("heading", { name: en("localAiStartFailedTitle") })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Try again" })).toBeNull();
+    expect(shell.invoked).not.toContain("local_ai_install");
   });
 });

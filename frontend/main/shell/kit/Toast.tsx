@@ -1,7 +1,8 @@
-// A short confirmation in the bottom right corner, with optional action buttons.
-import { useEffect, type ReactNode } from "react";
+// A short confirmation at the bottom of the window, with optional action buttons.
+import { useEffect, useRef, type ReactNode } from "react";
 import { CircleCheck, X } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../../appShell";
+import { TOAST_BOTTOM, useToastLift } from "./toastPlace";
 
 export interface ToastAction {
   label: string;
@@ -34,6 +35,8 @@ const ACTION_LOOK: Record<NonNullable<ToastAction["variant"]>, string> = {
 
 export function Toast({ message, title, description, isVisible, onClose, actions, duration = 7000, autoClose }: ToastProps) {
   const { t } = useLocale();
+  const box = useRef<HTMLDivElement>(null);
+  const lift = useToastLift(box, isVisible);
 
   useEffect(() => {
     if (!isVisible || !toastClosesByItself(actions, autoClose)) return;
@@ -57,9 +60,12 @@ export function Toast({ message, title, description, isVisible, onClose, actions
 
   return (
     <div
+      ref={box}
       role="status"
+      data-toast=""
+      style={{ bottom: TOAST_BOTTOM + lift }}
       className={mergeClassNames(
-        "animate-in fade-in slide-in-from-bottom-2 fixed right-6 bottom-6 z-50 rounded-xl border border-border bg-popover text-popover-foreground shadow-popover",
+        "animate-in fade-in slide-in-from-bottom-2 fixed left-1/2 z-50 -translate-x-1/2 rounded-xl border border-border bg-popover text-popover-foreground shadow-popover",
         compact ? "flex max-w-[380px] items-center gap-2.5 px-4 py-3" : "w-[380px] p-4",
       )}
     >
