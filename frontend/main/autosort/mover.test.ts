@@ -48,6 +48,39 @@ describe("applyAutoSortMoves", () => {
     expect(console.error).toHaveBeenCalledWith("[Rangement auto] Déplacement impossible :", `${ZONE}/gone.pdf`, "not_found");
   });
 
+  // Each case: files in the zone, the planned moves (source under the zone, target folder),
+  // the move that lands slowly, and where every file ends. Nothing stays unsorted.
+  it.each([
+    {
+      name: "a planned name meets the numbering of a taken one",
+      files: ["Docs/report.pdf", "report.pdf", "report (1).pdf"],
+      moves: [["report.pdf", "report.pdf"], ["report (1).pdf", "report (1).pdf"]],
+      slow: "report (1).pdf",
+      ends: ["Docs/report (1) (1).pdf", "Docs/report (1).pdf", "Docs/report.pdf"],
+    },
+    {
+      name: "three files of one name, the first slow",
+      files: ["a.pdf", "x/a.pdf", "y/a.pdf"],
+      moves: [["a.pdf", "a.pdf"], ["x/a.pdf", "a.pdf"], ["y/a.pdf", "a.pdf"]],
+      slow: "a.pdf",
+      ends: ["Docs/a (1).pdf", "Docs/a (2).pdf", "Docs/a.pdf"],
+    },
+    {
+      name: "a file without extension beside its numbered twin",
+      files: ["Docs/notes", "notes", "notes (1)"],
+      moves: [["notes (1)", "notes (1)"], ["notes", "notes"]],
+      slow: "notes (1)",
+      ends: ["Docs/notes", "Docs/notes (1)", "Docs/notes (2)"],
+    },
+  ])("takes the free name in move order: $name", async ({ files, moves, slow, ends }) => {
+    for (const f of files) bridge.write(`${ZONE}/${f}`, f);
+    bridge.slowMoves.set(`${ZONE}/${slow}`, 200);
+    const run = await applyAutoSortMoves(moves.map(([source, name]) => ({ ...move(source), fileName: name })), entry);
+    expect(run?.filesCount).toBe(moves.length);
+    expect(Object.keys(bridge.snapshot()).map((p) => p.slice(ZONE.length + 1))).toEqual(ends);
+    expect(console.error).not.toHaveBeenCalled();
+  });
+
   it("records nothing and removes the folders it made when no move succeeded", async () => {
     bridge.write(`${ZONE}/Docs/keep.txt`);
     const run = await applyAutoSortMoves([move("gone.pdf", `${ZONE}/Docs/2024/03`), move("also-gone.pdf", `${ZONE}/New`)], entry);

@@ -1,8 +1,7 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
 import { getLanguage, localizedText, makeId, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { joinPath, parentPath } from "../../appShell/paths";
-import { runWithLimit } from "../analysis/facts";
+import { parentPath } from "../../appShell/paths";
 import { moveFileSafe } from "../shell/root/nativeWrappers";
 import { ensureDir, uniqueFilePath, uniqueTargetPath } from "../tidy/files";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
@@ -49,17 +48,9 @@ function historyName(entry: AutoSortEntry): string {
   return `${name} · ${translate(language, "asHistoryTag")}`;
 }
 
-// Moves in flight at once; moves to the same name run one after the other, in order.
-const MOVES_IN_FLIGHT = 8;
-
-/** Moves to the planned name; only when that name is taken, to the first free "name (n)". */
+/** Moves into the free name the numbering gives: one move after another, so no two meet on a name. */
 async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
   const name = move.targetName || move.fileName;
-  try {
-    return await moveFileSafe(move.source, joinPath(move.targetDir, name), moveRoot);
-  } catch (error) {
-    if (error !== "exists") throw error;
-  }
   const free = move.isDir ? await uniqueTargetPath(move.targetDir, name, true) : await uniqueFilePath(move.targetDir, name);
   return moveFileSafe(move.source, free, moveRoot);
 }
@@ -69,31 +60,20 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
   const destination = typeof entry.preset.destinationRoot === "string" ? entry.preset.destinationRoot.trim() : "";
   const moveRoot = destination || entry.path;
   const created = new Set<string>();
-
-  for (const dir of new Set(moves.map((m) => m.targetDir))) {
+  const ready = new Set<string>();
+  const done: (TidyHistoryFile | null)[] = moves.map(() => null);
+  for (const [i, move] of moves.entries()) {
     try {
-      await ensureDir(dir, created);
-    } catch {
-      /* each move into it fails and is logged below */
+      if (!ready.has(move.targetDir)) {
+        await ensureDir(move.targetDir, created);
+        ready.add(move.targetDir);
+      }
+      const moved = await moveOne(move, moveRoot);
+      done[i] = { source: move.source, destination: moved, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) };
+    } catch (error) {
+      console.error("[Rangement auto] Déplacement impossible :", move.source, error);
     }
   }
-  const chains = new Map<string, number[]>();
-  moves.forEach((m, i) => {
-    const key = `${m.targetDir}\n${(m.targetName || m.fileName).toLowerCase()}`;
-    chains.set(key, [...(chains.get(key) ?? []), i]);
-  });
-  const done: (TidyHistoryFile | null)[] = moves.map(() => null);
-  await runWithLimit([...chains.values()], MOVES_IN_FLIGHT, async (chain) => {
-    for (const i of chain) {
-      const move = moves[i];
-      try {
-        const moved = await moveOne(move, moveRoot);
-        done[i] = { source: move.source, destination: moved, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) };
-      } catch (error) {
-        console.error("[Rangement auto] Déplacement impossible :", move.source, error);
-      }
-    }
-  });
   const files = done.filter((f): f is TidyHistoryFile => f !== null);
   const libraryMoves: LibraryMove[] = [];
   moves.forEach((move, i) => {
