@@ -8,10 +8,12 @@ const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
 const { rule, template } = await import("./testFixtures");
 const { loadLibrary } = await import("../library/store");
 const { changeLanguage } = await import("../../appShell");
+const { liveRuns, loadTidyHistory } = await import("../tidy/history");
 
 const ZONE = "/home/u/dl";
 const entry = { categoryId: "dl", mode: "auto" as const, path: ZONE, label: "Téléchargements", preset: template({ name: { fr: "Tri", en: "Sort" }, rules: [rule("Docs", ["pdf"])] }) };
 const move = (name: string, targetDir = `${ZONE}/Docs`, extra = {}) => ({ source: `${ZONE}/${name}`, fileName: name, targetDir, folderLabel: "Docs", ...extra });
+const move_ = (name: string) => move(name, `${ZONE}/Docs/2024`);
 const history = () => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]");
 
 beforeEach(() => {
@@ -30,7 +32,7 @@ describe("applyAutoSortMoves", () => {
   it.each([
     ["fr", "Tri · automatique"],
     ["en", "Sort · automatic"],
-  ] as const)("in %s: gives colliding names (n), records only what moved, and announces the history once", async (language, presetName) => {
+  ] as const)("in %s: gives colliding names (n), records only what moved, and announces the history", async (language, presetName) => {
     changeLanguage(language);
     bridge.write(`${ZONE}/report.pdf`, "A");
     bridge.write(`${ZONE}/sub/report.pdf`, "B");
@@ -44,7 +46,8 @@ describe("applyAutoSortMoves", () => {
     expect(run?.files.map((f) => f.destination)).toEqual([`${ZONE}/Docs/report.pdf`, `${ZONE}/Docs/report (1).pdf`]);
     expect(run?.createdDirs).toEqual([`${ZONE}/Docs`]);
     expect(history()[0]).toMatchObject({ id: run?.id, categoryName: "Téléchargements", presetName, filesCount: 2, canUndo: true });
-    expect(heard).toHaveBeenCalledTimes(1);
+    expect(history()[0].inProgress).toBeUndefined();
+    expect(heard).toHaveBeenCalled();
     expect(console.error).toHaveBeenCalledWith("[Rangement auto] Déplacement impossible :", `${ZONE}/gone.pdf`, "not_found");
   });
 
@@ -85,7 +88,7 @@ describe("applyAutoSortMoves", () => {
     bridge.write(`${ZONE}/Docs/keep.txt`);
     const run = await applyAutoSortMoves([move("gone.pdf", `${ZONE}/Docs/2024/03`), move("also-gone.pdf", `${ZONE}/New`)], entry);
     expect(run).toBeNull();
-    expect(localStorage.getItem("vantry_ranger_actions")).toBeNull();
+    expect(history()).toEqual([]);
     expect([...bridge.files.keys()].sort()).toEqual(["/home", "/home/u", ZONE, `${ZONE}/Docs`, `${ZONE}/Docs/keep.txt`]);
   });
 
@@ -94,6 +97,50 @@ describe("applyAutoSortMoves", () => {
     bridge.write(`${ZONE}/b.pdf`);
     await applyAutoSortMoves([move("a.pdf", undefined, { facts: { typeId: "invoice" } }), move("b.pdf")], entry);
     expect(loadLibrary().docs).toMatchObject([{ path: `${ZONE}/Docs/a.pdf`, source: ZONE, facts: { typeId: "invoice" } }]);
+  });
+});
+
+describe("a run ended by a kill", () => {
+  // The move of `stuck` never answers: the process dies there. The next start (a fresh window)
+  // finds the entry interrupted, and its undo removes what the run did.
+  it.each([
+    { name: "before the first move: the created folders are in the entry", stuck: "a.pdf", files: [], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
+    { name: "after a move: the move is in the entry", stuck: "b.pdf", files: [`${ZONE}/Docs/2024/a.pdf`], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
+  ])("$name", async ({ stuck, files, left }) => {
+    bridge.write(`${ZONE}/a.pdf`, "A");
+    bridge.write(`${ZONE}/b.pdf`, "B");
+    const move = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/${stuck}` ? new Promise(() => undefined) : move(args)));
+    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true));
+    expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: [`${ZONE}/Docs/2024`, `${ZONE}/Docs`] });
+    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(files);
+
+    liveRuns.clear(); // the next start
+    const [interrupted] = loadTidyHistory(true)!;
+    expect(interrupted).toMatchObject({ interrupted: true });
+    expect(interrupted.inProgress).toBeUndefined();
+    bridge.on("move_file_safe", move);
+    expect(await undoAutoSortRun(interrupted.id)).toBe(files.length > 0);
+    expect(bridge.snapshot()).toEqual(left);
+    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(false);
+  });
+
+  it("a load while the run goes on leaves it in progress", async () => {
+    bridge.write(`${ZONE}/a.pdf`);
+    bridge.write(`${ZONE}/b.pdf`);
+    const move = bridge.handlers.get("move_file_safe")!;
+    let release!: () => void;
+    bridge.on("move_file_safe", async (args) => {
+      if (args.from === `${ZONE}/b.pdf`) await new Promise<void>((r) => (release = r));
+      return move(args);
+    });
+    const run = applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    await vi.waitFor(() => expect(release).toBeDefined());
+    expect(loadTidyHistory(true)![0]).toMatchObject({ inProgress: true });
+    release();
+    expect((await run)?.filesCount).toBe(2);
+    expect(history()[0]).not.toHaveProperty("interrupted");
   });
 });
 

@@ -1,12 +1,13 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
-import { getLanguage, localizedText, makeId, translate } from "../../appShell";
+import { getLanguage, localizedText, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
 import { moveFileSafe } from "../shell/root/nativeWrappers";
 import { ensureDir, uniqueFilePath, uniqueTargetPath } from "../tidy/files";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
+import { createHistoryRecorder } from "../tidy/recorder";
 import { TIDY_KEYS } from "../tidy/stores";
-import type { TidyHistoryEntry, TidyHistoryFile } from "../tidy/types";
+import type { TidyHistoryEntry } from "../tidy/types";
 import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library/store";
 import type { AutoSortEntry } from "./config";
 import { ignoreWatchedPaths } from "./ignored";
@@ -26,7 +27,7 @@ function readStoredHistory(): TidyHistoryEntry[] {
   }
 }
 
-function storeHistory(entries: TidyHistoryEntry[]): void {
+function storeHistory(entries: readonly TidyHistoryEntry[]): void {
   saveTidyHistory(entries);
   window.dispatchEvent(new Event(HISTORY_EVENT));
 }
@@ -55,50 +56,49 @@ async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
   return moveFileSafe(move.source, free, moveRoot);
 }
 
-/** Moves each item (a failure is logged and skipped) and records what moved; null when nothing did. */
+// The recorder's view of the stored history: read afresh at each write, since the Tidy page
+// writes the same list.
+const storedHistory = { get: readStoredHistory, save: storeHistory };
+
+/**
+ * Moves each item (a failure is logged and skipped) and records what moved; null when nothing did.
+ * The run is in the history from its first folder or move on, so a kill leaves it undoable.
+ */
 export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEntry): Promise<TidyHistoryEntry | null> {
   const destination = typeof entry.preset.destinationRoot === "string" ? entry.preset.destinationRoot.trim() : "";
   const moveRoot = destination || entry.path;
   const created = new Set<string>();
   const ready = new Set<string>();
-  const done: (TidyHistoryFile | null)[] = moves.map(() => null);
-  for (const [i, move] of moves.entries()) {
+  const recorder = createHistoryRecorder(entry.label, historyName(entry), created, storedHistory);
+  const libraryMoves: LibraryMove[] = [];
+  let moved = 0;
+  for (const move of moves) {
     try {
       if (!ready.has(move.targetDir)) {
-        await ensureDir(move.targetDir, created);
+        const before = created.size;
+        try {
+          await ensureDir(move.targetDir, created);
+        } finally {
+          if (created.size > before) recorder.save();
+        }
         ready.add(move.targetDir);
       }
-      const moved = await moveOne(move, moveRoot);
-      done[i] = { source: move.source, destination: moved, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) };
+      const destination = await moveOne(move, moveRoot);
+      recorder.add({ source: move.source, destination, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) });
+      moved++;
+      if (move.facts) libraryMoves.push({ from: move.source, to: destination, facts: move.facts, source: entry.path });
     } catch (error) {
       console.error("[Rangement auto] Déplacement impossible :", move.source, error);
     }
   }
-  const files = done.filter((f): f is TidyHistoryFile => f !== null);
-  const libraryMoves: LibraryMove[] = [];
-  moves.forEach((move, i) => {
-    const moved = done[i];
-    if (moved && move.facts) libraryMoves.push({ from: move.source, to: moved.destination, facts: move.facts, source: entry.path });
-  });
-
-  if (files.length === 0) {
+  if (moved === 0) {
     await removeCreatedDirs(created);
+    recorder.finish();
     return null;
   }
   recordLibraryMoves(libraryMoves);
-
-  const run: TidyHistoryEntry = {
-    id: makeId(),
-    timestamp: new Date(),
-    categoryName: entry.label,
-    presetName: historyName(entry),
-    filesCount: files.length,
-    files,
-    createdDirs: [...created],
-    canUndo: true,
-  };
+  const run = recorder.finish()!;
   recordedRuns.set(run.id, run);
-  storeHistory([run, ...readStoredHistory()]);
   return run;
 }
 
