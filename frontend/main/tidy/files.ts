@@ -66,6 +66,28 @@ export class NoFreeNameError extends Error {
   }
 }
 
+/** The file-name limit of the file systems here, in bytes of UTF-8. */
+export const NAME_MAX_BYTES = 255;
+
+const utf8 = new TextEncoder();
+
+/**
+ * "stem (n)ext", the stem losing code points from its end when the whole would pass the
+ * file-name limit: a 255-byte name must still find a free numbered one.
+ */
+function numberedName(stem: string, n: number, ext: string): string {
+  const suffix = ` (${n})${ext}`;
+  let room = NAME_MAX_BYTES - utf8.encode(suffix).length;
+  if (utf8.encode(stem).length <= room) return `${stem}${suffix}`;
+  let kept = "";
+  for (const point of stem) {
+    room -= utf8.encode(point).length;
+    if (room < 0) break;
+    kept += point;
+  }
+  return `${kept}${suffix}`;
+}
+
 async function firstFree(folder: string, name: string, numbered: (n: number) => string, io: Pick<FileSystemProbe, "exists">): Promise<string> {
   const plain = joinPath(folder, name);
   if (!(await io.exists(plain))) return plain;
@@ -82,7 +104,7 @@ export function uniqueFilePath(folder: string, name: string, io: Pick<FileSystem
   const split = at > 0;
   const stem = split ? name.slice(0, at) : name;
   const ext = split ? name.slice(at) : "";
-  return firstFree(folder, name, (n) => `${stem} (${n})${ext}`, io);
+  return firstFree(folder, name, (n) => numberedName(stem, n, ext), io);
 }
 
 /** A free path for a file or a folder; a folder's name is never split at a dot. */
@@ -93,7 +115,7 @@ export function uniqueTargetPath(
   io: Pick<FileSystemProbe, "exists"> = realFs,
 ): Promise<string> {
   if (!isDir) return uniqueFilePath(folder, name, io);
-  return firstFree(folder, name, (n) => `${name} (${n})`, io);
+  return firstFree(folder, name, (n) => numberedName(name, n, ""), io);
 }
 
 /**
