@@ -84,6 +84,20 @@ describe("applyAutoSortMoves", () => {
     expect(console.error).not.toHaveBeenCalled();
   });
 
+  it("asks the disk again when another program took a name in the target folder during the run", async () => {
+    bridge.write(`${ZONE}/a.pdf`, "A");
+    bridge.write(`${ZONE}/b.pdf`, "B");
+    const move_ = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", async (args) => {
+      const moved = await move_(args);
+      if (args.from === `${ZONE}/a.pdf`) bridge.write(`${ZONE}/Docs/b.pdf`, "someone else's");
+      return moved;
+    });
+    const run = await applyAutoSortMoves([move("a.pdf"), move("b.pdf")], entry);
+    expect(run?.files.map((f) => f.destination)).toEqual([`${ZONE}/Docs/a.pdf`, `${ZONE}/Docs/b (1).pdf`]);
+    expect(bridge.snapshot()).toEqual({ [`${ZONE}/Docs/a.pdf`]: "A", [`${ZONE}/Docs/b (1).pdf`]: "B", [`${ZONE}/Docs/b.pdf`]: "someone else's" });
+  });
+
   it("records nothing and removes the folders it made when no move succeeded", async () => {
     bridge.write(`${ZONE}/Docs/keep.txt`);
     const run = await applyAutoSortMoves([move("gone.pdf", `${ZONE}/Docs/2024/03`), move("also-gone.pdf", `${ZONE}/New`)], entry);
