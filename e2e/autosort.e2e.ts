@@ -35,6 +35,32 @@ describe("auto-sort watcher", () => {
   });
 });
 
+describe("auto-sort watcher and letter case", () => {
+  it("reports files whose names differ from known ones by letter case alone", async () => {
+    const zone = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-zone-"));
+    const context = await browser.newContext();
+    try {
+      fs.writeFileSync(path.join(zone, "b-6.pdf"), "here before");
+      fs.writeFileSync(path.join(zone, "facture.pdf"), "here before, then removed");
+      const { page } = await openWindow(host, context);
+      await collectBatches(page);
+      expect(await pageInvoke(page, "auto_watch_set", { zones: [zone] })).toEqual({ ok: [zone] });
+      fs.rmSync(path.join(zone, "facture.pdf"));
+      for (const name of ["B-6.PDF", "FACTURE.PDF", "c.pdf", "C.pdf"]) fs.writeFileSync(path.join(zone, name), `%PDF ${name}`);
+
+      const names = () =>
+        page.evaluate(() =>
+          (window as unknown as { __batches: { files: { name: string }[] }[] }).__batches.flatMap((b) => b.files.map((f) => f.name)).sort(),
+        );
+      expect(await until(names, (n) => n.length >= 4, 10_000)).toEqual(["B-6.PDF", "C.pdf", "FACTURE.PDF", "c.pdf"]);
+      expect(await pageInvoke(page, "auto_watch_set", { zones: [] })).toEqual({ ok: [] });
+    } finally {
+      await context.close();
+      fs.rmSync(zone, { recursive: true, force: true });
+    }
+  });
+});
+
 describe("scans and hashes", () => {
   it("answers the four asynchronous commands", async () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-scan-"));

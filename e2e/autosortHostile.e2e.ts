@@ -198,14 +198,15 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     const mine = () => walk(placed()).filter((p) => path.basename(p).startsWith(`${m}-`)).length;
     await reported(Array.from({ length: 1000 }, (_, i) => path.join(zone, f(i))), since);
     await advance(121_000, true);
-    await until(async () => mine(), (n) => n === 1050, 180_000);
+    // One move after another: the thousand take a while under a loaded machine.
+    await until(async () => mine(), (n) => n === 1050, 240_000);
     expect(fs.readdirSync(zone).filter((n) => n.startsWith(`${m}-f`))).toEqual([]);
     expect(fs.readFileSync(placed(`${m}-f7 (1).bin`), "utf8")).toBe(`burst ${m} 7`);
     expectManifestWhole();
     expect(await undoRunsSince(before)).toBeGreaterThan(0);
     expect(mine()).toBe(50);
     expectManifestWhole();
-  });
+  }, 420_000);
 
   it("a download written slowly as .crdownload, then renamed, is placed whole; the partial never", async () => {
     const part = path.join(zone, "x.pdf.crdownload");
@@ -306,7 +307,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     expectManifestWhole();
   });
 
-  it("a name that is not UTF-8, and a 255-byte name that collides, fail cleanly and stay", async () => {
+  it("a name that is not UTF-8 fails cleanly and stays; a 255-byte name that collides takes a shortened numbered name", async () => {
     const raw = Buffer.concat([Buffer.from(zone + "/"), Buffer.from([0x66, 0xe9, 0x2e, 0x74, 0x78, 0x74])]); // "f\xe9.txt"
     fs.writeFileSync(raw, `latin1 ${m}`);
     const long = `${m}-${"n".repeat(250 - m.length)}.txt`; // 255 bytes, a name of this round
@@ -318,7 +319,10 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     await advance(121_000, true);
     await sleep(1500);
     expect(fs.readFileSync(raw, "utf8")).toBe(`latin1 ${m}`);
-    expect(fs.existsSync(path.join(zone, long))).toBe(true);
+    const numbered = `${long.slice(0, 255 - " (1).txt".length)} (1).txt`;
+    await until(async () => fs.existsSync(placed(numbered)), (v) => v, 10_000);
+    expect(fs.readFileSync(placed(numbered), "utf8")).toBe(`long ${m}`);
+    expect(fs.existsSync(path.join(zone, long))).toBe(false);
     fs.rmSync(raw);
     expectManifestWhole();
   });

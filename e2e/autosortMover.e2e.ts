@@ -85,7 +85,7 @@ describe("auto-sort mover", () => {
   it.each([
     ["fr", "Rangement · automatique"],
     ["en", "Sorting · automatic"],
-  ])("(%s) numbers a second report.pdf, logs the vanished source, records what moved once", async (language, presetName) => {
+  ])("(%s) numbers a second report.pdf, logs the vanished source, records the run once, written as it goes", async (language, presetName) => {
     const a = fixture(`${language}/report.pdf`);
     const b = fixture(`${language}/inner/report.pdf`);
     const gone = fixture(`${language}/gone.pdf`, "to delete");
@@ -109,9 +109,11 @@ describe("auto-sort mover", () => {
       ],
       createdDirs: expect.arrayContaining([target, path.dirname(target)]),
     });
-    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions")!)[0]);
-    expect(stored).toMatchObject({ id: run!.id, presetName, filesCount: 2 });
-    expect(await page.evaluate(() => (window as unknown as { __history: string[] }).__history.length)).toBe(1);
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions")!));
+    expect(stored.filter((e: { id: string }) => e.id === run!.id)).toHaveLength(1);
+    expect(stored[0]).toMatchObject({ id: run!.id, presetName, filesCount: 2 });
+    expect(stored[0].inProgress).toBeUndefined();
+    expect(await page.evaluate(() => (window as unknown as { __history: string[] }).__history.length)).toBeGreaterThan(0);
     await page.evaluate(() => window.VantryAutoSort.changeLanguage("fr"));
   });
 

@@ -2,6 +2,7 @@
 // a fake file system and a fake watcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <functional>
 #include <map>
@@ -331,9 +332,47 @@ TEST_F(AutoSortEngine, DeleteAndRecreateWithinTwoSecondsIsTheSameFile) {
 TEST_F(AutoSortEngine, FilesPresentAtSetUpAreKnown) {
     put("/z/Existing.PDF", 10);
     watch({"/z"});
-    event(WatchKind::created, "/z/existing.pdf");
     event(WatchKind::renamed_in, "/z/Existing.PDF");
     EXPECT_TRUE(run(5s).empty());
+}
+
+// Names differ by letter case alone here: a twin of a known, departed or ignored name is news.
+TEST_F(AutoSortEngine, NamesDifferingInLetterCaseAreDistinctFiles) {
+    struct Case {
+        std::string name;
+        std::function<void()> before;  // what the zone knows of the lower-case twin
+        std::vector<std::string> arrive;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {"beside a file present at set-up", [this] { put("/z/b-6.pdf", 10); },
+         {"/z/B-6.PDF"}, {"B-6.PDF"}},
+        {"both twins arriving", [] {}, {"/z/b-6.pdf", "/z/B-6.PDF", "/z/FACTURE.PDF"},
+         {"B-6.PDF", "FACTURE.PDF", "b-6.pdf"}},
+        {"beside a twin that just left",
+         [this] {
+             put("/z/facture.pdf", 10);
+             watch({"/z"});
+             remove("/z/facture.pdf");
+         },
+         {"/z/FACTURE.PDF"}, {"FACTURE.PDF"}},
+        {"beside an ignored twin", [this] {
+             watch({"/z"});
+             engine->ignore({"/z/a.pdf"});
+         },
+         {"/z/A.pdf", "/z/a.pdf"}, {"A.pdf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.before();
+        if (!engine->has_watcher()) watch({"/z"});
+        for (const auto& p : c.arrive) create(p, 10);
+        std::vector<std::string> names;
+        for (const auto& f : files_of(run(5s))) names.push_back(f.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.reported);
+    }
 }
 
 TEST_F(AutoSortEngine, PausingDropsWaitingAndPendingAndArrivalsStaySilent) {

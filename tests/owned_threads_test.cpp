@@ -92,6 +92,23 @@ TEST(TerminationWatch, CallsOnSignalsAndEndsWithItsOwner) {
     EXPECT_EQ(thread_count(), before);
 }
 
+// A request that comes while the signals are held at start reaches the watch once it exists,
+// instead of ending the process by the default action.
+TEST(TerminationWatch, TakesRequestsHeldBackBeforeItExisted) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        platform::block_termination_signals();
+        ASSERT_EQ(raise(sig), 0);  // held: this thread goes on
+        std::atomic<int> calls{0};
+        auto watch = platform::on_termination_request([&] { ++calls; });
+        ASSERT_TRUE(watch);
+        EXPECT_TRUE(eventually([&] { return calls.load() == 1; }));
+        sigset_t mask;
+        pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        EXPECT_FALSE(sigismember(&mask, sig)) << "the watch lets later requests through";
+    }
+}
+
 TEST(HeadlessHttpServer, AnswersGivenFromAnotherThread) {
     std::vector<std::jthread> answerers;
     std::mutex mu;

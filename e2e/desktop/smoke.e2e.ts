@@ -81,7 +81,7 @@ describe("desktop program", () => {
         await new Promise((r) => setTimeout(r, delay));
         p.child.kill("SIGTERM");
         const code = await Promise.race([p.exited, new Promise((r) => setTimeout(() => r("still running"), 10000))]);
-        // Before the program has set its handler the signal's default action ends it (no code).
+        // Only a signal that comes before the program runs its first instruction ends it by the default action (no code).
         expect([0, null], `SIGTERM after ${delay} ms`).toContain(code);
       } finally {
         p.child.kill("SIGKILL");

@@ -30,7 +30,7 @@ Duration elapsed(Instant now, Instant then) { return now > then ? now - then : D
 
 struct Located {
     Zone* zone;
-    std::string name;  // lower case
+    std::string name;  // as on disk: names here differ by letter case alone
 };
 
 // Only files directly inside a zone folder have a zone.
@@ -42,7 +42,7 @@ std::optional<Located> zone_for(std::map<std::string, Zone>& zones, const std::s
     std::string parent = slash == 0 ? "/" : path.substr(0, slash);
     auto it = zones.find(key_of(parent));
     if (it == zones.end()) return std::nullopt;
-    return Located{&it->second, text::to_lower(text::lossy_utf8(name))};
+    return Located{&it->second, text::lossy_utf8(name)};
 }
 
 std::string final_component(const std::string& path) {
@@ -86,8 +86,9 @@ void arrive(Engine::Shared& s, const std::string& path, Instant now, bool paused
         return;
     }
     if (paused) return;  // stays known: never reported, not even after resuming
-    if (is_ignored_name(loc->name)) return;
-    if (is_shortcut(loc->name) && is_desktop_dir(z.path, s.probe->desktop_dir())) return;
+    std::string lower = text::to_lower(loc->name);
+    if (is_ignored_name(lower)) return;
+    if (is_shortcut(lower) && is_desktop_dir(z.path, s.probe->desktop_dir())) return;
     auto meta = s.probe->metadata(path);
     std::optional<uint64_t> size;
     if (meta) size = meta->size;
@@ -167,7 +168,7 @@ void Zone::clear_waiting() {
 std::set<std::string> snapshot(FileProbe& probe, const std::string& folder) {
     std::set<std::string> names;
     if (auto list = probe.entry_names(folder))
-        for (const auto& n : *list) names.insert(text::to_lower(text::lossy_utf8(n)));
+        for (const auto& n : *list) names.insert(text::lossy_utf8(n));
     return names;
 }
 

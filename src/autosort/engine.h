@@ -93,14 +93,14 @@ struct Zone {
     std::vector<NewFile> pending;
     std::optional<Instant> batch_started;
     std::optional<Instant> last_added;
-    std::set<std::string> known;
+    std::set<std::string> known;  // names as on disk (letter case counts)
     std::map<std::string, Instant> departed;
     std::map<std::string, WaitingEntry> waiting;
 
     void clear_waiting();
 };
 
-// The lower-case names of every entry of the folder (empty when it cannot be listed).
+// The names of every entry of the folder (empty when it cannot be listed).
 std::set<std::string> snapshot(FileProbe& probe, const std::string& folder);
 
 class Engine {

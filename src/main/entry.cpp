@@ -12,6 +12,14 @@
 namespace vantry {
 
 int main(int, char**) {
+    // Before anything else, and before any thread: a request to end that comes during the start
+    // waits for the watch below instead of killing the program by the default action.
+    platform::block_termination_signals();
+    std::atomic<fw::App*> running{nullptr};
+    auto termination = platform::on_termination_request([&running] {
+        if (auto* a = running.load()) a->exit(0);
+        else std::_Exit(0);
+    });
     platform::make_lease_breaks_harmless();
     // Recorded before anything can replace the program file.
     (void)platform::executable_path();
@@ -25,11 +33,6 @@ int main(int, char**) {
         return 101;
     }
 
-    std::atomic<fw::App*> running{nullptr};
-    auto termination = platform::on_termination_request([&running] {
-        if (auto* a = running.load()) a->exit(0);
-        else std::_Exit(0);
-    });
     auto app = build_application(platform::make_gtk_backend(), context::generated_files());
     running.store(app.get());
     if (claim.instance)

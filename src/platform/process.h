@@ -45,7 +45,14 @@ public:
     virtual ~TerminationWatch() = default;
 };
 // Nothing when a watch is already running or the signals cannot be caught.
+// Starting a watch (or failing to) lets through, in the calling thread, what
+// block_termination_signals held back: a request that came meanwhile reaches fn.
 std::unique_ptr<TerminationWatch> on_termination_request(std::function<void()> fn);
+
+// Holds SIGTERM, SIGINT and SIGHUP back in the calling thread and every thread it starts later,
+// so that no request ends the program by the default action before a watch exists. Called first
+// thing at start, before any thread.
+void block_termination_signals();
 
 // True while any process started by this one is still running, but for the children of the
 // child-process layer, which their owners end.

@@ -15,6 +15,9 @@ export class FakeBridge {
   failures = new Map<string, string[]>();
   handlers = new Map<string, Handler>();
   listeners = new Map<string, ((e: { event: string; payload: unknown }) => void)[]>();
+  /** Per source path, how many turns of the event loop its move takes before it lands. */
+  slowMoves = new Map<string, number>();
+  private moveQueue: Promise<unknown> = Promise.resolve();
 
   constructor() {
     const fs = this;
@@ -29,7 +32,15 @@ export class FakeBridge {
       const e = fs.files.get(p)!;
       return { name: p.slice(String(path).length + 1), isDirectory: e.dir, isFile: !e.dir, isSymlink: false };
     }));
-    this.on("move_file_safe", ({ from, to }) => fs.move(String(from), String(to)));
+    // Like the native side, moves run one at a time, in the order they were asked for.
+    this.on("move_file_safe", ({ from, to }) => {
+      const run = this.moveQueue.then(async () => {
+        for (let i = 0; i < (fs.slowMoves.get(String(from)) ?? 0); i++) await Promise.resolve();
+        return fs.move(String(from), String(to));
+      });
+      this.moveQueue = run.catch(() => undefined);
+      return run;
+    });
     this.on("remove_dir_if_empty", ({ path }) => {
       const p = String(path);
       if (!fs.files.get(p)?.dir) throw "not_found";

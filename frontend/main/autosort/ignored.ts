@@ -6,10 +6,10 @@ const ignoredWatchPaths = new Set<string>();
 
 /** Remembers the paths and tells the native watcher before resolving. */
 export async function ignoreWatchedPaths(paths: string[]): Promise<void> {
-  for (const path of paths) ignoredWatchPaths.add(path.toLowerCase());
+  for (const path of paths) ignoredWatchPaths.add(path);
   if (paths.length > 0 && isDesktopShell()) await commands.auto_watch_ignore(paths);
 }
 
 export function isIgnoredPath(path: string): boolean {
-  return ignoredWatchPaths.has(path.toLowerCase());
+  return ignoredWatchPaths.has(path); // names differ by letter case alone here
 }

@@ -8,10 +8,12 @@ const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
 const { rule, template } = await import("./testFixtures");
 const { loadLibrary } = await import("../library/store");
 const { changeLanguage } = await import("../../appShell");
+const { liveRuns, loadTidyHistory } = await import("../tidy/history");
 
 const ZONE = "/home/u/dl";
 const entry = { categoryId: "dl", mode: "auto" as const, path: ZONE, label: "Téléchargements", preset: template({ name: { fr: "Tri", en: "Sort" }, rules: [rule("Docs", ["pdf"])] }) };
 const move = (name: string, targetDir = `${ZONE}/Docs`, extra = {}) => ({ source: `${ZONE}/${name}`, fileName: name, targetDir, folderLabel: "Docs", ...extra });
+const move_ = (name: string) => move(name, `${ZONE}/Docs/2024`);
 const history = () => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]");
 
 beforeEach(() => {
@@ -30,7 +32,7 @@ describe("applyAutoSortMoves", () => {
   it.each([
     ["fr", "Tri · automatique"],
     ["en", "Sort · automatic"],
-  ] as const)("in %s: gives colliding names (n), records only what moved, and announces the history once", async (language, presetName) => {
+  ] as const)("in %s: gives colliding names (n), records only what moved, and announces the history", async (language, presetName) => {
     changeLanguage(language);
     bridge.write(`${ZONE}/report.pdf`, "A");
     bridge.write(`${ZONE}/sub/report.pdf`, "B");
@@ -44,15 +46,63 @@ describe("applyAutoSortMoves", () => {
     expect(run?.files.map((f) => f.destination)).toEqual([`${ZONE}/Docs/report.pdf`, `${ZONE}/Docs/report (1).pdf`]);
     expect(run?.createdDirs).toEqual([`${ZONE}/Docs`]);
     expect(history()[0]).toMatchObject({ id: run?.id, categoryName: "Téléchargements", presetName, filesCount: 2, canUndo: true });
-    expect(heard).toHaveBeenCalledTimes(1);
+    expect(history()[0].inProgress).toBeUndefined();
+    expect(heard).toHaveBeenCalled();
     expect(console.error).toHaveBeenCalledWith("[Rangement auto] Déplacement impossible :", `${ZONE}/gone.pdf`, "not_found");
+  });
+
+  // Each case: files in the zone, the planned moves (source under the zone, target folder),
+  // the move that lands slowly, and where every file ends. Nothing stays unsorted.
+  it.each([
+    {
+      name: "a planned name meets the numbering of a taken one",
+      files: ["Docs/report.pdf", "report.pdf", "report (1).pdf"],
+      moves: [["report.pdf", "report.pdf"], ["report (1).pdf", "report (1).pdf"]],
+      slow: "report (1).pdf",
+      ends: ["Docs/report (1) (1).pdf", "Docs/report (1).pdf", "Docs/report.pdf"],
+    },
+    {
+      name: "three files of one name, the first slow",
+      files: ["a.pdf", "x/a.pdf", "y/a.pdf"],
+      moves: [["a.pdf", "a.pdf"], ["x/a.pdf", "a.pdf"], ["y/a.pdf", "a.pdf"]],
+      slow: "a.pdf",
+      ends: ["Docs/a (1).pdf", "Docs/a (2).pdf", "Docs/a.pdf"],
+    },
+    {
+      name: "a file without extension beside its numbered twin",
+      files: ["Docs/notes", "notes", "notes (1)"],
+      moves: [["notes (1)", "notes (1)"], ["notes", "notes"]],
+      slow: "notes (1)",
+      ends: ["Docs/notes", "Docs/notes (1)", "Docs/notes (2)"],
+    },
+  ])("takes the free name in move order: $name", async ({ files, moves, slow, ends }) => {
+    for (const f of files) bridge.write(`${ZONE}/${f}`, f);
+    bridge.slowMoves.set(`${ZONE}/${slow}`, 200);
+    const run = await applyAutoSortMoves(moves.map(([source, name]) => ({ ...move(source), fileName: name })), entry);
+    expect(run?.filesCount).toBe(moves.length);
+    expect(Object.keys(bridge.snapshot()).map((p) => p.slice(ZONE.length + 1))).toEqual(ends);
+    expect(console.error).not.toHaveBeenCalled();
+  });
+
+  it("asks the disk again when another program took a name in the target folder during the run", async () => {
+    bridge.write(`${ZONE}/a.pdf`, "A");
+    bridge.write(`${ZONE}/b.pdf`, "B");
+    const move_ = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", async (args) => {
+      const moved = await move_(args);
+      if (args.from === `${ZONE}/a.pdf`) bridge.write(`${ZONE}/Docs/b.pdf`, "someone else's");
+      return moved;
+    });
+    const run = await applyAutoSortMoves([move("a.pdf"), move("b.pdf")], entry);
+    expect(run?.files.map((f) => f.destination)).toEqual([`${ZONE}/Docs/a.pdf`, `${ZONE}/Docs/b (1).pdf`]);
+    expect(bridge.snapshot()).toEqual({ [`${ZONE}/Docs/a.pdf`]: "A", [`${ZONE}/Docs/b (1).pdf`]: "B", [`${ZONE}/Docs/b.pdf`]: "someone else's" });
   });
 
   it("records nothing and removes the folders it made when no move succeeded", async () => {
     bridge.write(`${ZONE}/Docs/keep.txt`);
     const run = await applyAutoSortMoves([move("gone.pdf", `${ZONE}/Docs/2024/03`), move("also-gone.pdf", `${ZONE}/New`)], entry);
     expect(run).toBeNull();
-    expect(localStorage.getItem("vantry_ranger_actions")).toBeNull();
+    expect(history()).toEqual([]);
     expect([...bridge.files.keys()].sort()).toEqual(["/home", "/home/u", ZONE, `${ZONE}/Docs`, `${ZONE}/Docs/keep.txt`]);
   });
 
@@ -61,6 +111,50 @@ describe("applyAutoSortMoves", () => {
     bridge.write(`${ZONE}/b.pdf`);
     await applyAutoSortMoves([move("a.pdf", undefined, { facts: { typeId: "invoice" } }), move("b.pdf")], entry);
     expect(loadLibrary().docs).toMatchObject([{ path: `${ZONE}/Docs/a.pdf`, source: ZONE, facts: { typeId: "invoice" } }]);
+  });
+});
+
+describe("a run ended by a kill", () => {
+  // The move of `stuck` never answers: the process dies there. The next start (a fresh window)
+  // finds the entry interrupted, and its undo removes what the run did.
+  it.each([
+    { name: "before the first move: the created folders are in the entry", stuck: "a.pdf", files: [], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
+    { name: "after a move: the move is in the entry", stuck: "b.pdf", files: [`${ZONE}/Docs/2024/a.pdf`], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
+  ])("$name", async ({ stuck, files, left }) => {
+    bridge.write(`${ZONE}/a.pdf`, "A");
+    bridge.write(`${ZONE}/b.pdf`, "B");
+    const move = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/${stuck}` ? new Promise(() => undefined) : move(args)));
+    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true));
+    expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: [`${ZONE}/Docs/2024`, `${ZONE}/Docs`] });
+    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(files);
+
+    liveRuns.clear(); // the next start
+    const [interrupted] = loadTidyHistory(true)!;
+    expect(interrupted).toMatchObject({ interrupted: true });
+    expect(interrupted.inProgress).toBeUndefined();
+    bridge.on("move_file_safe", move);
+    expect(await undoAutoSortRun(interrupted.id)).toBe(files.length > 0);
+    expect(bridge.snapshot()).toEqual(left);
+    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(false);
+  });
+
+  it("a load while the run goes on leaves it in progress", async () => {
+    bridge.write(`${ZONE}/a.pdf`);
+    bridge.write(`${ZONE}/b.pdf`);
+    const move = bridge.handlers.get("move_file_safe")!;
+    let release!: () => void;
+    bridge.on("move_file_safe", async (args) => {
+      if (args.from === `${ZONE}/b.pdf`) await new Promise<void>((r) => (release = r));
+      return move(args);
+    });
+    const run = applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    await vi.waitFor(() => expect(release).toBeDefined());
+    expect(loadTidyHistory(true)![0]).toMatchObject({ inProgress: true });
+    release();
+    expect((await run)?.filesCount).toBe(2);
+    expect(history()[0]).not.toHaveProperty("interrupted");
   });
 });
 

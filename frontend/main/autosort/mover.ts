@@ -1,13 +1,14 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
-import { getLanguage, localizedText, makeId, translate } from "../../appShell";
+import { getLanguage, localizedText, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { joinPath, parentPath } from "../../appShell/paths";
-import { runWithLimit } from "../analysis/facts";
+import { baseName, parentPath } from "../../appShell/paths";
+import * as fs from "../../appShell/services/fs";
 import { moveFileSafe } from "../shell/root/nativeWrappers";
-import { ensureDir, uniqueFilePath, uniqueTargetPath } from "../tidy/files";
+import { ensureDir, uniqueFilePath, uniqueTargetPath, type FileSystemProbe } from "../tidy/files";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
+import { createHistoryRecorder } from "../tidy/recorder";
 import { TIDY_KEYS } from "../tidy/stores";
-import type { TidyHistoryEntry, TidyHistoryFile } from "../tidy/types";
+import type { TidyHistoryEntry } from "../tidy/types";
 import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library/store";
 import type { AutoSortEntry } from "./config";
 import { ignoreWatchedPaths } from "./ignored";
@@ -27,7 +28,7 @@ function readStoredHistory(): TidyHistoryEntry[] {
   }
 }
 
-function storeHistory(entries: TidyHistoryEntry[]): void {
+function storeHistory(entries: readonly TidyHistoryEntry[]): void {
   saveTidyHistory(entries);
   window.dispatchEvent(new Event(HISTORY_EVENT));
 }
@@ -49,76 +50,86 @@ function historyName(entry: AutoSortEntry): string {
   return `${name} · ${translate(language, "asHistoryTag")}`;
 }
 
-// Moves in flight at once; moves to the same name run one after the other, in order.
-const MOVES_IN_FLIGHT = 8;
+/**
+ * The names in each target folder, listed once per run and kept up to date with its moves, so
+ * that the free name is found without asking the disk about every number.
+ */
+class FolderNames {
+  private readonly byFolder = new Map<string, Set<string>>();
 
-/** Moves to the planned name; only when that name is taken, to the first free "name (n)". */
-async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
-  const name = move.targetName || move.fileName;
-  try {
-    return await moveFileSafe(move.source, joinPath(move.targetDir, name), moveRoot);
-  } catch (error) {
-    if (error !== "exists") throw error;
+  async of(folder: string): Promise<Set<string>> {
+    let names = this.byFolder.get(folder);
+    if (!names) {
+      names = new Set((await fs.readDir(folder).catch(() => [] as fs.DirEntry[])).map((e) => e.name));
+      this.byFolder.set(folder, names);
+    }
+    return names;
   }
-  const free = move.isDir ? await uniqueTargetPath(move.targetDir, name, true) : await uniqueFilePath(move.targetDir, name);
-  return moveFileSafe(move.source, free, moveRoot);
 }
 
-/** Moves each item (a failure is logged and skipped) and records what moved; null when nothing did. */
+const freePath = (move: PlannedMove, name: string, io?: Pick<FileSystemProbe, "exists">) =>
+  move.isDir ? uniqueTargetPath(move.targetDir, name, true, io) : uniqueFilePath(move.targetDir, name, io);
+
+/** Moves into the free name the numbering gives: one move after another, so no two meet on a name. */
+async function moveOne(move: PlannedMove, moveRoot: string, folders: FolderNames): Promise<string> {
+  const name = move.targetName || move.fileName;
+  const names = await folders.of(move.targetDir);
+  let moved: string;
+  try {
+    moved = await moveFileSafe(move.source, await freePath(move, name, { exists: async (p) => names.has(baseName(p)) }), moveRoot);
+  } catch (error) {
+    if (error !== "exists") throw error;
+    // Something else came into the folder meanwhile: the disk decides.
+    moved = await moveFileSafe(move.source, await freePath(move, name), moveRoot);
+  }
+  names.add(baseName(moved));
+  return moved;
+}
+
+// The recorder's view of the stored history: read afresh at each write, since the Tidy page
+// writes the same list.
+const storedHistory = { get: readStoredHistory, save: storeHistory };
+
+/**
+ * Moves each item (a failure is logged and skipped) and records what moved; null when nothing did.
+ * The run is in the history from its first folder or move on, so a kill leaves it undoable.
+ */
 export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEntry): Promise<TidyHistoryEntry | null> {
   const destination = typeof entry.preset.destinationRoot === "string" ? entry.preset.destinationRoot.trim() : "";
   const moveRoot = destination || entry.path;
   const created = new Set<string>();
-
-  for (const dir of new Set(moves.map((m) => m.targetDir))) {
+  const ready = new Set<string>();
+  const folders = new FolderNames();
+  const recorder = createHistoryRecorder(entry.label, historyName(entry), created, storedHistory);
+  const libraryMoves: LibraryMove[] = [];
+  let moved = 0;
+  for (const move of moves) {
     try {
-      await ensureDir(dir, created);
-    } catch {
-      /* each move into it fails and is logged below */
+      if (!ready.has(move.targetDir)) {
+        const before = created.size;
+        try {
+          await ensureDir(move.targetDir, created);
+        } finally {
+          if (created.size > before) recorder.save();
+        }
+        ready.add(move.targetDir);
+      }
+      const destination = await moveOne(move, moveRoot, folders);
+      recorder.add({ source: move.source, destination, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) });
+      moved++;
+      if (move.facts) libraryMoves.push({ from: move.source, to: destination, facts: move.facts, source: entry.path });
+    } catch (error) {
+      console.error("[Rangement auto] Déplacement impossible :", move.source, error);
     }
   }
-  const chains = new Map<string, number[]>();
-  moves.forEach((m, i) => {
-    const key = `${m.targetDir}\n${(m.targetName || m.fileName).toLowerCase()}`;
-    chains.set(key, [...(chains.get(key) ?? []), i]);
-  });
-  const done: (TidyHistoryFile | null)[] = moves.map(() => null);
-  await runWithLimit([...chains.values()], MOVES_IN_FLIGHT, async (chain) => {
-    for (const i of chain) {
-      const move = moves[i];
-      try {
-        const moved = await moveOne(move, moveRoot);
-        done[i] = { source: move.source, destination: moved, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) };
-      } catch (error) {
-        console.error("[Rangement auto] Déplacement impossible :", move.source, error);
-      }
-    }
-  });
-  const files = done.filter((f): f is TidyHistoryFile => f !== null);
-  const libraryMoves: LibraryMove[] = [];
-  moves.forEach((move, i) => {
-    const moved = done[i];
-    if (moved && move.facts) libraryMoves.push({ from: move.source, to: moved.destination, facts: move.facts, source: entry.path });
-  });
-
-  if (files.length === 0) {
+  if (moved === 0) {
     await removeCreatedDirs(created);
+    recorder.finish();
     return null;
   }
   recordLibraryMoves(libraryMoves);
-
-  const run: TidyHistoryEntry = {
-    id: makeId(),
-    timestamp: new Date(),
-    categoryName: entry.label,
-    presetName: historyName(entry),
-    filesCount: files.length,
-    files,
-    createdDirs: [...created],
-    canUndo: true,
-  };
+  const run = recorder.finish()!;
   recordedRuns.set(run.id, run);
-  storeHistory([run, ...readStoredHistory()]);
   return run;
 }
 

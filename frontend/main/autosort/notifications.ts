@@ -105,6 +105,8 @@ const realWorld: NotificationWorld = {
 export class NotificationCenter {
   current: Notification | null = null;
   readonly queue: Notification[] = [];
+  /** Sources whose "sort" answer is being carried out. */
+  private readonly applying = new Set<string>();
 
   constructor(private readonly world: NotificationWorld = realWorld) {}
 
@@ -152,6 +154,13 @@ export class NotificationCenter {
     this.queueNotification({ payload: { id: makeId(), kind: "ask", zoneLabel: entry.label, items: rows(moves, 3), total: moves.length }, entry, moves });
   }
 
+  /** Sources offered to the user and not answered yet, or whose answer is still being carried out. */
+  unanswered(): Set<string> {
+    const out = new Set(this.applying);
+    for (const n of [this.current, ...this.queue]) for (const m of n?.moves ?? []) out.add(m.source);
+    return out;
+  }
+
   queueReview(entry: AutoSortEntry, items: ReviewItem[]): void {
     if (items.length === 0) return;
     const payload: NotifierPayload = {
@@ -174,7 +183,13 @@ export class NotificationCenter {
         if (!entry || !moves) return this.next();
         current.moves = undefined; // later arrivals of the zone start a new notification
         if (answer.remember) this.world.setMode(entry.categoryId, "auto");
-        const run = await this.world.apply(moves, entry);
+        for (const m of moves) this.applying.add(m.source);
+        let run: Awaited<ReturnType<NotificationWorld["apply"]>>;
+        try {
+          run = await this.world.apply(moves, entry);
+        } finally {
+          for (const m of moves) this.applying.delete(m.source);
+        }
         if (this.current !== current) return;
         if (run) return this.show(this.doneOf(entry, moves, run));
         return this.next();

@@ -97,15 +97,16 @@ describe("scheduling", () => {
     expect(delivered.map((d) => d.at)).toEqual([1000]);
   });
 
-  it("drops a file gone before its due time and keeps one pending per path", async () => {
+  it("drops a file gone before its due time and keeps one pending per path; a letter-case twin is its own file", async () => {
     activate();
     await startRuntime();
     bridge.write(`${ZONE}/a.pdf`);
+    bridge.write(`${ZONE}/A.PDF`);
     batch(ZONE, "a.pdf", "gone.pdf");
-    batch(ZONE, "A.PDF");
-    expect(runtime.pendingItems(ZONE).map((i) => i.name)).toEqual(["a.pdf", "gone.pdf"]);
+    batch(ZONE, "a.pdf", "A.PDF");
+    expect(runtime.pendingItems(ZONE).map((i) => i.name)).toEqual(["a.pdf", "gone.pdf", "A.PDF"]);
     await vi.advanceTimersByTimeAsync(120_000);
-    expect(delivered.map((d) => d.names)).toEqual([["a.pdf"]]);
+    expect(delivered.map((d) => d.names)).toEqual([["a.pdf", "A.PDF"]]);
   });
 
   it("hands batches arriving during a run to a later run, never twice", async () => {
@@ -186,6 +187,64 @@ describe("catch-up and folder poll", () => {
     expect(runtime.pendingItems(ZONE).map((i) => i.name)).toEqual(["photos"]);
     await vi.advanceTimersByTimeAsync(240_000);
     expect(delivered.map((d) => d.names)).toEqual([["photos"]]);
+  });
+});
+
+describe("the watermark across an end of the program", () => {
+  // Files are written 5 s before the page hears of them; the program ends (no later save) at a
+  // moment given by the case, then starts again and catches up.
+  async function restartAndCatchUp(): Promise<string[]> {
+    runtime.stop();
+    delivered = [];
+    await startRuntime();
+    await vi.advanceTimersByTimeAsync(20_000);
+    return delivered.flatMap((d) => d.names).sort();
+  }
+  const arrive = async (...names: string[]) => {
+    await vi.advanceTimersByTimeAsync(10_000);
+    for (const n of names) bridge.write(`${ZONE}/${n}`, "x", Date.now() - 5_000);
+    batch(ZONE, ...names);
+  };
+
+  it.each([
+    { name: "during the quiet delay", mode: "auto", end: async () => vi.advanceTimersByTimeAsync(60_000), found: ["a.pdf", "b.pdf"] },
+    {
+      name: "while the batch is being sorted",
+      mode: "auto",
+      end: async (center: InstanceType<typeof NotificationCenter>) => {
+        vi.mocked(center.deliverMoves).mockImplementation(() => new Promise(() => undefined));
+        await vi.advanceTimersByTimeAsync(180_000);
+      },
+      found: ["a.pdf", "b.pdf"],
+    },
+    {
+      name: "while the user has not answered",
+      mode: "ask",
+      end: async (center: InstanceType<typeof NotificationCenter>) => {
+        vi.mocked(center.deliverMoves).mockRestore();
+        await vi.advanceTimersByTimeAsync(180_000);
+        expect(center.current?.payload.kind).toBe("ask");
+      },
+      found: ["a.pdf", "b.pdf"],
+    },
+    {
+      name: "after the user chose to leave them",
+      mode: "ask",
+      end: async (center: InstanceType<typeof NotificationCenter>) => {
+        vi.mocked(center.deliverMoves).mockRestore();
+        await vi.advanceTimersByTimeAsync(130_000);
+        await center.handleNotifierAnswer({ id: center.current!.payload.id, action: "ignore", remember: false });
+        await vi.advanceTimersByTimeAsync(60_000);
+      },
+      found: [],
+    },
+  ])("ended $name: the next start finds $found", async ({ mode, end, found }) => {
+    activate({}, "dl");
+    setAutoSortMode("dl", mode as "auto" | "ask");
+    const center = await startRuntime();
+    await arrive("a.pdf", "b.pdf");
+    await end(center);
+    expect(await restartAndCatchUp()).toEqual(found);
   });
 });
 

@@ -16,7 +16,8 @@ import { activeAutoSortEntries, findActiveEntryByPath, onAutoSortConfigChange, t
 import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./notifications";
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
-import { listZone } from "./zoneListing";
+import { fileTime, listZone } from "./zoneListing";
+import { loadTidyHistory } from "../tidy/history";
 import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {
@@ -36,7 +37,10 @@ const STATS_IN_FLIGHT = 16;
 export const AUTOSTART_SET_KEY = "vantry_autostart_auto_set";
 export const NEW_FILES_EVENT = "auto-sort:new-files";
 
-/** A file or folder waiting for its due time. `mark` is the watermark it needs kept below it. */
+/**
+ * A file or folder waiting for its due time. `mark` is the watermark it needs kept below it: its
+ * own file time less 1 ms, so that the next start's catch-up finds it again.
+ */
 export interface PendingItem {
   path: string;
   name: string;
@@ -51,6 +55,12 @@ export interface PendingItem {
 export interface NewFile extends ZoneFile {
   size: number;
   mark?: number;
+}
+
+/** An item handed to a run: it holds the watermark until it is moved or answered. */
+interface Held {
+  mark: number;
+  busy: boolean;
 }
 
 interface RetryRecord {
@@ -95,6 +105,7 @@ export class AutoSortRuntime {
   private readonly pending = new Map<string, PendingItem[]>();
   private readonly knownFolders = new Map<string, Set<string>>();
   private readonly retries = new Map<string, RetryRecord>();
+  private readonly held = new Map<string, Map<string, Held>>();
   private dueTimer: ReturnType<typeof setTimeout> | null = null;
   private timerFor = Infinity;
   private pauseTimer: ReturnType<typeof setTimeout> | null = null;
@@ -121,6 +132,8 @@ export class AutoSortRuntime {
   }
 
   private async startSequence(): Promise<void> {
+    // Runs a killed process left in the history become interrupted, also in a start at log-on.
+    loadTidyHistory(true);
     this.stops.push(await interceptWindowClose(() => this.onCloseRequest()));
     await this.buildTray();
     this.stops.push(
@@ -229,7 +242,7 @@ export class AutoSortRuntime {
       const isNew = watermark !== undefined && e.createdAt !== null && e.createdAt > watermark;
       const mark = (e.createdAt ?? this.now()) - 1;
       if (e.isDir) {
-        known.add(e.path.toLowerCase());
+        known.add(e.path);
         if (isNew && e.filled) items.push({ path: e.path, name: e.name, size: 0, isDir: true, due, mark });
       } else if (isNew) {
         items.push({ path: e.path, name: e.name, size: e.size, due, mark, modifiedAt: e.modifiedAt });
@@ -246,16 +259,16 @@ export class AutoSortRuntime {
       if (!known) continue;
       const found: PendingItem[] = [];
       for (const folder of await listZone(entry.path, true)) {
-        const key = folder.path.toLowerCase();
-        if (known.has(key)) continue;
+        if (known.has(folder.path)) continue;
         if (!folder.filled) {
-          known.add(key); // an empty new folder is never queued, even once filled
+          known.add(folder.path); // an empty new folder is never queued, even once filled
           continue;
         }
         if (folder.modifiedAt !== null && this.now() - folder.modifiedAt < this.c.folderQuiet) continue;
-        known.add(key);
+        known.add(folder.path);
         const now = this.now();
-        found.push({ path: folder.path, name: folder.name, size: 0, isDir: true, due: now + this.c.quietDelay, mark: now - 1 });
+        const mark = (folder.createdAt ?? now) - 1;
+        found.push({ path: folder.path, name: folder.name, size: 0, isDir: true, due: now + this.c.quietDelay, mark });
       }
       this.addPending(entry.path, found);
     }
@@ -264,12 +277,18 @@ export class AutoSortRuntime {
   private onNewFiles(batch: { zone: string; files: NewFile[] }): void {
     if (this.paused || !batch || !Array.isArray(batch.files)) return;
     const now = this.now();
-    const items = batch.files.map((f) => ({ path: f.path, name: f.name, size: f.size, due: now + this.c.quietDelay, mark: now - 1 }));
+    // Until the file's own time is known, the zone's watermark stays where it is.
+    const stored = readWatermarks()[batch.zone];
+    const mark = stored === undefined ? now - 1 : Math.min(now - 1, stored);
+    const items = batch.files.map((f) => ({ path: f.path, name: f.name, size: f.size, due: now + this.c.quietDelay, mark }));
     const added = this.addPending(batch.zone, items);
-    // What the file looked like when reported, to tell at its due time whether it still grows.
+    // What the file looked like when reported: its time for the watermark, and its modification
+    // to tell at its due time whether it still grows.
     for (const item of added) {
       fs.stat(item.path)
         .then((info) => {
+          const time = fileTime(info);
+          if (time !== null) item.mark = time - 1;
           if (item.modifiedAt === undefined) item.modifiedAt = info.mtime?.getTime() ?? null;
         })
         .catch(() => undefined);
@@ -278,15 +297,14 @@ export class AutoSortRuntime {
 
   // --- Pending items -------------------------------------------------------------------------
 
-  /** Appends the items not pending yet (one per path, letter case folded); answers those added. */
+  /** Appends the items not pending yet (one per path: names differ by letter case alone); answers those added. */
   addPending(zone: string, items: PendingItem[]): PendingItem[] {
     const list = this.pending.get(zone) ?? [];
-    const seen = new Set(list.map((i) => i.path.toLowerCase()));
+    const seen = new Set(list.map((i) => i.path));
     const added: PendingItem[] = [];
     for (const item of items) {
-      const key = item.path.toLowerCase();
-      if (seen.has(key)) continue;
-      seen.add(key);
+      if (seen.has(item.path)) continue;
+      seen.add(item.path);
       list.push(item);
       added.push(item);
     }
@@ -329,34 +347,12 @@ export class AutoSortRuntime {
         if (rest.length > 0) this.pending.set(zone, rest);
         else this.pending.delete(zone);
         if (due.length === 0 || this.paused) continue;
-
-        const files: NewFile[] = [];
-        const folders: ZoneFile[] = [];
-        const waitAgain: PendingItem[] = [];
-        // One look at each item (it fails when the item is gone), several at once.
-        const infos: (fs.FileInfo | null)[] = due.map(() => null);
-        await runWithLimit(due.map((_, i) => i), STATS_IN_FLIGHT, async (i) => {
-          infos[i] = await fs.stat(due[i].path).catch(() => null);
-        });
-        for (const [i, item] of due.entries()) {
-          const info = infos[i];
-          if (!info) continue;
-          if (item.isDir) {
-            folders.push({ path: item.path, name: item.name, size: 0 });
-            continue;
-          }
-          const modifiedAt = info.mtime?.getTime() ?? null;
-          const changed = info.size !== item.size || (item.modifiedAt != null && modifiedAt !== item.modifiedAt);
-          if (changed) {
-            // Still being written: a fresh quiet delay from now.
-            waitAgain.push({ ...item, size: info.size, modifiedAt, due: this.now() + this.c.quietDelay });
-            continue;
-          }
-          files.push({ path: item.path, name: item.name, size: item.size, mark: item.mark });
+        this.hold(zone, due);
+        try {
+          await this.runZoneItems(zone, due);
+        } finally {
+          this.release(zone, due);
         }
-        if (waitAgain.length > 0) this.addPending(zone, waitAgain);
-        if (files.length > 0) await this.runFileBatch({ zone, files });
-        if (folders.length > 0) await this.runFolderBatch(zone, folders);
       }
     } finally {
       this.running = false;
@@ -365,14 +361,81 @@ export class AutoSortRuntime {
     }
   }
 
+  private async runZoneItems(zone: string, due: PendingItem[]): Promise<void> {
+    const files: NewFile[] = [];
+    const folders: ZoneFile[] = [];
+    const waitAgain: PendingItem[] = [];
+    // One look at each item (it fails when the item is gone), several at once.
+    const infos: (fs.FileInfo | null)[] = due.map(() => null);
+    await runWithLimit(due.map((_, i) => i), STATS_IN_FLIGHT, async (i) => {
+      infos[i] = await fs.stat(due[i].path).catch(() => null);
+    });
+    for (const [i, item] of due.entries()) {
+      const info = infos[i];
+      if (!info) continue;
+      if (item.isDir) {
+        folders.push({ path: item.path, name: item.name, size: 0 });
+        continue;
+      }
+      const modifiedAt = info.mtime?.getTime() ?? null;
+      const changed = info.size !== item.size || (item.modifiedAt != null && modifiedAt !== item.modifiedAt);
+      if (changed) {
+        // Still being written: a fresh quiet delay from now.
+        waitAgain.push({ ...item, size: info.size, modifiedAt, due: this.now() + this.c.quietDelay });
+        continue;
+      }
+      files.push({ path: item.path, name: item.name, size: item.size, mark: item.mark });
+    }
+    if (waitAgain.length > 0) this.addPending(zone, waitAgain);
+    if (files.length > 0) await this.runFileBatch({ zone, files });
+    if (folders.length > 0) await this.runFolderBatch(zone, folders);
+  }
+
+  // --- Items handed out ------------------------------------------------------------------------
+
+  /** Items taken out for a run keep the watermark below them while they are being handled. */
+  private hold(zone: string, items: readonly { path: string; mark?: number }[]): void {
+    let map = this.held.get(zone);
+    if (!map) this.held.set(zone, (map = new Map()));
+    for (const item of items) {
+      if (item.mark === undefined) continue;
+      const before = map.get(item.path);
+      map.set(item.path, { mark: Math.min(item.mark, before?.mark ?? Infinity), busy: true });
+    }
+  }
+
+  /** The run is over for these items: those still offered to the user stay held until answered. */
+  private release(zone: string, items: readonly { path: string }[]): void {
+    const map = this.held.get(zone);
+    for (const item of items) {
+      const held = map?.get(item.path);
+      if (held) held.busy = false;
+    }
+    this.pruneHeld();
+  }
+
+  private pruneHeld(): void {
+    const unanswered = this.notifications.unanswered();
+    for (const [zone, map] of this.held) {
+      for (const [path, held] of map) if (!held.busy && !unanswered.has(path)) map.delete(path);
+      if (map.size === 0) this.held.delete(zone);
+    }
+  }
+
   // --- Watermarks ----------------------------------------------------------------------------
 
+  /**
+   * Never past a file that arrived and was neither moved nor answered: pending, handed to a run,
+   * offered to the user or waiting for a retry.
+   */
   saveWatermarks(): void {
     const now = this.now();
     const marks = readWatermarks();
+    this.pruneHeld();
     for (const entry of activeAutoSortEntries()) {
       let mark = now;
       for (const item of this.pending.get(entry.path) ?? []) mark = Math.min(mark, item.mark);
+      for (const held of this.held.get(entry.path)?.values() ?? []) mark = Math.min(mark, held.mark);
       for (const file of this.retries.get(entry.path)?.files ?? []) if (file.mark !== undefined) mark = Math.min(mark, file.mark);
       marks[entry.path] = mark;
     }
@@ -392,6 +455,15 @@ export class AutoSortRuntime {
   }
 
   async runFileBatch(batch: { zone: string; files: NewFile[] }, attempt = 0): Promise<void> {
+    this.hold(batch.zone, batch.files);
+    try {
+      await this.sortFiles(batch, attempt);
+    } finally {
+      this.release(batch.zone, batch.files);
+    }
+  }
+
+  private async sortFiles(batch: { zone: string; files: NewFile[] }, attempt: number): Promise<void> {
     const entry = findActiveEntryByPath(batch.zone);
     if (!entry || this.paused) return;
     if (!(await this.destinationReachable(entry))) return this.scheduleRetry(entry, batch, attempt);

@@ -18,6 +18,12 @@ export interface ZoneEntry {
   filled?: boolean;
 }
 
+/** The time the catch-up compares with the watermark: creation, else modification, in epoch ms. */
+export function fileTime(info: fs.FileInfo): number | null {
+  const time = info.birthtime ?? info.mtime;
+  return time ? time.getTime() : null;
+}
+
 async function isDesktopZone(zone: string): Promise<boolean> {
   try {
     return samePath(zone, await desktopDir());
@@ -44,13 +50,12 @@ export async function listZone(zone: string, foldersOnly = false): Promise<ZoneE
     } catch {
       continue;
     }
-    const created = info.birthtime ?? info.mtime;
     const item: ZoneEntry = {
       path,
       name,
       size: info.size ?? 0,
       isDir: info.isDirectory,
-      createdAt: created ? created.getTime() : null,
+      createdAt: fileTime(info),
       modifiedAt: info.mtime ? info.mtime.getTime() : null,
     };
     if (info.isDirectory) item.filled = (await fs.readDir(path).catch(() => [])).length > 0;

@@ -66,11 +66,32 @@ export class NoFreeNameError extends Error {
   }
 }
 
+/** The file-name limit of the file systems here, in bytes of UTF-8. */
+export const NAME_MAX_BYTES = 255;
+
+const utf8 = new TextEncoder();
+
+/**
+ * "stem (n)ext", the stem losing code points from its end when the whole would pass the
+ * file-name limit: a 255-byte name must still find a free numbered one.
+ */
+function fittedNumbered(stem: string, n: number, ext: string): string {
+  const suffix = ` (${n})${ext}`;
+  let room = NAME_MAX_BYTES - utf8.encode(suffix).length;
+  if (utf8.encode(stem).length <= room) return `${stem}${suffix}`;
+  let kept = "";
+  for (const point of stem) {
+    room -= utf8.encode(point).length;
+    if (room < 0) break;
+    kept += point;
+  }
+  return `${kept}${suffix}`;
+}
+
 /** The n-th numbered form of a name: " (n)" goes before a file's extension, after a folder's name. */
 export function numberedName(name: string, n: number, isDir: boolean): string {
-  if (isDir) return `${name} (${n})`;
-  const at = name.lastIndexOf(".");
-  return at > 0 ? `${name.slice(0, at)} (${n})${name.slice(at)}` : `${name} (${n})`;
+  const at = isDir ? -1 : name.lastIndexOf(".");
+  return at > 0 ? fittedNumbered(name.slice(0, at), n, name.slice(at)) : fittedNumbered(name, n, "");
 }
 
 async function firstFree(folder: string, name: string, isDir: boolean, io: Pick<FileSystemProbe, "exists">): Promise<string> {

@@ -55,9 +55,12 @@ export function saveTidyHistory(entries: readonly TidyHistoryEntry[]): TidyHisto
   return trimmed;
 }
 
+/** Ids of the runs this window is recording now: a load while they go on must not call them interrupted. */
+export const liveRuns = new Set<string>();
+
 export function markInterruptedEntries(entries: readonly TidyHistoryEntry[]): TidyHistoryEntry[] {
   return entries.map((e) => {
-    if (!e.inProgress) return e;
+    if (!e.inProgress || liveRuns.has(e.id)) return e;
     const { inProgress: _dropped, ...rest } = e;
     return { ...rest, interrupted: true };
   });
@@ -118,7 +121,7 @@ export function loadTidyHistory(firstLoad: boolean): TidyHistoryEntry[] | null {
   }
   if (!Array.isArray(value)) return null;
   const entries = value.map(readHistoryEntry).filter((e): e is TidyHistoryEntry => e !== null);
-  if (firstLoad && entries.some((e) => e.inProgress)) return saveTidyHistory(markInterruptedEntries(entries));
+  if (firstLoad && entries.some((e) => e.inProgress && !liveRuns.has(e.id))) return saveTidyHistory(markInterruptedEntries(entries));
   return entries;
 }
 

@@ -1,6 +1,7 @@
 // Records a run in the history as it goes: the entry is written at the first move and then at
 // most once a second, so a crash or a kill leaves an entry that can still be undone.
 import { makeId } from "../../appShell/makeId";
+import { liveRuns } from "./history";
 import type { HistoryHolder } from "./historyHolder";
 import type { TidyHistoryEntry, TidyHistoryFile } from "./types";
 
@@ -8,6 +9,8 @@ export const RECORD_WRITE_INTERVAL_MS = 1000;
 
 export interface HistoryRecorder {
   add(record: TidyHistoryFile): void;
+  /** Writes the entry now (folders were just created: a kill must leave them to an entry). */
+  save(): void;
   /** The completed entry (written), or null when nothing was recorded; later calls answer the same. */
   finish(): TidyHistoryEntry | null;
 }
@@ -16,14 +19,16 @@ export function createHistoryRecorder(
   categoryName: string,
   presetName: string,
   createdDirs: ReadonlySet<string>,
-  history: HistoryHolder,
+  history: Pick<HistoryHolder, "get" | "save">,
   now: () => number = Date.now,
 ): HistoryRecorder {
   const id = makeId();
   const timestamp = new Date(now());
   const files: TidyHistoryFile[] = [];
   let lastWrite = 0;
+  let written = false;
   let result: { entry: TidyHistoryEntry | null } | null = null;
+  liveRuns.add(id);
 
   const snapshot = (provisional: boolean): TidyHistoryEntry => {
     const entry: TidyHistoryEntry = {
@@ -39,21 +44,32 @@ export function createHistoryRecorder(
     if (provisional) entry.inProgress = true;
     return entry;
   };
-  const write = (entry: TidyHistoryEntry) => history.save([entry, ...history.get().filter((e) => e.id !== id)]);
+  const write = (entry: TidyHistoryEntry) => {
+    written = true;
+    history.save([entry, ...history.get().filter((e) => e.id !== id)]);
+  };
 
   return {
     add(record) {
       files.push(record);
       if (result) return;
       const t = now();
-      if (lastWrite === 0 || t - lastWrite > RECORD_WRITE_INTERVAL_MS) {
+      if (files.length === 1 || t - lastWrite > RECORD_WRITE_INTERVAL_MS) {
         lastWrite = t;
         write(snapshot(true));
       }
     },
+    save() {
+      if (result) return;
+      lastWrite = now();
+      write(snapshot(true));
+    },
     finish() {
       if (result) return result.entry;
+      liveRuns.delete(id);
       if (files.length === 0) {
+        // An entry written for its folders alone goes: nothing of it is left to undo.
+        if (written) history.save(history.get().filter((e) => e.id !== id));
         result = { entry: null };
         return null;
       }

@@ -199,6 +199,13 @@ void on_term_signal(int) {
     errno = saved;
 }
 
+void set_termination_mask(int how) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kTerminationSignals) sigaddset(&set, sig);
+    pthread_sigmask(how, &set, nullptr);
+}
+
 void set_termination_handler(void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -222,6 +229,8 @@ public:
                 fn();
             }
         });
+        // The thread above keeps them held; this one takes what came while they were held.
+        set_termination_mask(SIG_UNBLOCK);
     }
     ~PipeTerminationWatch() override {
         set_termination_handler(SIG_DFL);
@@ -247,11 +256,14 @@ std::unique_ptr<TerminationWatch> on_termination_request(std::function<void()> f
     // Only the write end is non-blocking: a signal storm must never block the handler.
     if (pipe2(fds, O_CLOEXEC) != 0) {
         g_term_watching.store(false);
+        set_termination_mask(SIG_UNBLOCK);  // without a watch, the default action is better than none
         return nullptr;
     }
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
     return std::make_unique<PipeTerminationWatch>(fds[0], fds[1], std::move(fn));
 }
+
+void block_termination_signals() { set_termination_mask(SIG_BLOCK); }
 
 bool has_child_processes() {
     std::error_code ec;

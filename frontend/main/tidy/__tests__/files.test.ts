@@ -97,6 +97,24 @@ describe("free names", () => {
     expect(tried).toEqual(["/d/a.pdf", "/d/a (1).pdf"]);
   });
 
+  // Names at the 255-byte limit: the stem is cut by code points (never inside one), the
+  // extension kept, so that the numbered name fits.
+  const bytes = (text: string) => new TextEncoder().encode(text).length;
+  it.each([
+    ["ASCII stem", `${"a".repeat(251)}.pdf`, false, 1, `${"a".repeat(247)} (1).pdf`],
+    ["two-byte letters", `${"é".repeat(125)}x.pdf`, false, 1, `${"é".repeat(123)} (1).pdf`],
+    ["four-byte signs", `${"😀".repeat(62)}x.pdf`, false, 1, `${"😀".repeat(61)} (1).pdf`],
+    ["a folder: its dot is no extension", `${"b".repeat(250)}.2024`, true, 1, `${"b".repeat(250)}. (1)`],
+    ["a wider number", `${"c".repeat(251)}.txt`, false, 10, `${"c".repeat(246)} (10).txt`],
+    ["a name that already fits", `${"d".repeat(200)}.txt`, false, 1, `${"d".repeat(200)} (1).txt`],
+  ])("%s: the numbered name fits 255 bytes", async (_, name, isDir, n, expected) => {
+    // The name and its numbers below n are taken.
+    const taken = { exists: async (p: string) => p === `/d/${name}` || Number(/ \((\d+)\)[^ ]*$/.exec(p)?.[1] ?? n) < n };
+    const free = await uniqueTargetPath("/d", name, isDir, taken);
+    expect(free).toBe(`/d/${expected}`);
+    expect(bytes(expected)).toBeLessThanOrEqual(255);
+  });
+
   it("gives up after the bound instead of looping on a folder where everything exists", async () => {
     let asked = 0;
     const everything = { exists: async () => (asked++, true) };
