@@ -2,6 +2,7 @@
 // removing the whole folder.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,9 @@ Status verify(const LocalAiEnv& env, const fs::path& file, std::string_view expe
 // Unpacks every file of the archive flat into `dest` (emptied first).
 Status extract_engine(const fs::path& archive, const fs::path& dest);
 // The system's llama-server: the canonical path of the first executable regular file of that
-// name in the search folders (only absolute ones).
-std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs);
+// name in the search folders (only absolute ones) that `trusted` accepts.
+std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs,
+                                          const std::function<bool(const std::string&)>& trusted);
 }  // namespace imp
 
 }  // namespace vantry::localai
