@@ -15,12 +15,12 @@ void arm_hash_files(fw::App& app, const fw::Invocation& inv) {
     if (auto s = all_absolute(paths.value()); !s) return inv.reject(s.error());
     // A failed task answers its error's text alone.
     cmd::answer_from_blocking_pool(app, inv, "", [paths = std::move(paths).value()]() -> Result<json> {
+        // A refused path becomes an empty one, which hashes to null as a missing file does.
         ReadScope scope;
+        std::vector<std::string> readable;
+        for (const auto& p : paths) readable.push_back(scope.permits(p) ? p : std::string());
         json out = json::array();
-        for (const auto& p : paths) {
-            auto digest = scope.permits(p) ? hash::hash_files({p}).front() : std::nullopt;
-            out.push_back(digest ? json(*digest) : json(nullptr));
-        }
+        for (auto& digest : hash::hash_files(readable)) out.push_back(digest ? json(*digest) : json(nullptr));
         return out;
     });
 }
@@ -49,7 +49,7 @@ void arm_folder_format_counts(fw::App& app, const fw::Invocation& inv) {
     auto paths = cmd::arg<std::vector<std::string>>(inv, "paths");
     if (!paths) return inv.reject(paths.error());
     cmd::answer_from_blocking_pool(app, inv, "scan_failed:", [paths = std::move(paths).value()]() -> Result<json> {
-        ReadScope scope;
+        ReadScope scope;  // a refused folder becomes an empty path, counted as a missing one
         std::vector<std::string> readable;
         for (const auto& p : paths) readable.push_back(scope.permits(p) ? p : std::string());
         json out = json::array();
