@@ -362,7 +362,8 @@ describe("AI Create, hostile folder names", () => {
 
     const project = path.join(dest, "Projet piégé");
     const made = listing(project);
-    expect(made.filter((p) => !p.includes("/")).sort()).toEqual([".. .. dehors", "C Windows", "Large", "R0", "R1", "a b", "con_", "etc", "x y z"].sort());
+    // ".. .. dehors" is a hidden name under the home folder: the write rule leaves it out.
+    expect(made.filter((p) => !p.includes("/")).sort()).toEqual(["C Windows", "Large", "R0", "R1", "a b", "con_", "etc", "x y z"].sort());
     for (const p of made) {
       expect(p.split("/").every((part) => part !== ".." && part !== "." && part !== "")).toBe(true);
       expect(path.resolve(project, p).startsWith(project + path.sep)).toBe(true);

@@ -64,7 +64,7 @@ export function localAISeams(prefix: string, source: ModelSource): { dataDir: st
     seams,
     JSON.stringify({
       dataDir,
-      engine: { system: true, searchDirs: [bin] },
+      engine: { system: true, searchDirs: [bin], trustedDirs: [bin] },
       models: [
         { url: `${source.base}/precise.gguf`, size: source.model.length, sha256: crypto.createHash("sha256").update(source.model).digest("hex") },
         { url: `${source.base}/light.gguf`, size: 10, sha256: "" },

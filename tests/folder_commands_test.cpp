@@ -197,7 +197,8 @@ TEST_F(FolderCommands, ReadDirectoryErrorsAndProtectedFolders) {
     const std::string file = dir_ / "f.txt", missing = dir_ / "missing";
     EXPECT_EQ(read_directory(file).error(), "Le chemin n'est pas un dossier: " + file);
     EXPECT_EQ(read_directory(missing).error(), "Le chemin n'existe pas: " + missing);
-    EXPECT_TRUE(read_directory("/etc"));  // listing is not guarded
+    // Outside the pages' read scope reads as missing.
+    EXPECT_EQ(read_directory("/etc").error(), "Le chemin n'existe pas: /etc");
     // A folder its owner closed, read by a user without root's bypass.
     stdfs::create_directory(dir_ / "closed");
     chmod((dir_ / "closed").c_str(), 0);

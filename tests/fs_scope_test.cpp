@@ -18,6 +18,7 @@
 
 #include "context/fs_scope.h"
 #include "framework/plugins/fs.h"
+#include "guard/write_rule.h"
 #include "platform/files.h"
 #include "service_harness.h"
 #include "util/base64.h"
@@ -33,6 +34,14 @@ protected:
         char tmpl[] = "/tmp/vantry-scope-XXXXXX";
         root = mkdtemp(tmpl);
         home = root + "/home/u";
+        // The write rule reads the user's folders from the environment, as the program does.
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            if (const char* v = getenv(name)) saved_env[name] = v;
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        saved_folders = guard::program_folders();
+        guard::set_program_folders({root + "/opt-vantry", local_of(home) + "/ai", local_of(home) + "/webview"});
         local = home + "/.local/share/app.vantry.desktop";
         fsys::create_directories(local + "/webview/Local Storage");
         fsys::create_directories(local + "/ai/engine");
@@ -53,7 +62,18 @@ protected:
             {"$DOCUMENT", home + "/Documents"},
         };
     }
-    void TearDown() override { fsys::remove_all(root); }
+    void TearDown() override {
+        guard::set_program_folders(saved_folders);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            auto v = saved_env.find(name);
+            if (v != saved_env.end()) setenv(name, v->second.c_str(), 1);
+            else unsetenv(name);
+        }
+        fsys::remove_all(root);
+    }
+    static std::string local_of(const std::string& home) { return home + "/.local/share/app.vantry.desktop"; }
+    std::map<std::string, std::string> saved_env;
+    std::vector<std::string> saved_folders;
     void link(const std::string& target, const std::string& at) { fsys::create_symlink(target, at); }
 
     std::string root, home, local;
@@ -108,37 +128,46 @@ TEST_F(FsScopeTest, SystemTreesAndTheirLookAlikes) {
     }
 }
 
-TEST_F(FsScopeTest, WhatTheSessionRunsIsReadableButNeverWritable) {
+// Pages may read what the session runs, but never write anything hidden under the home folder,
+// in ~/bin or in the program's own folders, whatever the name.
+TEST_F(FsScopeTest, WritesFollowTheOneWriteRule) {
     context::FsScope scope(folders);
     using Access = context::FsScope::Access;
+    fsys::create_directories(home + "/Documents");
+    fsys::create_directories(home + "/.config");
+    link(home + "/.config", home + "/Documents/cfg");
+    link(root + "/opt-vantry", home + "/Documents/prog");
     struct Case {
         std::string path;
         bool writable;
     };
     const Case cases[] = {
-        {home + "/.config/autostart/evil.desktop", false},
-        {home + "/.config/autostart", false},
+        {home + "/.config/autostart/p.desktop", false},
         {home + "/.config/mimeapps.list", false},
-        {home + "/.config/gnome-mimeapps.list", false},
-        {home + "/.local/share/applications/mimeapps.list", false},
-        {home + "/.local/share/applications/run.desktop", false},
-        {home + "/.config/systemd/user/x.service", false},
+        {home + "/.config/environment.d/10-x.conf", false},
+        {home + "/.config/fish/config.fish", false},
+        {home + "/.gitconfig", false},
         {home + "/.ssh/authorized_keys", false},
-        {home + "/.local/bin/ls", false},
-        {home + "/.gnupg/gpg.conf", false},
         {home + "/.bashrc", false},
-        {home + "/.bash_profile", false},
-        {home + "/.profile", false},
-        {home + "/.zshrc", false},
-        {home + "/.zprofile", false},
-        {home + "/.xprofile", false},
-        {home + "/.xsessionrc", false},
-        {home + "/.pam_environment", false},
-        // Harmless neighbours stay writable.
-        {home + "/.config/vantry-notes.txt", true},
-        {home + "/.bashrc.bak/notes", true},
-        {home + "/Documents/.profile", true},
-        {home + "/.local/share/applicationsx", true},
+        {home + "/.bash_login", false},
+        {home + "/.zshenv", false},
+        {home + "/.xinitrc", false},
+        {home + "/.local/lib/python3.11/site-packages/x.pth", false},
+        {home + "/.local/share/nautilus/scripts/x", false},
+        {home + "/.local/share/flatpak/exports/share/applications/x.desktop", false},
+        {home + "/.local/share/dbus-1/services/org.freedesktop.FileManager1.service", false},
+        {home + "/Documents/.git/hooks/x", false},
+        {home + "/bin/llama-server", false},
+        {home + "/bin", false},
+        {root + "/opt-vantry/vantry", false},             // the program file's folder
+        {home + "/Documents/prog/vantry", false},         // the same, through a link
+        {home + "/Documents/cfg/autostart/p.desktop", false},  // a hidden folder through a link
+        // Ordinary neighbours.
+        {home + "/Documents/notes.txt", true},
+        {home + "/Téléchargements/a.pdf", true},
+        {home + "/binaries/x", true},
+        {home + "/Documents/a.b", true},
+        {home, true},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(scope.check(c.path, Access::read)) << c.path;
@@ -354,6 +383,28 @@ TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
     auto missing = run("stat", {{"path", dir + "none.txt"}});
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().find(dir + "none.txt"), std::string::npos);
+}
+
+// A link already at a copy's target is replaced by the copy; what it points to stays as it was.
+TEST_F(FsScopeTest, CopyReplacesALinkAtItsTarget) {
+    context::FsScope scope(folders);
+    const std::string bundle = home + "/Documents/Dossier/";
+    fsys::create_directories(bundle);
+    std::ofstream(home + "/Documents/contrat.pdf") << "contract";
+    std::ofstream(home + "/Documents/scan.pdf") << "scan";
+    link(home + "/Documents/contrat.pdf", bundle + "01 - scan.pdf");
+    fw::Invocation inv;
+    inv.name = "plugin:fs|copy_file";
+    inv.args = {{"fromPath", home + "/Documents/scan.pdf"}, {"toPath", bundle + "01 - scan.pdf"}};
+    inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+    auto r = fw::plugins::run_fs_command("copy_file", inv, [&](std::string_view p, bool write) {
+        return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read);
+    });
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_FALSE(fsys::is_symlink(bundle + "01 - scan.pdf"));
+    std::ifstream copied(bundle + "01 - scan.pdf"), kept(home + "/Documents/contrat.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "scan");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "contract");
 }
 
 // Reading anything but a regular file answers at once: a FIFO without a writer would block the

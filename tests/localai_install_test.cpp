@@ -12,6 +12,7 @@
 #include "localai/status.h"
 #include "localai_support.h"
 #include "localai_zip.h"
+#include "platform/system_info.h"
 #include "range_server.h"
 
 namespace vantry {
@@ -285,6 +286,8 @@ TEST_F(Install, SystemEngine) {
     auto relative_only = [&](auto& e) {
         e.sources.engine.system = true;
         e.sources.engine.search_dirs = {"relative/bin", bin.string()};
+        // The scratch folder stands in for one root installed.
+        e.sources.engine.trusted = [](const std::string&) { return true; };
     };
     configure(good_entries(), relative_only);
     EXPECT_EQ(localai::local_ai_status(*state).value()["remainingBytes"], precise_size);
@@ -304,6 +307,52 @@ TEST_F(Install, SystemEngine) {
     ASSERT_FALSE(st);
     EXPECT_EQ(st.error(), "unsupported:llama-server");
     EXPECT_TRUE(server.log().empty());
+}
+
+// Only a program root installed is taken for the engine; one the user (or a page) could have
+// written is passed over, even first on the search path, and answers as none found.
+TEST_F(Install, SystemEngineMustBeInstalledByRoot) {
+    auto writable = stdfs::path(dir.path()) / "bin";
+    put(writable / "llama-server", kServerScript);
+    stdfs::permissions(writable / "llama-server", stdfs::perms(0755));
+    auto system_bin = stdfs::path(dir.path()) / "sysbin";
+    stdfs::create_directories(system_bin);
+    stdfs::create_symlink("/bin/sh", system_bin / "llama-server");  // resolves into a root-owned tree
+
+    auto search = [&](std::vector<std::string> dirs) {
+        return [dirs](localai::LocalAiEnv& e) {
+            e.sources.engine.system = true;
+            e.sources.engine.search_dirs = dirs;
+        };
+    };
+    configure(good_entries(), search({writable.string()}));
+    auto st = install();
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.error(), "unsupported:llama-server");
+    EXPECT_FALSE(stdfs::exists(engine() / "llama-server.exe"));
+    EXPECT_TRUE(server.log().empty());
+
+    configure(good_entries(), search({writable.string(), system_bin.string()}));
+    ASSERT_TRUE(install());
+    EXPECT_EQ(stdfs::read_symlink(engine() / "llama-server.exe"), stdfs::canonical("/bin/sh"));
+}
+
+TEST(InstalledByRoot, JudgesTheFileAndEveryFolderAbove) {
+    testing_fs::ScratchDir dir;
+    auto file = stdfs::path(dir.path()) / "prog";
+    put(file, kServerScript);
+    stdfs::create_symlink("/bin/sh", stdfs::path(dir.path()) / "to-system");
+    struct Row {
+        std::string path;
+        bool trusted;
+    } rows[] = {
+        {"/bin/sh", true},                                       // root's, in root's folders
+        {file.string(), false},                                  // the scratch folder lies in world-writable /tmp
+        {(stdfs::path(dir.path()) / "to-system").string(), true},  // judged where the link leads
+        {"/tmp", false},                                         // writable by others
+        {(stdfs::path(dir.path()) / "missing").string(), false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(platform::installed_by_root(r.path), r.trusted) << r.path;
 }
 
 }  // namespace

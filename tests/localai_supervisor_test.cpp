@@ -2,7 +2,12 @@
 // processor fallback, stops, idling out, the device list, and the child-process layer under it.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <future>
 #include <thread>
@@ -12,6 +17,7 @@
 #include "localai/supervisor.h"
 #include "localai_support.h"
 #include "platform/child_process.h"
+#include "platform/listener.h"
 
 namespace vantry {
 namespace {
@@ -231,6 +237,15 @@ TEST_F(Supervisor, StartFailures) {
         {"a build without --no-slots nor --no-webui: the first one lacking is named",
          [](Supervisor& t) { t.control({{"helpOmits", {"--no-slots", "--no-webui"}}}); }, "engine_old:b12428:--no-webui", 0,
          false},
+        // Another process answers /health on the port, as one that took it first would: here a
+        // server the engine leaves running beside itself. Never trusted, on either attempt.
+        {"port answered by another process", [](Supervisor& t) {
+             stdfs::rename(t.engine / "llama-server.exe", t.engine / "impostor");
+             put(t.engine / "llama-server.exe", "#!/bin/sh\n./impostor \"$@\" &\nwait\n");
+             stdfs::permissions(t.engine / "llama-server.exe", stdfs::perms(0755));
+         },
+         "start_failed:", 2, true},
+>>>>>>> security
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -346,6 +361,49 @@ TEST(ChildProcess, TheServerDiesWithItsParent) {
     EXPECT_FALSE(process_gone(server));
     ::kill(go_between->pid(), SIGKILL);
     EXPECT_TRUE(gone_within(server, milliseconds(1000)));
+}
+
+// The listener test the supervisor trusts: the process must hold every socket on the port.
+TEST(SoleListener, OnlyTheHolderOfEveryListeningSocket) {
+    auto listen_on = [](uint16_t port) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 1) != 0) return -1;
+        return fd;
+    };
+    auto port_of = [](int fd) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    };
+    int mine = listen_on(0);
+    ASSERT_GE(mine, 0);
+    const uint16_t port = port_of(mine);
+    EXPECT_TRUE(platform::sole_listener(::getpid(), port));
+    EXPECT_FALSE(platform::sole_listener(::getppid(), port));  // another process: not the holder
+
+    // A second socket on the same port held by another process (shared with SO_REUSEPORT).
+    pid_t other = ::fork();
+    if (other == 0) {
+        int fd = listen_on(port);
+        ::pause();
+        ::_exit(fd < 0);
+    }
+    ASSERT_GT(other, 0);
+    for (int i = 0; i < 500 && platform::sole_listener(::getpid(), port); ++i)
+        std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_FALSE(platform::sole_listener(::getpid(), port));
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(mine);
+    EXPECT_FALSE(platform::sole_listener(::getpid(), port));  // nobody listens
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ protected:
     std::string sign(const std::string& file, const std::string& key, bool legacy = false,
                      const std::string& comment = "vantry 1.0.7") {
         std::string sig = dir + "/sig-" + key + (legacy ? "-l" : "");
+        // An empty comment leaves minisign's own default (a time stamp and the file name).
         EXPECT_EQ(run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + dir + "/" + key + ".key -x " + sig +
-                      " -t '" + comment + "' -m " + file),
+                      (comment.empty() ? std::string() : " -t '" + comment + "'") + " -m " + file),
                   0);
         return slurp(sig);
     }
@@ -262,9 +263,18 @@ TEST_F(UpdaterTest, OldBuildsPlainHttpAndOversizedPackagesAreRefused) {
         UpdateOffer offer;
         std::string error;
     };
+    const std::string unnamed = "the update package's signed comment does not name the offered version 9.9.9";
+    auto offered = [&](const std::string& comment) {
+        return UpdateOffer{"9.9.9", "", "", server.url("/pkg"), sign(dir + "/pkg", "a", false, comment), json::object()};
+    };
     const Case cases[] = {
         {"an old signed build offered as newer", config(), {"9.9.9", "", "", server.url("/pkg"), old_build, json::object()},
          "the update package is version 1.0.5, not the offered 9.9.9"},
+        {"minisign's default comment", config(), offered(""), unnamed},
+        {"the version with more after it", config(), offered("vantry 9.9.9 rebuilt"), unnamed},
+        {"another product's name", config(), offered("Vantry 9.9.9"), unnamed},
+        {"text before the name", config(), offered("not vantry 9.9.9"), unnamed},
+        {"two spaces", config(), offered("vantry  9.9.9"), unnamed},
         {"a plain-http package", secure, {"1.0.7", "", "", server.url("/pkg"), good, json::object()},
          "update addresses must use https: " + server.url("/pkg")},
         {"a 2 GiB package", config(), {"1.0.7", "", "", server.url("/huge"), good, json::object()},

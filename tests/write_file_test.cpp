@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -92,6 +93,69 @@ TEST_F(WriteFileTest, WritesThroughALinkAndStillAppendsAndRefusesAsAsked) {
     no_create.create = false;
     EXPECT_FALSE(platform::write_file((dir_ / "absent.txt").string(), "x", no_create));
     EXPECT_FALSE(fs::exists(dir_ / "absent.txt"));
+}
+
+// The pages' writes: a link swapped in above the checked path, or a second name of the file,
+// never lets the text land anywhere else.
+TEST_F(WriteFileTest, PageWritesNeverFollowASwappedLinkOrAHardLink) {
+    const auto elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "engine") << "engine";
+    ::chmod((elsewhere / "engine").c_str(), 0755);
+    platform::WriteOptions page;
+    page.no_links = true;
+    platform::WriteOptions page_append = page;
+    page_append.append = true;
+
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        std::string path;
+        platform::WriteOptions options;
+    } rows[] = {
+        // The folder checked was real; a link to another one took its place before the write.
+        {"replace below a swapped folder", [&] { fs::create_directory_symlink(elsewhere, dir_ / "swapped"); },
+         (dir_ / "swapped" / "engine").string(), page},
+        {"replace a link itself", [&] { fs::create_symlink(elsewhere / "engine", dir_ / "link"); },
+         (dir_ / "link").string(), page},
+        {"append through a hard link", [&] { fs::create_hard_link(elsewhere / "engine", dir_ / "hard"); },
+         (dir_ / "hard").string(), page_append},
+        {"append to the file with a second name", [] {}, (elsewhere / "engine").string(), page_append},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        EXPECT_FALSE(platform::write_file(row.path, "#!/bin/sh\ntouch marker\n", row.options));
+        EXPECT_EQ(read(elsewhere / "engine"), "engine");
+    }
+    // Nothing left behind in either folder: only the fixtures.
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+    EXPECT_EQ(entries(), 4u);
+
+    // A plain file with one name is still replaced and appended to.
+    std::ofstream(dir_ / "notes.txt") << "a";
+    ASSERT_TRUE(platform::write_file((dir_ / "notes.txt").string(), "b", page));
+    ASSERT_TRUE(platform::write_file((dir_ / "notes.txt").string(), "c", page_append));
+    EXPECT_EQ(read(dir_ / "notes.txt"), "bc");
+}
+
+// The program's data and cache folders: private whether made now or left open by an earlier version.
+TEST_F(WriteFileTest, PrivateFoldersAreMadeOrNarrowedTo0700) {
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const auto fresh = dir_ / "share" / "app.vantry.desktop" / "webview";
+    ASSERT_TRUE(platform::make_private_dir(fresh.string()));
+    for (auto p : {dir_ / "share", dir_ / "share" / "app.vantry.desktop", fresh}) EXPECT_EQ(mode(p), fs::perms::owner_all) << p;
+
+    const auto earlier = dir_ / "cache";
+    fs::create_directories(earlier);
+    fs::permissions(earlier, fs::perms(0755));
+    ASSERT_TRUE(platform::make_private_dir(earlier.string()));
+    EXPECT_EQ(mode(earlier), fs::perms::owner_all);
+
+    std::ofstream(dir_ / "a-file") << "x";
+    EXPECT_FALSE(platform::make_private_dir((dir_ / "a-file").string()));
+    fs::create_directory_symlink(earlier, dir_ / "a-link");
+    EXPECT_FALSE(platform::make_private_dir((dir_ / "a-link").string()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "context/config.h"
 #include "context/permission_table.h"
 #include "guard/protected_roots.h"
+#include "guard/write_rule.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -125,7 +126,6 @@ std::optional<std::string> normalize_path(std::string_view path) {
 FsScope::FsScope(const ScopeFolders& folders) {
     for (auto p : table::fs_allow()) compile(p, folders, allow_);
     for (auto p : table::fs_deny()) compile(p, folders, deny_);
-    for (auto p : table::fs_write_deny()) compile(p, folders, write_deny_);
     for (auto tree : guard::protected_trees()) {
         compile(tree, folders, deny_);
         compile(std::string(tree) + "/**", folders, deny_);
@@ -141,7 +141,7 @@ bool FsScope::permits(const std::string& normalized, Access access) const {
             if (match(p, 0, parts, 0)) return true;
         return false;
     };
-    return any(allow_) && !any(deny_) && (access == Access::read || !any(write_deny_));
+    return any(allow_) && !any(deny_);
 }
 
 Result<std::string> FsScope::check(std::string_view path, Access access) const {
@@ -150,6 +150,8 @@ Result<std::string> FsScope::check(std::string_view path, Access access) const {
     if (!norm || !permits(*norm, access)) return forbidden;
     auto real = platform::resolve_links(*norm);
     if (!real || !permits(*real, access)) return forbidden;
+    // Writes take the program's one rule besides the scope, on both forms of the path.
+    if (access == Access::write && (!guard::check_change(*norm) || !guard::check_change(*real))) return forbidden;
     return *real;
 }
 

@@ -39,7 +39,7 @@ public:
     };
 
 private:
-    std::vector<Pattern> allow_, deny_, write_deny_;
+    std::vector<Pattern> allow_, deny_;
 };
 
 }  // namespace vantry::context

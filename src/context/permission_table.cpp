@@ -190,26 +190,6 @@ constexpr std::string_view kFsDeny[] = {
 #endif
 };
 
-// What this system runs on its own: the session's start-up entries, the programs that open
-// each file type, user services, the shell's start files, keys and the user's own programs
-// folder. A page that could write these could start any program, so pages may read them but
-// never write them (the counterpart of the system folders on Windows). The start-at-log-on
-// service writes its own entry natively, not through the pages.
-constexpr std::string_view kFsWriteDeny[] = {
-#ifndef _WIN32
-    "$XDGCONFIG/autostart",      "$XDGCONFIG/autostart/**",  "$HOME/.config/autostart",
-    "$HOME/.config/autostart/**", "$XDGCONFIG/*mimeapps.list", "$HOME/.config/*mimeapps.list",
-    "$XDGDATA/applications",     "$XDGDATA/applications/**", "$HOME/.local/share/applications",
-    "$HOME/.local/share/applications/**", "$XDGCONFIG/systemd", "$XDGCONFIG/systemd/**",
-    "$HOME/.config/systemd",     "$HOME/.config/systemd/**", "$HOME/.ssh",
-    "$HOME/.ssh/**",             "$HOME/.local/bin",         "$HOME/.local/bin/**",
-    "$HOME/.gnupg",              "$HOME/.gnupg/**",          "$HOME/.bashrc",
-    "$HOME/.bash_profile",       "$HOME/.profile",           "$HOME/.zshrc",
-    "$HOME/.zprofile",           "$HOME/.xprofile",          "$HOME/.xsessionrc",
-    "$HOME/.pam_environment",
-#endif
-};
-
 constexpr UrlPattern kHttpAllow[] = {
     {"http", "127.0.0.1", "*"},
     {"http", "localhost", "*"},
@@ -221,7 +201,6 @@ std::span<const std::string_view> granted_commands() { return kCommands; }
 std::span<const std::string_view> granted_windows() { return kWindows; }
 std::span<const std::string_view> fs_allow() { return kFsAllow; }
 std::span<const std::string_view> fs_deny() { return kFsDeny; }
-std::span<const std::string_view> fs_write_deny() { return kFsWriteDeny; }
 std::span<const UrlPattern> http_allow() { return kHttpAllow; }
 
 }  // namespace vantry::context::table

@@ -15,8 +15,6 @@ std::span<const std::string_view> granted_windows();
 // number of levels. Allowed when one allow pattern matches and no deny pattern does.
 std::span<const std::string_view> fs_allow();
 std::span<const std::string_view> fs_deny();
-// Refused to the pages for writing only (reading stays as the allow list says).
-std::span<const std::string_view> fs_write_deny();
 
 // HTTP scope, carried by the grant of "plugin:http|fetch": scheme, host and port patterns
 // ("*" = any port, including none).

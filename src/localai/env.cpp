@@ -1,6 +1,7 @@
 #include "localai/env.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "platform/system_info.h"
 
@@ -9,6 +10,7 @@ namespace vantry::localai {
 LocalAiSources default_sources() {
     LocalAiSources s;
     s.engine.system = true;
+    s.engine.trusted = [](const std::string& path) { return platform::installed_by_root(path); };
     s.engine.zip = {std::string(ENGINE_ZIP_URL), ENGINE_ZIP_SIZE, std::string(ENGINE_ZIP_SHA256)};
     for (const auto& p : PROFILES) s.models.push_back({std::string(p.url), p.size, std::string(p.sha256)});
     return s;
@@ -50,6 +52,16 @@ void apply_env_overrides(LocalAiEnv& env, const json& o) {
         const auto& e = o["engine"];
         if (e.contains("system")) env.sources.engine.system = e["system"].get<bool>();
         if (e.contains("searchDirs")) env.sources.engine.search_dirs = e["searchDirs"].get<std::vector<std::string>>();
+        if (e.contains("trustedDirs")) {
+            auto dirs = e["trustedDirs"].get<std::vector<std::string>>();
+            env.sources.engine.trusted = [dirs, base = env.sources.engine.trusted](const std::string& path) {
+                for (const auto& d : dirs) {
+                    std::error_code ec;
+                    if (std::filesystem::canonical(d, ec) / std::filesystem::path(path).filename() == path) return true;
+                }
+                return base(path);
+            };
+        }
         env.sources.engine.zip = source_from(e, env.sources.engine.zip);
     }
     if (o.contains("models"))

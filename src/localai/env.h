@@ -28,6 +28,9 @@ struct FileSource {
 struct EngineSource {
     bool system = true;
     std::vector<std::string> search_dirs;  // system mode; empty means the absolute PATH folders
+    // Whether a found program (its canonical path) may be run: by default only one that root
+    // installed, so that nothing the user or a page can write is ever taken for the engine.
+    std::function<bool(const std::string&)> trusted;
     FileSource zip;                        // archive mode
 };
 
@@ -66,6 +69,7 @@ LocalAiSources default_sources();
 LocalAiEnv default_env(std::string data_dir, std::function<void(const json&)> emit);
 // Overrides from a JSON object (the test host's seams file): "dataDir", "engine"
 // {"system", "searchDirs", "url", "size", "sha256"}, "models" [{"url", "size", "sha256"}],
+// "trustedDirs" [folders whose programs count as installed by root: the tests' own engines],
 // "ramBytes" (null: the query fails), "freeBytes", "cpuName", "waitsMs" {name: ms}.
 void apply_env_overrides(LocalAiEnv& env, const json& overrides);
 

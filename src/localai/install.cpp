@@ -28,21 +28,23 @@ Status verify(const LocalAiEnv& env, const fs::path& file, std::string_view expe
     return ok_status();
 }
 
-std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs) {
+std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs,
+                                          const std::function<bool(const std::string&)>& trusted) {
     for (const auto& dir : search_dirs) {
         if (dir.empty() || dir[0] != '/') continue;
         fs::path candidate = fs::path(dir) / std::string(SYSTEM_ENGINE_PROGRAM);
         if (!platform::is_executable_file(candidate.string())) continue;
         std::error_code ec;
         auto canonical = fs::canonical(candidate, ec);
-        if (!ec) return canonical;
+        // An untrusted one is passed over, never run; a later folder may still hold the system's.
+        if (!ec && trusted && trusted(canonical.string())) return canonical;
     }
     return std::nullopt;
 }
 
 std::optional<fs::path> locate_system_engine(const LocalAiEnv& env) {
     auto dirs = env.sources.engine.search_dirs.empty() ? platform::absolute_path_dirs() : env.sources.engine.search_dirs;
-    return find_system_engine(dirs);
+    return find_system_engine(dirs, env.sources.engine.trusted);
 }
 
 }  // namespace imp

@@ -2,6 +2,7 @@
 // removing the whole folder.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,9 +29,10 @@ Status verify(const LocalAiEnv& env, const fs::path& file, std::string_view expe
 // Unpacks every file of the archive flat into `dest` (emptied first).
 Status extract_engine(const fs::path& archive, const fs::path& dest);
 // The system's llama-server: the canonical path of the first executable regular file of that
-// name in the search folders (only absolute ones).
-std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs);
-// The system's llama-server in the environment's search folders.
+// name in the search folders (only absolute ones) that `trusted` accepts.
+std::optional<fs::path> find_system_engine(const std::vector<std::string>& search_dirs,
+                                          const std::function<bool(const std::string&)>& trusted);
+// The system's llama-server in the environment's search folders, as its trust rule accepts it.
 std::optional<fs::path> locate_system_engine(const LocalAiEnv& env);
 }  // namespace imp
 

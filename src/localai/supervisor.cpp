@@ -11,6 +11,7 @@
 #include "platform/child_capture.h"
 #include "platform/file_handle.h"
 #include "platform/http_client.h"
+#include "platform/listener.h"
 #include "platform/system_info.h"
 #include "util/text.h"
 
@@ -139,11 +140,18 @@ Attempt spawn_and_wait(LocalAiState& state, const fs::path& ai, const fs::path& 
 
     auto started = Clock::now();
     for (;;) {
+        bool impostor = false;
         if (healthy(port.value(), env.waits.health_request)) {
-            // Found alive: the idle time counts from here, not from the spawn.
+            // Whoever answered must be our own child, alone on the port: a process that took the
+            // port first would otherwise be handed the key and the documents.
             std::lock_guard lock(state.server_mu);
-            if (state.server.get() == ours) state.server->last_used = env.now();
-            return {port.value()};
+            if (state.server.get() == ours && !state.server->child->exited() &&
+                platform::sole_listener(state.server->child->pid(), port.value())) {
+                // Found alive: the idle time counts from here, not from the spawn.
+                state.server->last_used = env.now();
+                return {port.value()};
+            }
+            impostor = true;
         }
         bool held = false, alive = false;
         {
@@ -151,7 +159,7 @@ Attempt spawn_and_wait(LocalAiState& state, const fs::path& ai, const fs::path& 
             held = state.server.get() == ours;
             alive = held && !state.server->child->exited();
         }
-        if (alive && Clock::now() - started <= env.waits.health_limit) {
+        if (!impostor && alive && Clock::now() - started <= env.waits.health_limit) {
             std::this_thread::sleep_for(env.waits.health_poll);
             continue;
         }

@@ -2,12 +2,14 @@
 
 #include "extract/excerpts.h"
 #include "main/blocking.h"
+#include "main/read_scope.h"
 
 namespace vantry {
 
 void arm_extract_text_excerpts(fw::App& app, const fw::Invocation& inv) {
     auto paths = cmd::arg<std::vector<std::string>>(inv, "paths");
     if (!paths) return inv.reject(paths.error());
+    if (auto s = all_absolute(paths.value()); !s) return inv.reject(s.error());
     auto max_chars = cmd::arg<uint64_t>(inv, "maxChars");
     if (!max_chars) return inv.reject(max_chars.error());
     auto ocr = cmd::opt_arg<bool>(inv, "ocr");
@@ -15,9 +17,14 @@ void arm_extract_text_excerpts(fw::App& app, const fw::Invocation& inv) {
     cmd::answer_from_blocking_pool(
         app, inv, "Extraction interrompue: ",
         [paths = std::move(paths).value(), max_chars = max_chars.value(), ocr = ocr.value().value_or(false)]() -> Result<json> {
+            // Paths outside the read scope are skipped, as missing files are.
+            ReadScope scope;
+            std::vector<std::string> readable;
+            for (const auto& p : paths)
+                if (scope.permits(p)) readable.push_back(p);
             json out = json::array();
             extract::Extraction x{extract::document_workers()};
-            for (auto& e : extract::extract_text_excerpts(x, paths, max_chars, ocr)) out.push_back(extract::to_json(e));
+            for (auto& e : extract::extract_text_excerpts(x, readable, max_chars, ocr)) out.push_back(extract::to_json(e));
             return out;
         });
 }

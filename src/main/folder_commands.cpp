@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "guard/guard.h"
+#include "guard/write_rule.h"
+#include "main/read_scope.h"
 #include "mv/mv.h"
 #include "names/names.h"
 #include "platform/fs.h"
@@ -40,7 +41,7 @@ std::string time_text(int64_t sec) {
 Result<std::vector<std::string>> create_folder_structure(const std::string& base_path,
                                                          const std::vector<FolderNode>& folders) {
     auto& fs = platform::fs();
-    if (auto g = guard::check(base_path); !g) return Err{g.error()};
+    if (auto g = guard::check_change(base_path); !g) return Err{g.error()};
     auto split = split_last(base_path);
     if (!split) return Err{"invalid_name"};
     auto clean = names::safe_component(split->name);
@@ -75,6 +76,8 @@ Status create_folders(const std::string& parent, const std::vector<FolderNode>& 
         auto clean = names::safe_component(p.node->name);
         if (!clean) continue;
         std::string folder = mv::join(p.parent, *clean);
+        // Inside a folder just made, only a hidden name can meet the write rule (under home).
+        if (clean->front() == '.' && !guard::check_change(folder)) continue;
         // The parent was made just before: one folder per call keeps a deep tree linear.
         auto made_now = fs.make_dir_new(folder);
         if (!made_now) return Err{"create_failed:" + made_now.error()};
@@ -92,7 +95,8 @@ Status create_folders(const std::string& parent, const std::vector<FolderNode>& 
 
 Result<std::vector<FileSystemItem>> read_directory(const std::string& path) {
     auto& fs = platform::fs();
-    auto a = fs.attributes(path);
+    // Outside the pages' read scope reads as missing.
+    auto a = ReadScope().permits(path) ? fs.attributes(path) : Result<platform::Attr>(Err{""});
     if (!a) return Err{"Le chemin n'existe pas: " + path};
     if (!a.value().is_dir) return Err{"Le chemin n'est pas un dossier: " + path};
     auto names = fs.list_dir(path);
@@ -130,7 +134,7 @@ Result<std::vector<FileSystemItem>> read_directory(const std::string& path) {
 
 Status move_to_trash(const std::string& path) {
     auto& fs = platform::fs();
-    if (auto g = guard::check(path); !g) return Err{g.error()};
+    if (auto g = guard::check_change(path, guard::Change::source); !g) return Err{g.error()};
     if (!fs.own_attributes(path)) return Err{"not_found"};
     if (auto t = fs.trash(path); !t) return Err{"trash_failed:" + t.error()};
     return ok_status();
@@ -138,7 +142,7 @@ Status move_to_trash(const std::string& path) {
 
 bool remove_dir_if_empty(const std::string& path) {
     auto& fs = platform::fs();
-    if (!guard::check(path)) return false;
+    if (!guard::check_change(path, guard::Change::source)) return false;
     auto a = fs.attributes(path);
     if (!a || !a.value().is_dir) return false;
     return static_cast<bool>(fs.remove_empty_dir(path));

@@ -13,8 +13,8 @@ namespace vantry {
 // "create_failed:<reason>".
 Result<std::vector<std::string>> create_folder_structure(const std::string& base_path,
                                                          const std::vector<FolderNode>& folders);
-// Depth first in list order, each folder listed before its subfolders; a refused name skips
-// its whole subtree.
+// Depth first in list order, each folder listed before its subfolders; a refused name (one the
+// write rule refuses too) skips its whole subtree.
 Status create_folders(const std::string& parent, const std::vector<FolderNode>& nodes,
                       std::vector<std::string>& made);
 

@@ -13,11 +13,15 @@
 #include "context/application_context.h"
 #include "context/config.h"
 #include "extract/worker_pool.h"
+#include "guard/write_rule.h"
+#include "localai/folder.h"
 #include "localai/supervisor.h"
 #include "main/dispatch.h"
 #include "main/localai_commands.h"
 #include "main/plugins.h"
 #include "main/updater_cleanup.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace vantry {
@@ -73,6 +77,20 @@ void on_second_instance(fw::App& app, const std::vector<std::string>&, const std
 
 void quit_app(fw::App& app) { app.exit(0); }
 
+namespace {
+
+// What no page may change: the program file's folder, the local AI folder and the web view's.
+void record_program_folders(const localai::LocalAiEnv& env) {
+    const std::string id(context::kIdentifier);
+    std::string program = platform::executable_path();
+    program = program.substr(0, program.find_last_of('/'));
+    std::vector<std::string> folders{program, platform::webview_data_dir(id), platform::app_cache_dir(id) + "/webview"};
+    if (auto ai = localai::imp::ai_dir(env)) folders.push_back(ai.value().string());
+    guard::set_program_folders(std::move(folders));
+}
+
+}  // namespace
+
 std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
                                           const context::EmbeddedFileTable& files,
                                           const std::function<void(localai::LocalAiEnv&)>& adjust_local_ai,
@@ -81,7 +99,9 @@ std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
     for (auto& p : framework_plugins()) builder.plugin(std::move(p));
     builder.manage<autosort::AutoSortState>(std::make_shared<autosort::AutoSortState>());
     auto event_target = std::make_shared<std::atomic<fw::App*>>(nullptr);
-    builder.manage<localai::LocalAiState>(make_local_ai_state(event_target, adjust_local_ai));
+    auto local_ai = make_local_ai_state(event_target, adjust_local_ai);
+    record_program_folders(local_ai->env);
+    builder.manage<localai::LocalAiState>(local_ai);
     builder.manage<StartupThreads>(std::make_shared<StartupThreads>());
     builder.setup(app_setup);
     builder.command_handler(dispatch_command);

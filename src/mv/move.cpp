@@ -1,4 +1,5 @@
 #include "guard/guard.h"
+#include "guard/write_rule.h"
 #include "mv/mv.h"
 #include "platform/fs.h"
 #include "util/text.h"
@@ -74,8 +75,8 @@ Result<std::string> copy_then_swap(const std::string& from, const std::string& t
 
 Result<std::string> move_file_safe(const std::string& from, const std::string& to,
                                    const std::optional<std::string>& root) {
-    if (auto g = guard::check(from); !g) return Err{g.error()};
-    if (auto g = guard::check(to); !g) return Err{g.error()};
+    if (auto g = guard::check_change(from, guard::Change::source); !g) return Err{g.error()};
+    if (auto g = guard::check_change(to); !g) return Err{g.error()};
     return move_path_in(from, to, root);
 }
 

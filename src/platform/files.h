@@ -36,6 +36,9 @@ Result<std::vector<DirEntry>> list_dir(const std::string& path);
 // `no_links`: no name along the path may be a symbolic link (the pages' files, whose paths
 // were checked with their links resolved).
 Status make_dir(const std::string& path, bool recursive, bool no_links = false);
+// A folder only this user may enter: its missing parents and itself are made 0700, and an
+// existing one of ours is narrowed to 0700 (what earlier versions made more open).
+Status make_private_dir(const std::string& path);
 // Replaces the target whole: the copy is written beside it under a temporary name and renamed
 // over it once complete. Only regular files are copied, never a file onto itself.
 Status copy_file(const std::string& from, const std::string& to, bool no_links = false);

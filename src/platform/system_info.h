@@ -21,5 +21,8 @@ bool random_bytes(void* buf, size_t n);
 std::vector<std::string> absolute_path_dirs();
 // True for a regular file (links followed) that this user may execute.
 bool is_executable_file(const std::string& path);
+// True when the file, with its links resolved, and every folder above it belong to root and
+// neither their group nor others may write them: only such a program is the system's.
+bool installed_by_root(const std::string& path);
 
 }  // namespace vantry::platform

@@ -131,8 +131,11 @@ export function filterDocsByPerson(docs: readonly LibraryDocument[], person: str
   return docs.filter((d) => !d.facts.person || personKey(d.facts.person) === key);
 }
 
-export function bundleFileName(index: number, doc: LibraryDocument): string {
-  return `${String(index + 1).padStart(2, "0")} – ${doc.name}`;
+/** The copy's name in the bundle folder; null when the stored name is not one plain name (it would climb out of the folder). */
+export function bundleFileName(index: number, doc: LibraryDocument): string | null {
+  const name = doc.name;
+  if (!name || name === "." || name === ".." || /[/\\\0]/.test(name)) return null;
+  return `${String(index + 1).padStart(2, "0")} – ${name}`;
 }
 
 /** The bundle's folder: Documents (else the home folder) / cleaned root text / cleaned title, person and local date. */
@@ -162,7 +165,9 @@ export async function prepareBundle(lines: readonly BundleLine[], bundle: Docume
   const failed: LibraryDocument[] = [];
   for (const [i, doc] of docs.entries()) {
     try {
-      await fs.copyFile(doc.path, joinPath(folder, bundleFileName(i, doc)));
+      const name = bundleFileName(i, doc);
+      if (!name) throw new Error(`not a plain file name: ${doc.name}`);
+      await fs.copyFile(doc.path, joinPath(folder, name));
       copied++;
     } catch (error) {
       console.error("Copie impossible :", doc.path, error);

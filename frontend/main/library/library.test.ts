@@ -200,6 +200,14 @@ describe("bundles and people", () => {
   it("numbers copies from 01", () => {
     expect([bundleFileName(0, doc("a.pdf")), bundleFileName(11, doc("b.pdf"))]).toEqual(["01 – a.pdf", "12 – b.pdf"]);
   });
+
+  it.each([["../../.bashrc"], ["sub/a.pdf"], ["..\\a.pdf"], [".."], ["."], [""], ["a\0.pdf"]])("refuses the stored name %j", (name) => {
+    expect(bundleFileName(0, doc(name))).toBeNull();
+  });
+
+  it.each([["..a.pdf"], ["Téléchargement.pdf"], [".note"]])("keeps the plain name %j", (name) => {
+    expect(bundleFileName(0, doc(name))).toBe(`01 – ${name}`);
+  });
 });
 
 describe("retention and dates", () => {

@@ -31,6 +31,22 @@ Result<std::string> scoped(const Invocation& inv, std::string_view key, const Pa
     return scope(path.value(), write);
 }
 
+// The copy's target keeps its own name in its (resolved) folder: a link already there is
+// replaced by the copy, never written through.
+Result<std::string> copy_target(const Invocation& inv, const PathCheck& scope) {
+    auto checked = scoped(inv, "toPath", scope, true);
+    if (!checked) return checked;
+    std::string path = cmd::arg<std::string>(inv, "toPath").value();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return checked;
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return checked;
+    auto folder = scope(slash == 0 ? std::string("/") : path.substr(0, slash), true);
+    if (!folder) return Err{folder.error()};
+    return (folder.value() == "/" ? "" : folder.value()) + "/" + name;
+}
+
 bool writes(std::string_view command) { return command == "mkdir" || command == "write_text_file"; }
 
 Result<json> done(const Status& st) {
@@ -44,7 +60,7 @@ Result<json> run_fs_command(std::string_view command, const Invocation& inv, con
     if (command == "copy_file") {
         auto from = scoped(inv, "fromPath", scope);
         if (!from) return Err{from.error()};
-        auto to = scoped(inv, "toPath", scope, true);
+        auto to = copy_target(inv, scope);
         if (!to) return Err{to.error()};
         return done(platform::copy_file(from.value(), to.value(), true));
     }

@@ -57,10 +57,12 @@ public:
     Status finish() {
         auto comment = check_.finish(whole_);
         if (!comment) return Err{comment.error()};
-        // An old signed build offered under a newer version would otherwise install.
+        // An old signed build offered under a newer version would otherwise install: the
+        // release signing names exactly the version, and nothing else is taken.
+        if (comment.value() == "vantry " + version_) return ok_status();
         if (auto v = signed_version(comment.value()); v && *v != version_)
             return Err{"the update package is version " + *v + ", not the offered " + version_};
-        return ok_status();
+        return Err{"the update package's signed comment does not name the offered version " + version_};
     }
 
     bool is_program() const { return head_ == "\x7f" "ELF"; }

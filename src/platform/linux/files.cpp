@@ -228,6 +228,21 @@ Status make_dir(const std::string& path, bool recursive, bool no_links) {
     return ok_status();
 }
 
+Status make_private_dir(const std::string& path) {
+    if (path.empty() || path[0] != '/') return failure("failed to create directory", path, EINVAL);
+    std::string cur;
+    for (auto& part : split(path)) {
+        cur += "/" + part;
+        if (::mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return failure("failed to create directory", path, errno);
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return failure("failed to create directory", path, errno);
+    if (!S_ISDIR(st.st_mode)) return failure("failed to create directory", path, ENOTDIR);
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+        return failure("failed to create directory", path, errno);
+    return ok_status();
+}
+
 Status copy_file(const std::string& from, const std::string& to, bool no_links) {
     // Non-blocking open, then only regular files: a FIFO without a writer would block the open.
     Fd in{open_maybe_no_links(from, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, no_links)};
@@ -299,29 +314,37 @@ Result<std::string> read_file(const std::string& path, bool no_links) {
 namespace {
 
 // A whole new file beside the target, flushed, then renamed over it: a failure at any point
-// leaves the earlier file as it was.
-Status replace_file(const std::string& path, std::string_view data) {
+// leaves the earlier file as it was. The temporary file and the rename are made relative to the
+// folder opened once (without links for the pages), so a link swapped in meanwhile changes nothing.
+Status replace_file(const std::string& path, std::string_view data, bool no_links) {
     std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {  // write through a link, as a plain write would
-        target = real;
-        std::free(real);
+    if (!no_links) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {  // write through a link, as a plain write would
+            target = real;
+            std::free(real);
+        }
     }
+    const std::string name = target.substr(target.find_last_of('/') + 1);
+    Fd dir{no_links ? open_no_links(parent_of(target), O_PATH | O_DIRECTORY)
+                    : ::open(parent_of(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return failure("failed to open file at path:", path, errno);
     struct stat st{};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
-    const std::string tmp = join(parent_of(target), "." + target.substr(target.find_last_of('/') + 1) + ".vantry-write-" + random_suffix(6));
+    if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failure("failed to open file at path:", path, errno);
+    if (!S_ISREG(st.st_mode)) return Err{"failed to open file at path: " + path + ": not a regular file"};
+    const std::string tmp = "." + name + ".vantry-write-" + random_suffix(6);
     {
-        Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        Fd out{::openat(dir.fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
         if (out.fd < 0) return failure("failed to open file at path:", path, errno);
-        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
+        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, st.st_mode & 07777) == 0 && ::fsync(out.fd) == 0;
         int err = errno;
         if (!ok) {
-            ::unlink(tmp.c_str());
+            ::unlinkat(dir.fd, tmp.c_str(), 0);
             return failure("failed to write file at path:", path, err);
         }
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (::renameat(dir.fd, tmp.c_str(), dir.fd, name.c_str()) != 0) {
         int err = errno;
-        ::unlink(tmp.c_str());
+        ::unlinkat(dir.fd, tmp.c_str(), 0);
         return failure("failed to write file at path:", path, err);
     }
     return ok_status();
@@ -331,13 +354,17 @@ Status replace_file(const std::string& path, std::string_view data) {
 
 Status write_file(const std::string& path, std::string_view data, WriteOptions o) {
     // Replacing an existing file never truncates it first.
-    if (!o.append && !o.create_new && path_exists(path)) return replace_file(path, data);
+    if (!o.append && !o.create_new && path_exists(path)) return replace_file(path, data, o.no_links);
     int flags = O_WRONLY | O_CLOEXEC;
     if (o.create_new) flags |= O_CREAT | O_EXCL;
     else if (o.create) flags |= O_CREAT;
     flags |= o.append ? O_APPEND : O_TRUNC;
     Fd out{open_maybe_no_links(path, flags, 0666, o.no_links)};
     if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+    // A hard link is another name of the same file, perhaps one that is never to be changed.
+    struct stat st{};
+    if (o.append && (::fstat(out.fd, &st) != 0 || st.st_nlink > 1))
+        return Err{"failed to open file at path: " + path + ": the file has more than one link"};
     if (!write_all(out.fd, data)) return failure("failed to write file at path:", path, errno);
     return ok_status();
 }

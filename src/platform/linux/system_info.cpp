@@ -74,4 +74,18 @@ bool is_executable_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+bool installed_by_root(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return false;
+    std::string p(real);
+    std::free(real);
+    for (;;) {
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+        if (p == "/") return true;
+        auto slash = p.find_last_of('/');
+        p = slash == 0 ? "/" : p.substr(0, slash);
+    }
+}
+
 }  // namespace vantry::platform

@@ -6,6 +6,7 @@
 #include "framework/protocol.h"
 #include "framework/backends/gtk/gtk_internal.h"
 #include "framework/backends/gtk/gtk_tray.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -116,6 +117,9 @@ void GtkBackend::make_web_context() {
     std::string id = ctx_ ? ctx_->identifier : "vantry";
     std::string data = webview_data_dir(id);
     std::string cache = app_cache_dir(id) + "/webview";
+    // Local storage holds the user's settings, history and library: no one else may read it.
+    for (const auto& dir : {app_local_data_dir(id), data, app_cache_dir(id), cache})
+        if (auto made = platform::make_private_dir(dir); !made) g_warning("%s", made.error().c_str());
     // One persistent data manager for every window: local storage survives restarts.
     g_autoptr(WebKitWebsiteDataManager) dm = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                    "base-cache-directory", cache.c_str(), nullptr);
