@@ -245,7 +245,6 @@ TEST_F(Supervisor, StartFailures) {
              stdfs::permissions(t.engine / "llama-server.exe", stdfs::perms(0755));
          },
          "start_failed:", 2, true},
->>>>>>> security
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
