@@ -30,8 +30,8 @@ namespace {
 class FsScopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vantry-scope-XXXXXX";
-        root = mkdtemp(tmpl);
+        std::string tmpl = (fsys::temp_directory_path() / "vantry-scope-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
         home = root + "/home/u";
         local = home + "/.local/share/app.vantry.desktop";
         fsys::create_directories(local + "/webview/Local Storage");
