@@ -11,7 +11,12 @@ export VANTRY_BUILD_DIR=${VANTRY_BUILD_DIR:-build}
 # test leaves behind is found (and removed on exit) even beside other runs on the machine.
 OUTER_TMP=${TMPDIR:-/tmp}
 RUN=$(mktemp -d) || exit 1
-trap 'rm -rf "$RUN"' EXIT
+finish() { # also on an interrupt or a time-out: end what the tests started, by pid
+  local pid
+  for pid in $(leftovers_processes "$RUN" "$RUN"); do kill -KILL "$pid" 2>/dev/null; done
+  rm -rf "$RUN"
+}
+trap finish EXIT
 LOGS=$RUN/logs
 mkdir "$LOGS"
 leftovers_list "$OUTER_TMP" >"$LOGS/before"
