@@ -2,6 +2,7 @@
 // pages in Debian's Chromium. Each host gets its own empty home folder.
 import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -43,7 +44,7 @@ export interface Host {
 // after its tests (e2e/cleanup.ts) even when a test failed or timed out, so a run leaves nothing.
 const madeDirs: string[] = [];
 const started = new Set<ChildProcess>();
-const openBrowsers = new Set<Browser>();
+const openBrowsers = new Set<{ close(): Promise<unknown> }>();
 
 /** A new folder in the temporary folder, removed after the file's tests. */
 export function tempDir(prefix: string): string {
@@ -58,6 +59,24 @@ export function ownProcess<T extends ChildProcess>(child: T): T {
   started.add(child);
   child.once("exit", () => started.delete(child));
   return child;
+}
+
+/** Closes `browser` (or a persistent context) after the file's tests if it is still open then. */
+export function ownBrowser<T extends Browser | BrowserContext>(browser: T): T {
+  openBrowsers.add(browser);
+  const forget = () => openBrowsers.delete(browser);
+  if ("contexts" in browser) (browser as Browser).on("disconnected", forget);
+  else (browser as BrowserContext).on("close", forget);
+  return browser;
+}
+
+/** A loopback port nobody listens on now, for a host that must keep its port across a restart. */
+export async function freePort(): Promise<number> {
+  const server = net.createServer();
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as net.AddressInfo;
+  await new Promise((resolve) => server.close(resolve));
+  return port;
 }
 
 /** Ends every process and browser the file started, then removes its folders. */
@@ -154,9 +173,7 @@ export function freshContext(browser: Browser, options?: Parameters<Browser["new
 }
 
 export async function launchBrowser(): Promise<Browser> {
-  const browser = await launchChromium();
-  openBrowsers.add(browser);
-  browser.on("disconnected", () => openBrowsers.delete(browser));
+  const browser = ownBrowser(await launchChromium());
   const plain = browser.newContext.bind(browser);
   plainContexts.set(browser, plain);
   browser.newContext = async (options) => {
