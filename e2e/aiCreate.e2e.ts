@@ -3,16 +3,15 @@
 // line, hostile folder names that must stay inside the project, and leaving mid-generation.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { parseFolderAnswer, parsePlan } from "../frontend/main/ai-create/parse";
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "../frontend/main/ai-create/prompts";
 import type { AIStructure } from "../frontend/main/ai-create/model";
-import { answerDialog, artifact, browser, BUILD_DIR, host, listing, openWindow, pageInvoke, tr, until, useHost, type Lang } from "./harness";
+import { answerDialog, artifact, browser, BUILD_DIR, host, listing, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang } from "./harness";
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-ai-create-"));
+const scratch = tempDir("vantry-ai-create-");
 const dataDir = path.join(scratch, "data");
 execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", path.join(dataDir, "ai")]);
 const engineDir = path.join(dataDir, "ai/engine/b12428-vulkan");

@@ -3,17 +3,16 @@
 // and an analysis with reading off that sends nothing.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, BUILD_DIR, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { artifact, BUILD_DIR, launchBrowser, openWindow, startHost, tempDir, until, type Host } from "./harness";
 import { textPdf } from "./pdf";
 import { answerDialog, holdCommand, makeHome, manifest, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
 const EMAIL = "jean.dupont@example.com";
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-ai-tidy-"));
+const scratch = tempDir("vantry-ai-tidy-");
 const ai = path.join(scratch, "data", "ai");
 execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", ai]);
 const engineDir = path.join(ai, "engine/b12428-vulkan");

@@ -1,10 +1,9 @@
 // Folder watching, scanning and hashing through the real core and the pages' channel.
 import { describe, expect, it } from "vitest";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
-import { browser, collectEvents, host, openWindow, pageInvoke, until, useHost } from "./harness";
+import { browser, collectEvents, host, openWindow, pageInvoke, tempDir, until, useHost } from "./harness";
 
 useHost();
 
@@ -13,7 +12,7 @@ const collectBatches = (page: Page) => collectEvents(page, "auto-sort:new-files"
 
 describe("auto-sort watcher", () => {
   it("reports a file written into a watched folder as one batch", async () => {
-    const zone = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-zone-"));
+    const zone = tempDir("vantry-zone-");
     fs.writeFileSync(path.join(zone, "already.txt"), "here before");
     const context = await browser.newContext();
     const { page } = await openWindow(host, context);
@@ -63,7 +62,7 @@ describe("auto-sort watcher and letter case", () => {
 
 describe("scans and hashes", () => {
   it("answers the four asynchronous commands", async () => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-scan-"));
+    const dir = tempDir("vantry-scan-");
     fs.writeFileSync(path.join(dir, "a.txt"), "abc");
     fs.mkdirSync(path.join(dir, "node_modules"));
     fs.writeFileSync(path.join(dir, "node_modules", "x.js"), "");

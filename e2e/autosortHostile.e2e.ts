@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { browser, collectEvents, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
+import { browser, collectEvents, filesUnder as walk, host, openWindow, ownProcess, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
 // Each row waits for real settling and, in ask mode, answers the offers one by one.
@@ -246,7 +246,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
 
   it("a file held open by a writer is not moved while open, and is placed whole after", async () => {
     const p = path.join(zone, "journal.txt");
-    const child = spawn("bash", ["-c", `exec 3>>"$1"; for i in 1 2 3 4 5 6 7; do echo "line $i" >&3; sleep 3; done`, "bash", p]);
+    const child = ownProcess(spawn("bash", ["-c", `exec 3>>"$1"; for i in 1 2 3 4 5 6 7; do echo "line $i" >&3; sleep 3; done`, "bash", p]));
     await sleep(5000);
     await advance(121_000);
     expect(fs.existsSync(p)).toBe(true);

@@ -4,16 +4,15 @@
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, BUILD_DIR, filesUnder as walk, host, openWindow, until, useHost } from "./harness";
+import { artifact, browser, BUILD_DIR, filesUnder as walk, host, openWindow, tempDir, until, useHost } from "./harness";
 import { loadModule } from "./bundle";
 
 vi.setConfig({ testTimeout: 180_000 });
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-placement-e2e-"));
+const scratch = tempDir("vantry-placement-e2e-");
 const ai = path.join(scratch, "data", "ai");
 execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", ai]);
 const standin = path.join(ai, "engine/b12428-vulkan");

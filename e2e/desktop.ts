@@ -1,11 +1,10 @@
 // Runs the real desktop program under a virtual display (Xvfb) for smoke tests.
 import { execFile, execFileSync, spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll } from "vitest";
-import { BUILD_DIR, until } from "./harness";
+import { BUILD_DIR, ownProcess, tempDir, until } from "./harness";
 
 const run = promisify(execFile);
 
@@ -16,9 +15,11 @@ export interface Display {
 
 export async function startDisplay(width = 1920, height = 1080): Promise<Display> {
   const fdRead = await new Promise<{ child: ChildProcess; name: string }>((resolve, reject) => {
-    const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
-      stdio: ["ignore", "ignore", "ignore", "pipe"],
-    });
+    const child = ownProcess(
+      spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
+        stdio: ["ignore", "ignore", "ignore", "pipe"],
+      }),
+    );
     let text = "";
     child.stdio[3]!.on("data", (d: Buffer) => {
       text += d.toString();
@@ -28,8 +29,13 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Display
   });
   return {
     name: fdRead.name,
+    // Awaits the exit: Xvfb removes its lock and socket only then.
     stop: async () => {
-      fdRead.child.kill("SIGTERM");
+      const { child } = fdRead;
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      const gone = new Promise((resolve) => child.once("exit", resolve));
+      child.kill("SIGTERM");
+      await gone;
     },
   };
 }
@@ -39,14 +45,9 @@ export interface Program {
   exited: Promise<number | null>;
 }
 
-// Homes made by this file's tests, removed when its display stops.
-const homes: string[] = [];
-
 /** An empty home: the program's first start, with the questionnaire. */
 export function freshHome(): string {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-desktop-"));
-  homes.push(home);
-  return home;
+  return tempDir("vantry-desktop-");
 }
 
 /** A home whose user is past the first start, chose this language and switched the welcome dialog off. */
@@ -73,7 +74,7 @@ export function seedLocal(home: string, values: Record<string, string>): void {
 }
 
 export function launch(display: Display, home: string, args: string[] = [], env: Record<string, string> = {}): Program {
-  const child = spawn(path.join(BUILD_DIR, "vantry"), args, {
+  const child = ownProcess(spawn(path.join(BUILD_DIR, "vantry"), args, {
     env: {
       ...process.env,
       DISPLAY: display.name,
@@ -87,7 +88,7 @@ export function launch(display: Display, home: string, args: string[] = [], env:
       ...env,
     },
     stdio: ["ignore", "ignore", process.env.VANTRY_E2E_VERBOSE ? "inherit" : "ignore"],
-  });
+  }));
   const exited = new Promise<number | null>((resolve) => child.on("exit", (code) => resolve(code)));
   return { child, exited };
 }
@@ -125,7 +126,6 @@ export function useDisplay(ready: (display: Display) => void): void {
   });
   afterAll(async () => {
     await display?.stop();
-    for (const home of homes.splice(0)) fs.rmSync(home, { recursive: true, force: true });
   });
 }
 

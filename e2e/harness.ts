@@ -2,6 +2,7 @@
 // pages in Debian's Chromium. Each host gets its own empty home folder.
 import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -39,9 +40,63 @@ export interface Host {
   stop(): Promise<void>;
 }
 
+// What a test file made in the temporary folder and the processes it started: removed and ended
+// after its tests (e2e/cleanup.ts) even when a test failed or timed out, so a run leaves nothing.
+const madeDirs: string[] = [];
+const started = new Set<ChildProcess>();
+const openBrowsers = new Set<{ close(): Promise<unknown> }>();
+
+/** A new folder in the temporary folder, removed after the file's tests. */
+export function tempDir(prefix: string): string {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  madeDirs.push(dir);
+  return dir;
+}
+
+/** Ends `child` after the file's tests if it is still running then. */
+export function ownProcess<T extends ChildProcess>(child: T): T {
+  if (child.exitCode !== null || child.signalCode !== null) return child;
+  started.add(child);
+  child.once("exit", () => started.delete(child));
+  return child;
+}
+
+/** Closes `browser` (or a persistent context) after the file's tests if it is still open then. */
+export function ownBrowser<T extends Browser | BrowserContext>(browser: T): T {
+  openBrowsers.add(browser);
+  const forget = () => openBrowsers.delete(browser);
+  if ("contexts" in browser) (browser as Browser).on("disconnected", forget);
+  else (browser as BrowserContext).on("close", forget);
+  return browser;
+}
+
+/** A loopback port nobody listens on now, for a host that must keep its port across a restart. */
+export async function freePort(): Promise<number> {
+  const server = net.createServer();
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as net.AddressInfo;
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+/** Ends every process and browser the file started, then removes its folders. */
+export async function cleanUp(): Promise<void> {
+  await Promise.all([...openBrowsers].map((b) => b.close().catch(() => undefined)));
+  await Promise.all(
+    [...started].map(
+      (child) =>
+        new Promise<void>((resolve) => {
+          child.once("exit", () => resolve());
+          if (!child.kill("SIGKILL") || child.exitCode !== null || child.signalCode !== null) resolve();
+        }),
+    ),
+  );
+  for (const dir of madeDirs.splice(0)) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+}
+
 export async function startHost(opts: { args?: string[]; home?: string; env?: Record<string, string> } = {}): Promise<Host> {
-  const home = opts.home ?? fs.mkdtempSync(path.join(os.tmpdir(), "vantry-e2e-"));
-  const child = spawn(path.join(BUILD_DIR, "vantry_test_host"), opts.args ?? [], {
+  const home = opts.home ?? tempDir("vantry-e2e-");
+  const child = ownProcess(spawn(path.join(BUILD_DIR, "vantry_test_host"), opts.args ?? [], {
     env: {
       ...process.env,
       HOME: home,
@@ -51,7 +106,7 @@ export async function startHost(opts: { args?: string[]; home?: string; env?: Re
       ...opts.env,
     },
     stdio: ["ignore", "pipe", "pipe"],
-  });
+  }));
   const exited = new Promise<number | null>((resolve) => child.on("exit", (code) => resolve(code)));
   child.stderr?.on("data", (d) => process.env.VANTRY_E2E_VERBOSE && process.stderr.write(d));
   const lines = readline.createInterface({ input: child.stdout! });
@@ -79,7 +134,7 @@ export async function startHost(opts: { args?: string[]; home?: string; env?: Re
     windows,
     window: async (label) => (await windows()).find((w) => w.label === label),
     stop: async () => {
-      if (child.exitCode === null) child.kill("SIGKILL");
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
       await exited;
     },
   };
@@ -118,7 +173,7 @@ export function freshContext(browser: Browser, options?: Parameters<Browser["new
 }
 
 export async function launchBrowser(): Promise<Browser> {
-  const browser = await launchChromium();
+  const browser = ownBrowser(await launchChromium());
   const plain = browser.newContext.bind(browser);
   plainContexts.set(browser, plain);
   browser.newContext = async (options) => {

@@ -3,9 +3,9 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import type { AddressInfo } from "node:net";
-import os from "node:os";
 import path from "node:path";
 import { afterAll } from "vitest";
+import { tempDir } from "./harness";
 
 export interface ModelSource {
   readonly model: Buffer;
@@ -54,7 +54,7 @@ export async function serveModel(size: number, byte: (i: number) => number): Pro
  * precise profile's model from `source`, 16 GiB of memory and plenty of disk.
  */
 export function localAISeams(prefix: string, source: ModelSource): { dataDir: string; seams: string } {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const scratch = tempDir(prefix);
   const bin = path.join(scratch, "bin");
   fs.mkdirSync(bin);
   fs.writeFileSync(path.join(bin, "llama-server"), "#!/bin/sh\nexit 0\n", { mode: 0o755 });

@@ -2,13 +2,12 @@
 // status and stop, against the stand-in installed into a scratch data folder.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { browser, BUILD_DIR, host, openWindow, pageInvoke, useHost } from "./harness";
+import { browser, BUILD_DIR, host, openWindow, pageInvoke, tempDir, useHost } from "./harness";
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-localai-server-"));
+const scratch = tempDir("vantry-localai-server-");
 const dataDir = path.join(scratch, "data");
 const ai = path.join(dataDir, "ai");
 execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", ai]);

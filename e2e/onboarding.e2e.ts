@@ -2,13 +2,12 @@
 // a test home with its own user folders, Chromium's storage emptied per test, the host's dialog
 // answers and window sizes, and the real Tidy and Create pages for the anchors.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { texts } from "../frontend/appShell/texts";
 import { TOUR_STEPS, type TourMode } from "../frontend/main/onboarding/tourSteps";
-import { artifact, freshContext, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { artifact, freshContext, launchBrowser, openWindow, startHost, tempDir, until, type Host } from "./harness";
 
 type Lang = "fr" | "en";
 const fill = (text: string, params: Record<string, string | number> = {}) =>
@@ -19,7 +18,7 @@ const tr = (lang: Lang, key: string, params?: Record<string, string | number>) =
 const PENDING_ANCHORS: Record<TourMode, Record<string, string>> = { ranger: {}, create: {} };
 
 function makeHome(withUserDirs: boolean): string {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-onb-"));
+  const home = tempDir("vantry-onb-");
   if (withUserDirs) {
     for (const d of ["Bureau", "Téléchargements", "Documents"]) fs.mkdirSync(path.join(home, d));
     fs.mkdirSync(path.join(home, ".config"), { recursive: true });

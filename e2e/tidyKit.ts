@@ -2,14 +2,13 @@
 // (dialogs, holding a command), and a SHA-256 manifest of a folder tree.
 import { createHash } from "node:crypto";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
-import { answerDialog as answerNextDialog, control, startHost, until, type Host } from "./harness";
+import { answerDialog as answerNextDialog, control, startHost, tempDir, until, type Host } from "./harness";
 
 export function makeHome(): string {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-tidy-"));
+  const home = tempDir("vantry-tidy-");
   for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d));
   return home;
 }

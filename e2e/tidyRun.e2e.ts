@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, settleUser, startHost, type Host } from "./harness";
+import { artifact, freePort, launchBrowser, openWindow, ownBrowser, settleUser, startHost, until, type Host } from "./harness";
 import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
@@ -72,16 +72,18 @@ describe("a kill in the middle", () => {
     const dl = path.join(home, "Downloads");
     writeTree(dl, Object.fromEntries(Array.from({ length: 200 }, (_, i) => [`f${i}.${i % 2 ? "jpg" : "pdf"}`, `content ${i}`])));
     const before = manifest(dl);
-    const port = 20000 + Math.floor(Math.random() * 20000);
+    const port = await freePort();
     const profile = fs.mkdtempSync(path.join(home, "profile-"));
     const start = () => startHost({ home, env: { VANTRY_TEST_HOST_PORT: String(port) } });
     const open = async (host: Host): Promise<{ context: BrowserContext; page: Page }> => {
-      const context = await chromium.launchPersistentContext(profile, {
-        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-        headless: true,
-        locale: "en-US",
-        args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-      });
+      const context = ownBrowser(
+        await chromium.launchPersistentContext(profile, {
+          executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+          headless: true,
+          locale: "en-US",
+          args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+        }),
+      );
       await context.addInitScript(settleUser);
       const w = (await host.windows()).find((x) => x.label === "main")!;
       const page = await context.newPage();

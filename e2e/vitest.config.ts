@@ -1,16 +1,34 @@
 import { defineConfig } from "vitest/config";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
+// Every browser test file has its own test host (its own port), home and browser, so those files
+// run side by side, on half the cores this process may use (each drives a browser and a native
+// process at once). The desktop files click by position after set waits, which a loaded machine
+// upsets, so they run one at a time after the browser files.
+const workers = Math.max(1, Math.floor(os.availableParallelism() / 2));
+
 export default defineConfig({
   test: {
     root: here,
-    include: ["**/*.e2e.ts"],
+    setupFiles: ["./cleanup.ts"],
     environment: "node",
     testTimeout: 60_000,
     hookTimeout: 60_000,
-    fileParallelism: false,
+    pool: "forks",
+    maxWorkers: workers,
+    projects: [
+      {
+        extends: true,
+        test: { name: "browser", include: ["*.e2e.ts"], fileParallelism: true, sequence: { groupOrder: 0 } },
+      },
+      {
+        extends: true,
+        test: { name: "desktop", include: ["desktop/*.e2e.ts"], fileParallelism: false, sequence: { groupOrder: 1 } },
+      },
+    ],
   },
 });

@@ -31,8 +31,8 @@ namespace {
 class FsScopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vantry-scope-XXXXXX";
-        root = mkdtemp(tmpl);
+        std::string tmpl = (fsys::temp_directory_path() / "vantry-scope-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
         home = root + "/home/u";
         // The write rule reads the user's folders from the environment, as the program does.
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})

@@ -22,7 +22,7 @@ namespace stdfs = std::filesystem;
 // A fresh folder under `base`, removed with everything in it at the end.
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string& base = "/tmp") {
+    explicit ScratchDir(const std::string& base = stdfs::temp_directory_path().string()) {
         std::string tmpl = base + "/vantry-fileops-XXXXXX";
         char* made = mkdtemp(tmpl.data());
         path_ = made ? made : "";

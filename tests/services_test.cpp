@@ -19,8 +19,8 @@ namespace {
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vantry-home-XXXXXX";
-        home = mkdtemp(tmpl);
+        std::string tmpl = (fsys::temp_directory_path() / "vantry-home-XXXXXX").string();
+        home = mkdtemp(tmpl.data());
         for (auto* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
             const char* v = getenv(name);
             saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);

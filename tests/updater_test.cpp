@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "framework/updater/minisign.h"
 #include "framework/updater/update.h"
@@ -36,8 +38,8 @@ int run(const std::string& command) { return std::system((command + " >/dev/null
 class UpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vantry-update-XXXXXX";
-        dir = mkdtemp(tmpl);
+        std::string tmpl = (fsys::temp_directory_path() / "vantry-update-XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
         ASSERT_EQ(run("minisign -G -W -p " + dir + "/a.pub -s " + dir + "/a.key"), 0) << "minisign is needed";
         ASSERT_EQ(run("minisign -G -W -p " + dir + "/b.pub -s " + dir + "/b.key"), 0);
         package = std::string("\x7f" "ELF", 4) + std::string(70000, 'p') + "new program";
@@ -341,8 +343,35 @@ TEST_F(UpdaterTest, DownloadStopsAtTheBoundAndLeavesNothingBehind) {
 }
 
 // Through the page service: the offer, and the download's events reach the calling window.
+namespace {
+
+// Points TMPDIR at `path` until the end of the scope.
+class TempDirOverride {
+public:
+    explicit TempDirOverride(const std::string& path) {
+        if (const char* v = std::getenv("TMPDIR")) saved_ = v;
+        setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TempDirOverride() {
+        if (saved_) setenv("TMPDIR", saved_->c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+    TempDirOverride(const TempDirOverride&) = delete;
+    TempDirOverride& operator=(const TempDirOverride&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+}  // namespace
+
 TEST_F(UpdaterTest, ServiceReportsDownloadEvents) {
     std::string good = sign(dir + "/pkg", "a");
+    // The verified package stays in an updater folder of the temporary folder until installed:
+    // this test's own, removed with the fixture.
+    const std::string tmp = dir + "/tmp";
+    fsys::create_directory(tmp);
+    TempDirOverride in_tmp(tmp);
     testkit::LoopbackServer server;
     server.route("/pkg", {200, "", package});
     json manifest = {{"version", "1.0.7"}, {"url", server.url("/pkg")}, {"signature", base64_encode(good)}};
@@ -372,6 +401,9 @@ TEST_F(UpdaterTest, ServiceReportsDownloadEvents) {
     EXPECT_EQ(total, package.size());
     EXPECT_EQ(received, package.size());
     EXPECT_TRUE(finished);
+    std::vector<fsys::path> kept(fsys::directory_iterator(tmp), fsys::directory_iterator{});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].filename().string().find("-updater-"), std::string::npos) << kept[0];
 }
 
 TEST(UpdateKey, TheBuildsKeyIsAMinisignPublicKey) {

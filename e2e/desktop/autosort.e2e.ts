@@ -4,7 +4,7 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { artifact, until } from "../harness";
+import { artifact, ownProcess, until } from "../harness";
 import { geometry, launch, newHome, seedLocal as seed, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 import { screenshotRegion } from "./screen";
 
@@ -36,7 +36,7 @@ describe("auto-sort in the desktop program", () => {
   it(
     "sorts at log-on with the window hidden, shows its card in the corner, and undoes from it",
     async () => {
-      const compositor = spawn("xcompmgr", [], { env: { ...process.env, DISPLAY: display.name }, stdio: "ignore" });
+      const compositor = ownProcess(spawn("xcompmgr", [], { env: { ...process.env, DISPLAY: display.name }, stdio: "ignore" }));
       const home = newHome();
       const zone = path.join(home, "Téléchargements");
       fs.mkdirSync(zone, { recursive: true });
@@ -80,7 +80,9 @@ describe("auto-sort in the desktop program", () => {
           // A live round with the real quiet delay: a burst, a download in progress, a file held open.
           const burst = 1000;
           for (let i = 0; i < burst; i++) fs.writeFileSync(path.join(zone, `b-${i}.pdf`), `%PDF burst ${i}`);
-          const holder = spawn("bash", ["-c", `exec 3>>"$1"; for i in 1 2 3 4 5; do echo "%PDF line $i" >&3; sleep 3; done`, "bash", path.join(zone, "held.pdf")]);
+          const holder = ownProcess(
+            spawn("bash", ["-c", `exec 3>>"$1"; for i in 1 2 3 4 5; do echo "%PDF line $i" >&3; sleep 3; done`, "bash", path.join(zone, "held.pdf")]),
+          );
           const part = path.join(zone, "dl.pdf.part");
           for (let i = 0; i < 5; i++) {
             fs.appendFileSync(part, `%PDF chunk ${i}\n`);

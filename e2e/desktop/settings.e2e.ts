@@ -6,7 +6,7 @@ import path from "node:path";
 import readline from "node:readline";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { artifact, BUILD_DIR, until } from "../harness";
+import { artifact, BUILD_DIR, ownProcess, until } from "../harness";
 import { geometry, launch, newHome, seedLocal, storedLocal, useDisplay, waitVisible, type Display, type Program } from "../desktop";
 import { meanBrightness, screenshot } from "./screen";
 import { CONTACT_EMAIL } from "../../frontend/main/shell/root/siteConfig";
@@ -33,12 +33,14 @@ async function firstLine(child: ChildProcess): Promise<string> {
 }
 
 beforeAll(async () => {
-  bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  bus = ownProcess(spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] }));
   address = (await firstLine(bus)).trim();
-  portal = spawn(path.join(BUILD_DIR, "vantry_desktop_probe"), ["portal", "0"], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
-    stdio: ["pipe", "pipe", "inherit"],
-  });
+  portal = ownProcess(
+    spawn(path.join(BUILD_DIR, "vantry_desktop_probe"), ["portal", "0"], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
+      stdio: ["pipe", "pipe", "inherit"],
+    }),
+  );
   portalLines = readline.createInterface({ input: portal.stdout! });
   await new Promise<void>((resolve) => portalLines.once("line", () => resolve()));
 });

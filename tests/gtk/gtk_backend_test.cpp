@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <libayatana-appindicator/app-indicator.h>
 
 #include "framework/window_events.h"
@@ -397,8 +398,34 @@ TEST(GtkWindows, WithoutWindowsOrTrayTheLoopEnds) {
     EXPECT_FALSE(ran_after);
 }
 
+namespace {
+// The tray writes its icon under the cache folder: a scratch one for the test, removed with its
+// contents and the variable restored at the end.
+class ScratchCacheHome {
+public:
+    ScratchCacheHome() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vantry-gtk-cache-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir_ = tmpl;
+        if (const char* v = std::getenv("XDG_CACHE_HOME")) saved_ = v;
+        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+    }
+    ~ScratchCacheHome() {
+        if (saved_) setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    ScratchCacheHome(const ScratchCacheHome&) = delete;
+    ScratchCacheHome& operator=(const ScratchCacheHome&) = delete;
+
+private:
+    std::string dir_;
+    std::optional<std::string> saved_;
+};
+}  // namespace
+
 TEST(GtkTray, MenuEntriesAndSeparatorReachTheOwningPage) {
-    setenv("XDG_CACHE_HOME", (std::filesystem::temp_directory_path() / "vantry-gtk-test-cache").c_str(), 1);
+    ScratchCacheHome cache;
     fw::TrayOptions spec;
     spec.id = "vantry-tray";
     spec.app_icon = true;

@@ -84,10 +84,17 @@ beforeAll(async () => {
     await new Promise((r) => setTimeout(r, 50));
   }
 });
-afterAll(() => {
-  server?.kill("SIGTERM");
+afterAll(async () => {
+  const child = server;
+  if (child && child.exitCode === null && child.signalCode === null) {
+    const gone = new Promise((resolve) => child.once("exit", resolve));
+    child.kill("SIGTERM");
+    await gone;
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
 });
 
+// Skipped when the stand-in is not built (the native build makes it).
 describe.skipIf(!present)("the model check at the stand-in", () => {
   it("20 uncertain documents make 12 checks, one at a time; the rest go to review", async () => {
     script([{ content: '{"client":"Dupont","type":null}', delayMs: 60 }]);

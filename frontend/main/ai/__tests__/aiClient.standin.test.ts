@@ -77,11 +77,15 @@ beforeAll(async () => {
   script([]);
   if (present) await startServer();
 });
-afterAll(() => stopServer());
+afterAll(async () => {
+  await stopServer();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
 
 const long = `facture ${"b".repeat(9000)}`;
 const overflow = { match: "facture", status: 400, body: '{"error":{"message":"the request exceeds the available context size"}}' };
 
+// Skipped when the stand-in is not built (the native build makes it).
 describe.skipIf(!present)("callAI at the stand-in", () => {
   it("sends the key only as the bearer header and reads the answer", async () => {
     script([{ content: "facture|logement|-|-|x|-|1" }]);
