@@ -36,7 +36,7 @@ describe("auto-sort watcher", () => {
 
 describe("auto-sort watcher and letter case", () => {
   it("reports files whose names differ from known ones by letter case alone", async () => {
-    const zone = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-zone-"));
+    const zone = tempDir("vantry-zone-");
     const context = await browser.newContext();
     try {
       fs.writeFileSync(path.join(zone, "b-6.pdf"), "here before");

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { artifact, freePort, launchBrowser, openWindow, ownBrowser, settleUser, startHost, until, type Host } from "./harness";
+import { artifact, freePort, launchBrowser, openWindow, ownBrowser, settleUser, startHost, type Host } from "./harness";
 import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
