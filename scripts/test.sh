@@ -11,6 +11,8 @@ export VANTRY_BUILD_DIR=${VANTRY_BUILD_DIR:-build}
 # test leaves behind is found (and removed on exit) even beside other runs on the machine.
 OUTER_TMP=${TMPDIR:-/tmp}
 RUN=$(mktemp -d) || exit 1
+# It stands in for the system's temporary folder, which tests that drop to another user use too.
+chmod 1777 "$RUN"
 finish() { # also on an interrupt or a time-out: end what the tests started, by pid
   local pid
   for pid in $(leftovers_processes "$RUN" "$RUN"); do kill -KILL "$pid" 2>/dev/null; done

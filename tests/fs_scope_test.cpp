@@ -15,12 +15,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "context/fs_scope.h"
 #include "framework/plugins/fs.h"
 #include "guard/write_rule.h"
 #include "platform/files.h"
 #include "service_harness.h"
+#include "support/user_folders.h"
 #include "util/base64.h"
 
 using namespace vantry;
@@ -35,13 +37,7 @@ protected:
         root = mkdtemp(tmpl.data());
         home = root + "/home/u";
         // The write rule reads the user's folders from the environment, as the program does.
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            if (const char* v = getenv(name)) saved_env[name] = v;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DATA_HOME");
-        saved_folders = guard::program_folders();
-        guard::set_program_folders({root + "/opt-vantry", local_of(home) + "/ai", local_of(home) + "/webview"});
+        user_folders.emplace(home, std::vector<std::string>{root + "/opt-vantry", local_of(home) + "/ai", local_of(home) + "/webview"});
         local = home + "/.local/share/app.vantry.desktop";
         fsys::create_directories(local + "/webview/Local Storage");
         fsys::create_directories(local + "/ai/engine");
@@ -63,17 +59,11 @@ protected:
         };
     }
     void TearDown() override {
-        guard::set_program_folders(saved_folders);
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            auto v = saved_env.find(name);
-            if (v != saved_env.end()) setenv(name, v->second.c_str(), 1);
-            else unsetenv(name);
-        }
+        user_folders.reset();
         fsys::remove_all(root);
     }
     static std::string local_of(const std::string& home) { return home + "/.local/share/app.vantry.desktop"; }
-    std::map<std::string, std::string> saved_env;
-    std::vector<std::string> saved_folders;
+    std::optional<vantry::testing_fs::ScopedUserFolders> user_folders;
     void link(const std::string& target, const std::string& at) { fsys::create_symlink(target, at); }
 
     std::string root, home, local;

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "fs_test_support.h"
 #include "guard/write_rule.h"
 #include "main/dispatch.h"
 #include "main/plugins.h"
 #include "service_harness.h"
+#include "support/user_folders.h"
 
 using namespace vantry;
 using namespace vantry::testing_fs;
@@ -19,13 +21,7 @@ namespace {
 class PageWrites : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            if (const char* v = std::getenv(name)) saved_env_[name] = v;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DATA_HOME");
-        saved_folders_ = guard::program_folders();
-        guard::set_program_folders({prog, ai, data + "/webview", home + "/.cache/app.vantry.desktop/webview"});
+        folders_.emplace(home, std::vector<std::string>{prog, ai, data + "/webview", home + "/.cache/app.vantry.desktop/webview"});
         write_file(engine, "engine");
         write_file(engine_dir + "/engine.ok", "b12428-vulkan");
         write_file(prog + "/vantry", "program");
@@ -34,14 +30,7 @@ protected:
         write_file(home + "/Documents/evil.sh", "#!/bin/sh\ntouch " + marker + "\n");
         write_file(home + "/Documents/notes.txt", "notes");
     }
-    void TearDown() override {
-        guard::set_program_folders(saved_folders_);
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            auto v = saved_env_.find(name);
-            if (v != saved_env_.end()) setenv(name, v->second.c_str(), 1);
-            else unsetenv(name);
-        }
-    }
+    void TearDown() override { folders_.reset(); }
     Result<json> call(const std::string& name, json args) { return testkit::call(*app_, name, std::move(args)); }
 
     ScratchDir dir_;
@@ -60,8 +49,7 @@ protected:
     }();
 
 private:
-    std::map<std::string, std::string> saved_env_;
-    std::vector<std::string> saved_folders_;
+    std::optional<ScopedUserFolders> folders_;
 };
 
 std::string fs_refusal(const std::string& path) { return "forbidden path: " + path; }

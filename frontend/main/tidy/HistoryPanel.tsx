@@ -1,8 +1,9 @@
 // The collapsible history box of the Tidy and Create pages. Starts closed; open, its rows
-// scroll within 200 px and the box brings itself into view.
+// scroll within 200 px and the box brings itself into view. No toast covers it: its rows undo.
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
+import { TOAST_AVOID } from "../shell/kit/toastPlace";
 
 export interface HistoryPanelProps {
   count: number;
@@ -20,7 +21,7 @@ export function HistoryPanel({ count, children, className }: HistoryPanelProps) 
   }, [open]);
 
   return (
-    <div ref={box} data-tour="history" className={mergeClassNames("rounded-xl border border-border bg-card", className)}>
+    <div ref={box} {...TOAST_AVOID} data-tour="history" className={mergeClassNames("rounded-xl border border-border bg-card", className)}>
       <button
         type="button"
         aria-expanded={open}
