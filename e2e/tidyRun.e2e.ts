@@ -159,7 +159,7 @@ describe("hostile names, intruders and changes before undo", () => {
     await context.close();
   });
 
-  it("a file appearing at a planned target: one failure, the intruder and the source untouched", async () => {
+  it("a file appearing at a planned target: the intruder untouched, the file under the next free name", async () => {
     const dl = path.join(tidy.home, "Downloads");
     fs.rmSync(dl, { recursive: true, force: true });
     // The images rule goes first, so the first move is a.jpg into Images.
@@ -172,10 +172,10 @@ describe("hostile names, intruders and changes before undo", () => {
     await waitHeld(tidy.host);
     fs.writeFileSync(path.join(dl, "Images", "a.jpg"), "INTRUDER");
     await releaseCommand(tidy.host);
-    await page.getByText("1 file(s) organized. 1 failure(s).").waitFor();
-    expect(Object.keys(manifest(dl)).sort()).toEqual(["Documents", "Documents/c.pdf", "Images", "Images/a.jpg", "a.jpg"]);
+    await page.getByText("2 file(s) organized successfully.").waitFor();
+    expect(Object.keys(manifest(dl)).sort()).toEqual(["Documents", "Documents/c.pdf", "Images", "Images/a (1).jpg", "Images/a.jpg"]);
     expect(fs.readFileSync(path.join(dl, "Images", "a.jpg"), "utf8")).toBe("INTRUDER");
-    expect(fs.readFileSync(path.join(dl, "a.jpg"), "utf8")).toBe("A");
+    expect(fs.readFileSync(path.join(dl, "Images", "a (1).jpg"), "utf8")).toBe("A");
     await context.close();
   });
 
