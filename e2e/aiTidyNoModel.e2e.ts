@@ -13,7 +13,7 @@ const bin = path.join(home, "system-bin");
 fs.mkdirSync(bin);
 fs.writeFileSync(path.join(bin, "llama-server"), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
 const seams = path.join(home, "seams.json");
-fs.writeFileSync(seams, JSON.stringify({ dataDir: path.join(home, "data"), engine: { system: true, searchDirs: [bin] } }));
+fs.writeFileSync(seams, JSON.stringify({ dataDir: path.join(home, "data"), engine: { system: true, searchDirs: [bin], trustedDirs: [bin] } }));
 useHost({ home, args: ["--local-ai-seams", seams] });
 
 describe("AI-assisted tidy without the local model", () => {

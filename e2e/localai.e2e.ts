@@ -26,10 +26,12 @@ describe("local AI runtime from a page", () => {
 
     const status = (await pageInvoke(page, "local_ai_status")).ok as Record<string, unknown>;
     expect(Object.keys(status)).toEqual([
-      "engineReady", "modelReady", "running", "port", "modelName", "profile", "profiles", "diskBytes",
+      "engineReady", "engineAvailable", "modelReady", "running", "port", "modelName", "profile", "profiles", "diskBytes",
       "remainingBytes", "totalRamGb", "freeDiskGb", "minRamGb", "minDiskGb", "gpu", "cpuName",
     ]);
     expect(status.remainingBytes).toBe(SIZE);
+    // The stand-in llama-server sits in a trusted folder: an engine can run before any install.
+    expect([status.engineReady, status.engineAvailable]).toEqual([false, true]);
     expect(status.cpuName).toBe("Test CPU");
 
     source.stallAt = 1024 * 1024;

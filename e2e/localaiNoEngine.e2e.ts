@@ -17,7 +17,7 @@ const dataDir = path.join(scratch, "data");
 const seams = path.join(scratch, "seams.json");
 fs.writeFileSync(
   seams,
-  JSON.stringify({ dataDir, engine: { system: true, searchDirs: [bin] }, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }),
+  JSON.stringify({ dataDir, engine: { system: true, searchDirs: [bin], trustedDirs: [bin] }, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }),
 );
 const home = makeHome();
 useHost({ home, args: ["--local-ai-seams", seams] });
