@@ -74,8 +74,14 @@ describe("settings", () => {
     await dialog.getByText(tr("fr", "settingsContentCache", { n: 0 })).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("vantry_content_cache"))).toBeNull();
 
+    // The install opens on the computer's own engine: the choice of a model where a trusted
+    // llama-server is installed, else what to install.
     await dialog.getByRole("button", { name: tr("fr", "settingsLocalAiInstall") }).click();
-    await page.getByText(tr("fr", "localAiChooseTitle")).waitFor();
+    await page
+      .getByText(tr("fr", "localAiNoEngineTitle"))
+      .or(page.getByText(tr("fr", "localAiChooseTitle")))
+      .first()
+      .waitFor();
     await context.close();
   });
 
@@ -129,9 +135,15 @@ describe("settings", () => {
     await fresh.page.getByRole("button", { name: tr("en", "confirm"), exact: true }).click();
     await fresh.page.locator("[data-sidebar-item]", { hasText: "Clients" }).click();
     await fresh.page.locator("[data-selected]", { hasText: "Client kit" }).waitFor();
+    // The category changes through the address, after the click: wait for the Design cards
+    // themselves, not for any card (the Clients one is still shown at first).
     await fresh.page.locator("[data-sidebar-item]", { hasText: tr("en", "design") }).click();
-    await fresh.page.locator("[data-selected]").first().waitFor();
-    expect(await fresh.page.locator("[data-selected]").count()).toBe(2);
+    const cards = fresh.page.locator("[data-selected]");
+    await cards.filter({ hasText: tr("en", "photoShort") }).waitFor();
+    expect(await cards.allTextContents()).toEqual([
+      expect.stringContaining(tr("en", "photoShort")),
+      expect.stringContaining(tr("en", "graphics")),
+    ]);
     await fresh.context.close();
   });
 
@@ -220,11 +232,13 @@ describe("settings", () => {
   });
 });
 
-// The updater's manifest on loopback: "no update" until the test offers one, so the silent check
-// at start leaves the window alone.
+// The updater's manifest on loopback: "no update" until the test offers one. It counts the
+// manifest requests, so a test can tell when the window's checks have been answered.
 async function manifestServer() {
   let offer = false;
+  let asked = 0;
   const server = http.createServer((req, res) => {
+    if (req.url === "/latest.json") asked += 1;
     if (req.url === "/latest.json" && offer) {
       const { port } = server.address() as AddressInfo;
       res.writeHead(200, { "Content-Type": "application/json" });
@@ -235,7 +249,7 @@ async function manifestServer() {
   });
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.address() as AddressInfo;
-  return { url: `http://127.0.0.1:${port}/latest.json`, offer: () => (offer = true), close: () => server.close() };
+  return { url: `http://127.0.0.1:${port}/latest.json`, offer: () => (offer = true), asked: () => asked, close: () => server.close() };
 }
 
 describe("updates from the settings", () => {
@@ -279,6 +293,24 @@ describe("updates from the settings", () => {
     await settingsDialog(page).getByRole("button", { name: tr("en", "updInstall") }).click();
     await settingsDialog(page).getByText(tr("en", "updFailed")).waitFor({ timeout: 20_000 });
     expect(fs.readdirSync(path.join(tidyHost.home, "Downloads")).sort()).toEqual(["Archives", "Documents", "Images"]);
+
+    // The silent check at start finds the version too. Its prompt and the auto-sort offer due
+    // after the clean run never stack over the open settings, nor over each other: once the
+    // settings close they come one at a time.
+    await until(async () => updater.asked(), (n) => n >= 2, 20_000);
+    await page.keyboard.press("Escape");
+    const modals = page.locator("[role='dialog'][aria-modal='true']");
+    const waiting = [
+      page.getByRole("dialog", { name: tr("en", "updPromptTitle") }),
+      page.getByRole("dialog", { name: tr("en", "asOfferTitle", { folder: tr("en", "rangerCategoryDownloads") }) }),
+    ];
+    await waiting[0].or(waiting[1]).waitFor();
+    expect(await modals.count()).toBe(1);
+    const [first, second] = (await waiting[0].count()) === 1 ? waiting : [waiting[1], waiting[0]];
+    await page.keyboard.press("Escape");
+    await first.waitFor({ state: "detached" });
+    await second.waitFor();
+    expect(await modals.count()).toBe(1);
     await context.close();
   });
 });

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, use
 import { makeId, type Language, type TranslateFn } from "../../appShell";
 import * as dialog from "../../appShell/services/dialog";
 import { ConfirmAskDialog, type ConfirmAsk } from "../shell/kit/ConfirmDialog";
-import { useOverlayOpen } from "../shell/kit/overlayStack";
+import { useOverlayTurn } from "../shell/kit/overlayStack";
 import { shouldConfirm, skipConfirmation } from "../shell/kit/confirmStore";
 import { PageFrame } from "../shell/kit/layout";
 import { Toast, type ToastAction } from "../shell/kit/Toast";
@@ -119,16 +119,11 @@ export function RangerPage({ settings, language, t, onUpdateSettings, onOpenSett
   // After a clean rule run, auto-sort is offered once for the folder that ran, while it runs nowhere yet.
   const autoSortStarted = useAutoSortRuntimeStarted();
   const [offer, setOffer] = useState<OfferTarget | null>(null);
-  // A due offer waits for every other dialog (the undo confirmation, say) to close.
-  const [offerShown, setOfferShown] = useState(false);
-  const overlayOpen = useOverlayOpen();
-  useEffect(() => {
-    if (offer && !offerShown && !overlayOpen) setOfferShown(true);
-  }, [offer, offerShown, overlayOpen]);
+  // A due offer waits for every other dialog (the undo confirmation, an update prompt) to close.
+  const offerShown = useOverlayTurn(offer !== null);
   const closeOffer = () => {
     markAutoSortOffered();
     setOffer(null);
-    setOfferShown(false);
   };
   const offerTarget = useRef<OfferTarget | null>(null);
   const offerAfterRun = useCallback(() => {

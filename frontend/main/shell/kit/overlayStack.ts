@@ -1,8 +1,12 @@
 // The overlays open in this window, in opening order: the topmost one alone answers Escape
-// and holds the keyboard, and the title bar lowers its mode switch under them.
-import { useEffect, useSyncExternalStore } from "react";
+// and holds the keyboard, and the title bar lowers its mode switch under them. Dialogs that
+// open of their own accord (an offer, a prompt) take turns: one at a time, and only while no
+// other overlay is open.
+import { useEffect, useState, useSyncExternalStore } from "react";
 
 let stack: readonly symbol[] = [];
+// The waiting dialog given the turn, from the moment it is given until that dialog closes.
+let turnHolder: symbol | null = null;
 const listeners = new Set<() => void>();
 
 function publish(next: readonly symbol[]): void {
@@ -34,4 +38,41 @@ export function useOverlayLayer(layer: symbol, open = true): void {
 /** True while any overlay is open. */
 export function useOverlayOpen(): boolean {
   return useSyncExternalStore(subscribe, () => stack.length > 0, () => false);
+}
+
+function releaseTurn(layer: symbol): void {
+  if (turnHolder !== layer) return;
+  turnHolder = null;
+  publish(stack);
+}
+
+/**
+ * For a dialog that opens of its own accord: true once it may show, which is when `due` holds,
+ * no overlay is open and no other such dialog holds the turn. It then keeps the turn (whatever
+ * opens over it) until `due` ends or the caller unmounts.
+ */
+export function useOverlayTurn(due: boolean): boolean {
+  const [layer] = useState(() => Symbol("turn"));
+  const [turn, setTurn] = useState(false);
+  const free = useSyncExternalStore(subscribe, () => stack.length === 0 && turnHolder === null, () => false);
+  const holding = due && turn;
+
+  useEffect(() => {
+    if (!due && turn) setTurn(false);
+    if (!due || turn || stack.length > 0 || turnHolder !== null) return;
+    turnHolder = layer;
+    publish(stack);
+    setTurn(true);
+  }, [due, turn, free, layer]);
+
+  useEffect(() => {
+    if (!holding) return;
+    turnHolder = layer;
+    return () => releaseTurn(layer);
+  }, [holding, layer]);
+
+  // Unmounted between being given the turn and holding it.
+  useEffect(() => () => releaseTurn(layer), [layer]);
+
+  return holding;
 }

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useState } from "react";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 
 const state = vi.hoisted(() => ({
@@ -14,6 +15,7 @@ vi.mock("./updates", async (original) => ({
 }));
 
 const { UpdatePrompt } = await import("./UpdatePrompt");
+const { useOverlayLayer } = await import("../kit/overlayStack");
 const { setRangerBusyHandle } = await import("../../tidy/busy");
 const { tx } = await import("../testText");
 
@@ -72,6 +74,33 @@ describe("UpdatePrompt", () => {
       await vi.advanceTimersByTimeAsync(10000);
     });
     expect(state.check).not.toHaveBeenCalled();
+  });
+
+  it("holds a found offer while another dialog is open and shows it once that dialog closes", async () => {
+    state.check.mockResolvedValue(OFFER);
+    function OtherDialog({ open }: { open: boolean }) {
+      const [layer] = useState(() => Symbol("other"));
+      useOverlayLayer(layer, open);
+      return null;
+    }
+    const { rerender } = render(
+      <>
+        <OtherDialog open />
+        <UpdatePrompt />
+      </>,
+    );
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(8000);
+    });
+    expect(state.check).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    rerender(
+      <>
+        <OtherDialog open={false} />
+        <UpdatePrompt />
+      </>,
+    );
+    expect(screen.getByText(tx("updPromptTitle"))).toBeTruthy();
   });
 
   it("refuses to install while the Tidy page is busy", async () => {

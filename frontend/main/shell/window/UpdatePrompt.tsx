@@ -1,11 +1,13 @@
-// Offers a newer version found by the silent check some seconds after start. Never offers
-// to install while the Tidy page is busy, so an update cannot cut a running move.
+// Offers a newer version found by the silent check some seconds after start, once no other
+// dialog is open (it never stacks over one the user is working in, nor over another offer). Never offers to install
+// while the Tidy page is busy, so an update cannot cut a running move.
 import { useEffect, useState } from "react";
 import { LoaderCircle } from "lucide-react";
 import { Button, useLocale } from "../../../appShell";
 import { isDesktopShell } from "../../../appShell/ipc";
 import { getRangerBusyHandle } from "../../tidy/busy";
 import { Modal } from "../kit/Modal";
+import { useOverlayTurn } from "../kit/overlayStack";
 import { APP_VERSION, checkForUpdate, installUpdate, UPDATE_PROMPT_DELAY_MS, type UpdateCheckResult } from "./updates";
 
 type Offer = Extract<UpdateCheckResult, { kind: "available" }>;
@@ -16,6 +18,8 @@ export function UpdatePrompt() {
   const [offer, setOffer] = useState<Offer | null>(null);
   const [state, setState] = useState<PromptState>("idle");
   const [percent, setPercent] = useState<number | null>(null);
+  // A found offer waits for every other dialog to close; once shown it stays up.
+  const shown = useOverlayTurn(offer !== null);
 
   useEffect(() => {
     if (!isDesktopShell()) return;
@@ -31,7 +35,7 @@ export function UpdatePrompt() {
     };
   }, []);
 
-  if (!offer) return null;
+  if (!offer || !shown) return null;
   const installing = state === "installing";
 
   const close = () => {
