@@ -135,7 +135,9 @@ describe("documents panel on the Tidy page", () => {
     fs.writeFileSync(path.join(folder, copies[1]), "changed by the user");
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
     await until(async () => digest(path.join(folder, copies[1])), (d) => d === digest(path.join(papers, copies[1].slice(5))), 10_000);
-    expect(fs.readdirSync(folder).sort()).toEqual(copies);
+    // Each copy is written under a temporary name and renamed: the listing settles once the set is done.
+    const listing = await until(async () => fs.readdirSync(folder).sort(), (l) => l.join("|") === copies.join("|"), 10_000);
+    expect(listing).toEqual(copies);
 
     // A source that is gone is marked missing, the others are copied.
     fs.rmSync(path.join(papers, "contrat-travail.pdf"));

@@ -17,7 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libcpp-httplib-dev
   # recognition tests write TIFF tags; its benchmark compares with the command-line tool
   libtiff-dev tesseract-ocr
-  xvfb xauth x11-utils x11-apps xdotool xcompmgr dbus-x11 at-spi2-core minisign chromium fd-find openssl bc sqlite3
+  xvfb xauth x11-utils x11-apps xdotool xcompmgr dbus-x11 dbus-daemon at-spi2-core minisign chromium fd-find openssl bc sqlite3
   # benchmarks compare whole processes (warm-up, runs in both orders, medians)
   hyperfine e2fsprogs
   qpdf poppler-utils libcairo2-dev libpango1.0-dev fonts-dejavu-core

@@ -42,8 +42,13 @@ bash scripts/build.sh || { echo "build failed"; exit 1; }
 npm run --silent typecheck || { echo "typecheck failed"; exit 1; }
 export TMPDIR=$RUN VANTRY_TEST_RUN=$RUN
 
+# A session bus of the run's own, ended with each stage: without one, GLib in the programs under
+# test starts a bus of its own (dbus-launch) that outlives them.
+SESSION=""
+command -v dbus-run-session >/dev/null && SESSION="dbus-run-session --"
+
 stage "native tests (CTest)"
-ctest --test-dir "$VANTRY_BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 2>&1 | tee "$LOGS/ctest.log" | grep -vE "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed"
+$SESSION ctest --test-dir "$VANTRY_BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 2>&1 | tee "$LOGS/ctest.log" | grep -vE "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed"
 rc=${PIPESTATUS[0]}
 # CTest counts a skipped test in the total and lists it under "did not run" with its reason.
 total=$(grep -oE "tests failed out of [0-9]+" "$LOGS/ctest.log" | grep -oE "[0-9]+$" || echo 0)
@@ -68,7 +73,7 @@ read -r p f s < <(vitest_counts "$LOGS/front.log")
 count front-end "$p" "$f" "$s" "$rc"
 
 stage "browser end-to-end and desktop smoke tests"
-npx vitest run --config e2e/vitest.config.ts 2>&1 | tee "$LOGS/e2e.log"
+$SESSION npx vitest run --config e2e/vitest.config.ts 2>&1 | tee "$LOGS/e2e.log"
 rc=${PIPESTATUS[0]}
 read -r p f s < <(vitest_counts "$LOGS/e2e.log")
 count e2e "$p" "$f" "$s" "$rc"

@@ -58,7 +58,14 @@ export function useToastLift(ref: RefObject<HTMLElement | null>, visible: boolea
     observer.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ["class", "style", "hidden"] });
     window.addEventListener("resize", place);
     document.addEventListener("scroll", place, true);
+    // Layout also moves without any change the observer sees (a list growing above a control,
+    // a transition): while it shows, the toast checks its place once a frame.
+    let frame = typeof requestAnimationFrame === "function" ? requestAnimationFrame(function follow() {
+      place();
+      frame = requestAnimationFrame(follow);
+    }) : 0;
     return () => {
+      if (frame) cancelAnimationFrame(frame);
       observer.disconnect();
       window.removeEventListener("resize", place);
       document.removeEventListener("scroll", place, true);
