@@ -1,10 +1,9 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
 import { getLanguage, localizedText, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { baseName, parentPath } from "../../appShell/paths";
-import * as fs from "../../appShell/services/fs";
+import { parentPath } from "../../appShell/paths";
 import { moveFileSafe } from "../shell/root/nativeWrappers";
-import { ensureDir, uniqueFilePath, uniqueTargetPath, type FileSystemProbe } from "../tidy/files";
+import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy/files";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
 import { createHistoryRecorder } from "../tidy/recorder";
 import { TIDY_KEYS } from "../tidy/stores";
@@ -51,39 +50,13 @@ function historyName(entry: AutoSortEntry): string {
 }
 
 /**
- * The names in each target folder, listed once per run and kept up to date with its moves, so
- * that the free name is found without asking the disk about every number.
+ * Moves into the free name the numbering gives: one move after another, so no two meet on a name;
+ * the move answers "exists" for a taken name and the next number is tried.
  */
-class FolderNames {
-  private readonly byFolder = new Map<string, Set<string>>();
-
-  async of(folder: string): Promise<Set<string>> {
-    let names = this.byFolder.get(folder);
-    if (!names) {
-      names = new Set((await fs.readDir(folder).catch(() => [] as fs.DirEntry[])).map((e) => e.name));
-      this.byFolder.set(folder, names);
-    }
-    return names;
-  }
-}
-
-const freePath = (move: PlannedMove, name: string, io?: Pick<FileSystemProbe, "exists">) =>
-  move.isDir ? uniqueTargetPath(move.targetDir, name, true, io) : uniqueFilePath(move.targetDir, name, io);
-
-/** Moves into the free name the numbering gives: one move after another, so no two meet on a name. */
-async function moveOne(move: PlannedMove, moveRoot: string, folders: FolderNames): Promise<string> {
+async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
   const name = move.targetName || move.fileName;
-  const names = await folders.of(move.targetDir);
-  let moved: string;
-  try {
-    moved = await moveFileSafe(move.source, await freePath(move, name, { exists: async (p) => names.has(baseName(p)) }), moveRoot);
-  } catch (error) {
-    if (error !== "exists") throw error;
-    // Something else came into the folder meanwhile: the disk decides.
-    moved = await moveFileSafe(move.source, await freePath(move, name), moveRoot);
-  }
-  names.add(baseName(moved));
-  return moved;
+  const { target, result } = await moveToFreeName(move.targetDir, name, move.isDir === true, (to) => moveFileSafe(move.source, to, moveRoot));
+  return result || target;
 }
 
 // The recorder's view of the stored history: read afresh at each write, since the Tidy page
@@ -99,7 +72,6 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
   const moveRoot = destination || entry.path;
   const created = new Set<string>();
   const ready = new Set<string>();
-  const folders = new FolderNames();
   const recorder = createHistoryRecorder(entry.label, historyName(entry), created, storedHistory);
   const libraryMoves: LibraryMove[] = [];
   let moved = 0;
@@ -114,7 +86,7 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
         }
         ready.add(move.targetDir);
       }
-      const destination = await moveOne(move, moveRoot, folders);
+      const destination = await moveOne(move, moveRoot);
       recorder.add({ source: move.source, destination, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) });
       moved++;
       if (move.facts) libraryMoves.push({ from: move.source, to: destination, facts: move.facts, source: entry.path });
