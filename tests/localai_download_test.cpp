@@ -252,15 +252,16 @@ TEST_F(Download, CancelKeepsWhatArrivedAndTheNextRunResumes) {
     srv().stall_after("/model.gguf", 2 * MiB);
     auto running = std::async(std::launch::async, [&] { return run(kSmall); });
     while (!srv().stalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // The server has sent its bytes; give the client the moment it needs to take them in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto reported = rec->wait_taken_in("model");
+    ASSERT_GT(reported, 0u);
     cancel = true;
     srv().release();
     auto st = running.get();
     ASSERT_FALSE(st);
     EXPECT_EQ(st.error(), "cancelled");
+    // Every byte the client said it took in stays on disk for the resume.
     auto held = stdfs::file_size(imp::part_of(dest));
-    EXPECT_GE(held, 2 * MiB);
+    EXPECT_GE(held, reported);
     EXPECT_EQ(slurp(imp::part_of(dest)), virtual_bytes(0, held));
 
     cancel = false;
@@ -296,7 +297,7 @@ TEST_F(Download, ProgressIsPacedAndEndsAtTheTop) {
     srv().stall_after("/model.gguf", MiB);
     auto running = std::async(std::launch::async, [&] { return run(kSmall); });
     while (!srv().stalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_GT(rec->wait_taken_in("model"), 0u);  // a report before the stall ends, then one after it
     srv().release();
     ASSERT_TRUE(running.get());
     auto events = rec->events();

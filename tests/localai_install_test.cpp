@@ -207,12 +207,13 @@ TEST_F(Install, CancelDuringTheEngineDownloadThenResume) {
     server.stall_after("/engine.zip", 100);
     auto running = std::async(std::launch::async, [&] { return install(); });
     while (!server.stalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the client takes the bytes in
+    auto reported = rec->wait_taken_in("engine");
+    ASSERT_GT(reported, 0u);
     state->cancel = true;
     server.release();
     EXPECT_EQ(running.get().error(), "cancelled");
     auto held = stdfs::file_size(imp::part_of(ai / "tmp" / "engine.zip"));
-    EXPECT_GE(held, 100u);
+    EXPECT_GE(held, reported);
 
     server.stall_after("/engine.zip", UINT64_MAX);
     server.release();

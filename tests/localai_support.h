@@ -2,6 +2,7 @@
 // point at it with short waits, and a recorder of progress events.
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -26,8 +27,23 @@ struct Event {
 class Recorder {
 public:
     void operator()(const vantry::json& p) {
-        std::lock_guard lock(mu_);
-        events_.push_back({p, Clock::now()});
+        {
+            std::lock_guard lock(mu_);
+            events_.push_back({p, Clock::now()});
+        }
+        changed_.notify_all();
+    }
+    // Waits until a progress event of `stage` says bytes were taken in, and answers how many:
+    // what the client has reported it holds, a floor for what a cancel must keep. 0 on a hang.
+    uint64_t wait_taken_in(const std::string& stage) {
+        std::unique_lock lock(mu_);
+        uint64_t taken = 0;
+        changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+            for (auto& e : events_)
+                if (e.payload.value("stage", "") == stage) taken = std::max(taken, e.payload.value("downloaded", uint64_t{0}));
+            return taken > 0;
+        });
+        return taken;
     }
     std::vector<Event> events() {
         std::lock_guard lock(mu_);
@@ -46,6 +62,7 @@ public:
 
 private:
     std::mutex mu_;
+    std::condition_variable changed_;
     std::vector<Event> events_;
 };
 
