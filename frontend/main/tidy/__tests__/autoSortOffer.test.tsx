@@ -1,7 +1,7 @@
 // The auto-sort offer after a clean rule run: due 1.2 s after it, shown only once no other
 // dialog is open, and never stacked over the undo confirmation.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { changeLanguage, translate } from "../../../appShell/i18n";
 
 vi.mock("../../../appShell/services/path", () => ({
@@ -28,7 +28,6 @@ afterEach(() => {
   cleanup();
   vi.useRealTimers();
 });
-configure({ asyncUtilTimeout: 15_000 });
 
 async function cleanRun() {
   const io = new MemoryIo({ "/dl/a.jpg": "A" });

@@ -2,7 +2,7 @@
 // then waits for the roll-back, folder and template actions refused while busy, and the
 // confirmations with their "don't ask again" rules.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { changeLanguage, translate } from "../../../appShell/i18n";
 
 const quit = vi.hoisted(() => ({ calls: 0 }));
@@ -66,7 +66,6 @@ afterEach(() => {
 
 // Whole-page tests render a lot under jsdom: room for a loaded machine (no speed is measured).
 const SLOW = { timeout: 30_000 };
-configure({ asyncUtilTimeout: 15_000 });
 
 describe("busy handle and quitting", SLOW, () => {
   it("during a run the root sees it moving; a quit asks, stops, rolls back, then quits", async () => {
