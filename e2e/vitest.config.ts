@@ -16,8 +16,11 @@ export default defineConfig({
     root: here,
     setupFiles: ["./cleanup.ts"],
     environment: "node",
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // Bounds for a hung test, not speed checks: on a loaded machine a whole flow through a
+    // browser and the native program can take minutes, and a test cut short keeps running
+    // beside the next one, so the bound must sit far above any honest run.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
     pool: "forks",
     maxWorkers: workers,
     projects: [
