@@ -3,7 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
 import { geometry, launch, newHome, startDisplay, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
-import { pixel, screenshot } from "./screen";
+import { pagePainted, pixel, screenshot } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
@@ -16,7 +16,7 @@ describe("desktop root", () => {
       // How fast is measured by bench/startup.sh; here only that the page reveals the window.
       const ids = await waitVisible(display, 15000);
       expect(ids.length).toBe(1);
-      await new Promise((r) => setTimeout(r, 1000)); // let the first frame paint
+      expect(await pagePainted(display.name, await geometry(display, ids[0]!))).toBe(true);
       await screenshot(display.name, artifact("desktop-root-en.png"));
       // The window (1280 × 800, centred on 1920 × 1080) shows the light page background, not black.
       expect(await pixel(display.name, 960, 600)).not.toEqual([0, 0, 0]);

@@ -8,7 +8,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { artifact, BUILD_DIR, ownProcess, until } from "../harness";
 import { geometry, launch, newHome, seedLocal, storedLocal, useDisplay, waitVisible, type Display, type Program } from "../desktop";
-import { meanBrightness, screenshot } from "./screen";
+import { actUntilChanged, meanBrightness, pagePainted, screenshot } from "./screen";
 import { CONTACT_EMAIL } from "../../frontend/main/shell/root/siteConfig";
 
 const run = promisify(execFile);
@@ -96,10 +96,12 @@ describe("theme", () => {
       p = start(home);
       const [again] = await waitVisible(display, 15000);
       const window2 = await geometry(display, again!);
-      await new Promise((r) => setTimeout(r, 1500));
+      // Painted with the theme it chose at start (an empty window is light too).
+      expect(await pagePainted(display.name, window2)).toBe(true);
       expect(await look(window2)).toBe("light");
       await announce(0);
       await announce(1);
+      // An absence check: nothing records that the page heard the change and kept its theme.
       await new Promise((r) => setTimeout(r, 1500));
       expect(await look(window2)).toBe("light");
       await stop(p);
@@ -120,13 +122,12 @@ describe("contact", () => {
     try {
       const [id] = await waitVisible(display, 15000);
       const window = await geometry(display, id!);
-      await new Promise((r) => setTimeout(r, 1500));
-      await click(window, 83, 758);
-      await new Promise((r) => setTimeout(r, 800));
+      expect(await pagePainted(display.name, window)).toBe(true);
       // The dialog's place in the 1280 × 800 window: the "Contact and support" entry, then the
-      // first copy button.
-      await click(window, 306, 318);
-      await new Promise((r) => setTimeout(r, 800));
+      // first copy button; each click waits for the dialog to show what the next one hits.
+      const around = (x: number, y: number) => ({ x: window.x + x - 40, y: window.y + y - 10, width: 80, height: 20 });
+      expect(await actUntilChanged(display.name, around(306, 318), () => click(window, 83, 758))).toBe(true);
+      expect(await actUntilChanged(display.name, around(1002, 202), () => click(window, 306, 318))).toBe(true);
       await click(window, 1002, 202);
       const text = await until(
         () => run(path.join(BUILD_DIR, "vantry_desktop_probe"), ["clipboard"], { env: { ...process.env, DISPLAY: display.name } }).then((r) => r.stdout, () => ""),
