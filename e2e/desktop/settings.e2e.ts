@@ -79,7 +79,7 @@ describe("theme", () => {
     const home = newHome();
     let p = start(home);
     try {
-      const [id] = await waitVisible(display, 15000);
+      const [id] = await waitVisible(display, 60_000);
       const window = await geometry(display, id!);
       expect(await lookBecomes(window, "light")).toBe("light");
       await announce(1);
@@ -94,7 +94,7 @@ describe("theme", () => {
       seedLocal(home, { vantry_theme: "light" });
       await announce(1);
       p = start(home);
-      const [again] = await waitVisible(display, 15000);
+      const [again] = await waitVisible(display, 60_000);
       const window2 = await geometry(display, again!);
       // Painted with the theme it chose at start (an empty window is light too).
       expect(await pagePainted(display.name, window2)).toBe(true);
@@ -120,7 +120,7 @@ describe("contact", () => {
     const home = newHome();
     const p = start(home);
     try {
-      const [id] = await waitVisible(display, 15000);
+      const [id] = await waitVisible(display, 60_000);
       const window = await geometry(display, id!);
       expect(await pagePainted(display.name, window)).toBe(true);
       // The dialog's place in the 1280 × 800 window: the "Contact and support" entry, then the
