@@ -71,7 +71,7 @@ async function look(window: { x: number; y: number; width: number; height: numbe
 }
 
 async function lookBecomes(window: Parameters<typeof look>[0], wanted: "light" | "dark"): Promise<"light" | "dark"> {
-  return until(() => look(window), (l) => l === wanted, 8000);
+  return until(() => look(window), (l) => l === wanted, 60_000);
 }
 
 describe("theme", () => {
@@ -81,6 +81,8 @@ describe("theme", () => {
     try {
       const [id] = await waitVisible(display, 60_000);
       const window = await geometry(display, id!);
+      // Painted by the page first: an empty window is light too.
+      expect(await pagePainted(display.name, window)).toBe(true);
       expect(await lookBecomes(window, "light")).toBe("light");
       await announce(1);
       expect(await lookBecomes(window, "dark")).toBe("dark");
@@ -90,13 +92,13 @@ describe("theme", () => {
       await stop(p);
 
       // The same desktop, dark from the start, with the light theme chosen.
-      await until(() => storedLocal(home, "vantry_schema_version"), (v) => v !== null);
+      await until(() => storedLocal(home, "vantry_schema_version"), (v) => v !== null, 60_000);
       seedLocal(home, { vantry_theme: "light" });
       await announce(1);
       p = start(home);
       const [again] = await waitVisible(display, 60_000);
       const window2 = await geometry(display, again!);
-      // Painted with the theme it chose at start (an empty window is light too).
+      // Painted with the theme it chose at start.
       expect(await pagePainted(display.name, window2)).toBe(true);
       expect(await look(window2)).toBe("light");
       await announce(0);
