@@ -167,6 +167,7 @@ describe("auto-sort mover", () => {
     const batches = await until(() => page.evaluate(() => window.__batches.slice()), (b) => b.length > 0, 10_000);
     // Only the file the user dropped is news; the two put back are not.
     expect(batches).toEqual([{ zone: watched, files: [expect.objectContaining({ path: control })] }]);
+    // An absence check: the files put back would have been reported with the dropped one or soon after.
     await new Promise((r) => setTimeout(r, 2500));
     expect(await page.evaluate(() => window.__batches.length)).toBe(1);
     expect(await pageInvoke(page, "auto_watch_set", { zones: [] })).toEqual({ ok: [] });

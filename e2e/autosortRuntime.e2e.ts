@@ -92,6 +92,7 @@ describe("auto-sort runtime", () => {
   it("offers a dropped file 120 s later, sorts it on Organize and undoes it", async () => {
     const file = await dropAndSettle("facture.pdf", "%PDF facture");
     await main.clock.fastForward(119_000);
+    // An absence check: nothing records that no card was sent before the quiet delay ended.
     await new Promise((r) => setTimeout(r, 500));
     expect(await card().count()).toBe(0);
     await main.clock.fastForward(1_000);

@@ -21,13 +21,15 @@ describe("main page", () => {
     const context = await browser.newContext();
     const { page } = await openWindow(host, context);
     const result = await page.evaluate(async () => {
+      // The refusal is reported as a violation event; an inline script that ran would have run on append.
+      const refused = new Promise((r) => document.addEventListener("securitypolicyviolation", r, { once: true }));
       const s = document.createElement("script");
       s.textContent = "window.__inlineRan = true;";
       document.body.appendChild(s);
       const d = document.createElement("div");
       d.setAttribute("style", "width: 123px");
       document.body.appendChild(d);
-      await new Promise((r) => setTimeout(r, 50));
+      await refused;
       return { ran: (window as unknown as { __inlineRan?: boolean }).__inlineRan === true, width: d.getBoundingClientRect().width };
     });
     expect(result).toEqual({ ran: false, width: 123 });
@@ -85,6 +87,7 @@ describe("background start and quit", () => {
       const context = await browser.newContext();
       const { page } = await openWindow(bg, context);
       expect(await pageInvoke(page, "started_in_background")).toEqual({ ok: true });
+      // An absence check: no start step records that the window stays hidden, so wait past the 4 s fallback.
       await new Promise((r) => setTimeout(r, 4500));
       expect((await bg.window("main"))?.visible).toBe(false);
       void pageInvoke(page, "quit_app").catch(() => undefined);

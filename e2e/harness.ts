@@ -388,3 +388,10 @@ export const listing = (dir: string): string[] =>
   fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() && !e.name.includes("\ufffd") ? [e.name, ...listing(path.join(dir, e.name)).map((c) => `${e.name}/${c}`)] : [e.name],
   );
+
+/** Waits for the page to paint `n` more frames: what a render decided in the meantime is on screen. */
+export async function paintedFrames(page: Page, n = 3): Promise<void> {
+  await page.evaluate(async (count) => {
+    for (let i = 0; i < count; i++) await new Promise((r) => requestAnimationFrame(r));
+  }, n);
+}

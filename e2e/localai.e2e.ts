@@ -37,12 +37,15 @@ describe("local AI runtime from a page", () => {
     source.stallAt = 1024 * 1024;
     const first = pageInvoke(page, "local_ai_install", { profile: null });
     await until(async () => source.stalled, (s) => s, 10_000);
-    await new Promise((r) => setTimeout(r, 200)); // the client takes the bytes sent so far in
+    // What the client reports it took in before the cancel is what the cancel must keep.
+    const taken = (p: Progress[]) => Math.max(0, ...p.filter((e) => e.stage === "model").map((e) => e.downloaded));
+    const reported = taken(await until(() => progressOf(page), (p) => taken(p) > 0, 30_000));
+    expect(reported).toBeGreaterThan(0);
     expect(await pageInvoke(page, "local_ai_cancel")).toEqual({ ok: null });
     source.release();
     expect(await first).toEqual({ err: "cancelled" });
     const held = fs.statSync(path.join(dataDir, "ai/models/Qwen3-4B-Instruct-2507-Q4_K_M.gguf.part")).size;
-    expect(held).toBeGreaterThanOrEqual(source.stallAt);
+    expect(held).toBeGreaterThanOrEqual(reported);
 
     source.stallAt = Infinity;
     source.ranges.length = 0;

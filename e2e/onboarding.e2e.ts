@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { texts } from "../frontend/appShell/texts";
 import { TOUR_STEPS, type TourMode } from "../frontend/main/onboarding/tourSteps";
-import { artifact, freshContext, launchBrowser, openWindow, startHost, tempDir, until, type Host } from "./harness";
+import { artifact, freshContext, launchBrowser, openWindow, paintedFrames, startHost, tempDir, until, type Host } from "./harness";
 
 type Lang = "fr" | "en";
 const fill = (text: string, params: Record<string, string | number> = {}) =>
@@ -92,7 +92,8 @@ describe("sort path, French", () => {
     const confirm = page.getByRole("dialog");
     await confirm.waitFor();
     await confirm.getByRole("button", { name: fr("cancel"), exact: true }).click();
-    await page.waitForTimeout(500);
+    // The answer is taken once the dialog is gone; a cancel starts nothing after that.
+    await confirm.waitFor({ state: "detached" });
     expect(fs.readdirSync(path.join(host.home, "Bureau")).sort()).toEqual(before);
     await context.close();
   });
@@ -156,8 +157,9 @@ describe("create path, English, replayed from the settings", () => {
     const kept = JSON.parse((await stored(page, `vantry_presets_${after[0].id}`)) ?? "[]") as { name: string }[];
     expect(kept.map((t) => t.name)).toEqual(["Numbered", "Simple", "Mine"]);
     expect(await stored(page, `vantry_presets_${category.id}`)).toBeNull();
-    // Decided later: no spotlight.
-    await page.waitForTimeout(300);
+    // Decided later: no spotlight. One is asked for with the finish and shows a frame after its button.
+    await page.locator('[data-spotlight="create-run"]').waitFor();
+    await paintedFrames(page);
     expect(await page.getByTestId("spotlight-bubble").count()).toBe(0);
     await context.close();
   });
@@ -180,7 +182,8 @@ describe("no known folders", () => {
       expect(await page.getByRole("radio", { name: /^Desktop/ }).getAttribute("aria-checked")).toBe("true");
       await page.getByRole("button", { name: en("onbFinish") }).click();
       await page.locator("#vantry-project-name").waitFor();
-      await page.waitForTimeout(500);
+      await page.locator('[data-spotlight="create-run"]').waitFor();
+      await paintedFrames(page);
       expect(await page.getByTestId("spotlight-bubble").count()).toBe(0);
       expect(await page.locator("#vantry-project-name").inputValue()).toBe("Photos and memories");
       await context.close();
@@ -210,7 +213,8 @@ describe("welcome dialog", () => {
     expect(await stored(page, "vantry_used_ranger")).toBe("true");
     await page.reload();
     await page.locator('[data-spotlight="ranger-run"]').waitFor();
-    await page.waitForTimeout(500);
+    // The settings are read in the first render's effects; the welcome would show in the frames after.
+    await paintedFrames(page);
     expect(await page.getByText(fr("welcomeSubtitle")).count()).toBe(0);
     await context.close();
   });

@@ -131,7 +131,10 @@ describe("events", () => {
     await ok("plugin:event|emit_to", { target: "vantry-notifier", event: "probe", payload: { n: 1 } });
     const got = await until(() => received(notifier), (g) => g.length > 0);
     expect(got).toEqual([{ event: "probe", payload: { n: 1 } }]);
-    await new Promise((r) => setTimeout(r, 200));
+    // An event sent to the main window after the probe: once it arrived, so would have the probe.
+    await ok("plugin:event|listen", { event: "probe-after" });
+    await ok("plugin:event|emit_to", { target: "main", event: "probe-after", payload: {} });
+    await until(() => received(page), (g) => g.some((e) => (e as { event: string }).event === "probe-after"), 30_000);
     // The main window hears the notifier page's own "ready" when it loads; the probe is not for it.
     expect((await received(page)).filter((e) => (e as { event: string }).event === "probe")).toEqual([]);
   });

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { artifact, freePort, launchBrowser, openWindow, ownBrowser, settleUser, startHost, type Host } from "./harness";
+import { artifact, freePort, launchBrowser, openWindow, ownBrowser, settleUser, startHost, until, type Host } from "./harness";
 import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
@@ -48,13 +48,21 @@ describe("stop in the middle", () => {
     await holdCommand(tidy.host, "move_file_safe", 500);
     await run(page);
     await waitHeld(tidy.host);
-    await page.waitForTimeout(1100);
     const button = page.locator('[data-spotlight="ranger-run"]');
     await button.hover();
     await page.getByText("Stop and put everything back").waitFor();
     await page.screenshot({ path: artifact("tidy-run-stop-en.png") });
-    await button.click();
-    await page.getByText("Stopping…").waitFor();
+    // A stop is taken only a second into the run: press until the page says it is stopping.
+    const stopping = page.getByText("Stopping…");
+    const taken = await until(
+      async () => {
+        await button.click();
+        return stopping.waitFor({ timeout: 1000 }).then(() => true, () => false);
+      },
+      (ok) => ok,
+      60_000,
+    );
+    expect(taken).toBe(true);
     await releaseCommand(tidy.host);
     await page.getByText("Undo complete").waitFor({ timeout: 240_000 });
     expect(manifest(dl)).toEqual(before);
@@ -97,7 +105,13 @@ describe("a kill in the middle", () => {
     await holdCommand(host, "move_file_safe", 120);
     await run(page);
     await waitHeld(host);
-    await page.waitForTimeout(1200);
+    // The entry as the recorder wrote it before the kill.
+    const recorded = await until(
+      () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]")[0]?.inProgress === true),
+      (yes) => yes,
+      30_000,
+    );
+    expect(recorded).toBe(true);
     await context.close();
     host.process.kill("SIGKILL");
     await host.exited;

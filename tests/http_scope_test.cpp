@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <future>
 #include <thread>
 
@@ -243,7 +244,14 @@ TEST_F(HttpServiceTest, StalledPeersNeverHoldTheFileCommands) {
         send.reply = std::make_shared<fw::Responder>([](Result<json>) {});
         app->invoke(std::move(send), true);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every fetch holds its connection before the file command goes in.
+    std::vector<int> held;
+    while (held.size() < rids.size()) {
+        pollfd waiting{silent, POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << held.size() << " of " << rids.size() << " fetches connected";
+        held.push_back(::accept4(silent, nullptr, nullptr, SOCK_CLOEXEC));
+        ASSERT_GE(held.back(), 0);
+    }
     // File work still answers at once (the limit is generous; stalled, it would wait minutes).
     auto promise = std::make_shared<std::promise<Result<json>>>();
     auto answered = promise->get_future();
@@ -256,4 +264,5 @@ TEST_F(HttpServiceTest, StalledPeersNeverHoldTheFileCommands) {
     EXPECT_EQ(answered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     for (auto& rid : rids) testkit::call(*app, "plugin:http|fetch_cancel", {{"rid", rid}});
     ::close(silent);
+    for (int fd : held) ::close(fd);
 }

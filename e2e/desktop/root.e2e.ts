@@ -3,7 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
 import { geometry, launch, newHome, startDisplay, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
-import { pixel, screenshot } from "./screen";
+import { pagePainted, pixel, screenshot } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
@@ -14,9 +14,9 @@ describe("desktop root", () => {
     const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
       // How fast is measured by bench/startup.sh; here only that the page reveals the window.
-      const ids = await waitVisible(display, 15000);
+      const ids = await waitVisible(display, 60_000);
       expect(ids.length).toBe(1);
-      await new Promise((r) => setTimeout(r, 1000)); // let the first frame paint
+      expect(await pagePainted(display.name, await geometry(display, ids[0]!))).toBe(true);
       await screenshot(display.name, artifact("desktop-root-en.png"));
       // The window (1280 × 800, centred on 1920 × 1080) shows the light page background, not black.
       expect(await pixel(display.name, 960, 600)).not.toEqual([0, 0, 0]);
@@ -35,7 +35,7 @@ describe("desktop window sizing", () => {
     const small = await startDisplay(1366, 768);
     const p = launch(small, newHome());
     try {
-      const [id] = await waitVisible(small, 15000);
+      const [id] = await waitVisible(small, 60_000);
       const fitted = await until(() => geometry(small, id!).catch(() => ({ width: 0, height: 0, x: 0, y: 0 })), (g) => g.height === 752 && g.x === 43 && g.y === 8, 15000);
       expect(fitted).toMatchObject({ width: 1280, height: 752, x: 43, y: 8 });
     } finally {

@@ -3,6 +3,7 @@ import { execFile } from "node:child_process";
 import fs from "node:fs";
 import { promisify } from "node:util";
 import zlib from "node:zlib";
+import { until } from "../harness";
 
 const run = promisify(execFile);
 
@@ -21,29 +22,73 @@ function shiftOf(mask: number): number {
   return shift;
 }
 
-// Only what Xvfb gives at depth 24: a Z pixmap with 24 or 32 bits per pixel.
-function parseXwd(data: Buffer): Xwd {
+// Only what Xvfb gives at depth 24: a Z pixmap with 24 or 32 bits per pixel. Pixels are read
+// where they are asked for, so a probe of a few rectangles does not convert the whole screen.
+export interface Grab {
+  width: number;
+  height: number;
+  at(x: number, y: number): [number, number, number];
+}
+
+function readXwd(data: Buffer): Grab {
   const h = (i: number) => data.readUInt32BE(i * 4);
   const [headerSize, format, width, height, byteOrder, bitsPerPixel, bytesPerLine] = [h(0), h(2), h(4), h(5), h(7), h(11), h(12)];
   const [redMask, greenMask, blueMask, ncolors] = [h(14), h(15), h(16), h(19)];
   if (format !== 2 || (bitsPerPixel !== 32 && bitsPerPixel !== 24)) throw new Error(`unsupported xwd: format ${format}, ${bitsPerPixel} bpp`);
   const start = headerSize + ncolors * 12;
-  const rgba = Buffer.alloc(width * height * 4);
-  const shifts = [redMask, greenMask, blueMask].map(shiftOf);
-  for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      const width8 = bitsPerPixel / 8;
-      const at = start + y * bytesPerLine + x * width8;
-      const pixel = byteOrder === 0 ? data.readUIntLE(at, width8) : data.readUIntBE(at, width8);
-      const out = (y * width + x) * 4;
-      rgba[out] = (pixel & redMask) >>> shifts[0]!;
-      rgba[out + 1] = (pixel & greenMask) >>> shifts[1]!;
-      rgba[out + 2] = (pixel & blueMask) >>> shifts[2]!;
+  const width8 = bitsPerPixel / 8;
+  const masks = [redMask, greenMask, blueMask];
+  const shifts = masks.map(shiftOf);
+  const at = (x: number, y: number): [number, number, number] => {
+    const from = start + y * bytesPerLine + x * width8;
+    const pixel = byteOrder === 0 ? data.readUIntLE(from, width8) : data.readUIntBE(from, width8);
+    return [0, 1, 2].map((c) => (pixel & masks[c]!) >>> shifts[c]!) as [number, number, number];
+  };
+  return { width, height, at };
+}
+
+function parseXwd(data: Buffer): Xwd {
+  const grab = readXwd(data);
+  const rgba = Buffer.alloc(grab.width * grab.height * 4);
+  for (let y = 0; y < grab.height; y++) {
+    for (let x = 0; x < grab.width; x++) {
+      const out = (y * grab.width + x) * 4;
+      [rgba[out], rgba[out + 1], rgba[out + 2]] = grab.at(x, y);
       rgba[out + 3] = 255;
     }
   }
-  return { width, height, rgba };
+  return { width: grab.width, height: grab.height, rgba };
 }
+
+/** The display as it is now. */
+export async function grab(display: string): Promise<Grab> {
+  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
+  return readXwd(stdout);
+}
+
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** The share (0 to 1) of a rectangle's pixels that pass `test`. */
+export function shareOf(image: Grab, rect: Rect, test: (rgb: [number, number, number]) => boolean): number {
+  let n = 0;
+  for (let y = rect.y; y < rect.y + rect.height; y++) for (let x = rect.x; x < rect.x + rect.width; x++) if (test(image.at(x, y))) n++;
+  return n / (rect.width * rect.height);
+}
+
+/** A rectangle's pixels as one text, to tell whether it changed between two grabs. */
+export function contentOf(image: Grab, rect: Rect): string {
+  const parts: number[] = [];
+  for (let y = rect.y; y < rect.y + rect.height; y++) for (let x = rect.x; x < rect.x + rect.width; x++) parts.push(...image.at(x, y));
+  return Buffer.from(parts).toString("base64");
+}
+
+/** The accent of the page's logo and AI buttons, in the light and the dark theme. */
+export const accent = ([, g, b]: [number, number, number]): boolean => b > 200 && b - g > 60;
 
 function chunk(type: string, body: Buffer): Buffer {
   const head = Buffer.alloc(8);
@@ -78,10 +123,7 @@ export async function screenshot(display: string, file: string): Promise<void> {
 
 /** The colour of one pixel of the display, as [r, g, b]. */
 export async function pixel(display: string, x: number, y: number): Promise<number[]> {
-  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
-  const image = parseXwd(stdout);
-  const at = (y * image.width + x) * 4;
-  return [...image.rgba.subarray(at, at + 3)];
+  return (await grab(display)).at(x, y);
 }
 
 /** Saves one rectangle of the display as a PNG file; answers how many distinct colours it holds. */
@@ -102,13 +144,42 @@ export async function screenshotRegion(display: string, file: string, x: number,
 
 /** The mean brightness (0 to 255) of one rectangle of the display. */
 export async function meanBrightness(display: string, x: number, y: number, width: number, height: number): Promise<number> {
-  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
-  const image = parseXwd(stdout);
+  const image = await grab(display);
   let sum = 0;
   for (let row = y; row < y + height; row++)
     for (let col = x; col < x + width; col++) {
-      const at = (row * image.width + col) * 4;
-      sum += (image.rgba[at]! + image.rgba[at + 1]! + image.rgba[at + 2]!) / 3;
+      const [r, g, b] = image.at(col, row);
+      sum += (r + g + b) / 3;
     }
   return sum / (width * height);
+}
+
+/** Grabs the display until `probe` of it passes (a generous bound: a loaded machine paints late); answers the last value. */
+export async function untilShown<T>(display: string, probe: (image: Grab) => T, ok: (v: T) => boolean, ms = 60_000): Promise<T> {
+  return until(async () => probe(await grab(display)), ok, ms);
+}
+
+/** Whether the page has painted into the window: its logo at the top left shows in the accent. */
+export async function pagePainted(display: string, window: { x: number; y: number }): Promise<boolean> {
+  const logo = { x: window.x + 36, y: window.y + 16, width: 8, height: 10 };
+  return (await untilShown(display, (image) => shareOf(image, logo, accent), (share) => share > 0.5)) > 0.5;
+}
+
+/** Runs `act` (a click) and waits until `rect` shows something else and then holds still between two grabs. */
+export async function actUntilChanged(display: string, rect: Rect, act: () => Promise<void>, ms = 60_000): Promise<boolean> {
+  const before = contentOf(await grab(display), rect);
+  await act();
+  let last = before;
+  const settled = await untilShown(
+    display,
+    (image) => {
+      const now = contentOf(image, rect);
+      const still = now === last && now !== before;
+      last = now;
+      return still;
+    },
+    (still) => still,
+    ms,
+  );
+  return settled;
 }

@@ -8,7 +8,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { artifact, BUILD_DIR, ownProcess, until } from "../harness";
 import { geometry, launch, newHome, seedLocal, storedLocal, useDisplay, waitVisible, type Display, type Program } from "../desktop";
-import { meanBrightness, screenshot } from "./screen";
+import { actUntilChanged, meanBrightness, pagePainted, screenshot } from "./screen";
 import { CONTACT_EMAIL } from "../../frontend/main/shell/root/siteConfig";
 
 const run = promisify(execFile);
@@ -71,7 +71,7 @@ async function look(window: { x: number; y: number; width: number; height: numbe
 }
 
 async function lookBecomes(window: Parameters<typeof look>[0], wanted: "light" | "dark"): Promise<"light" | "dark"> {
-  return until(() => look(window), (l) => l === wanted, 8000);
+  return until(() => look(window), (l) => l === wanted, 60_000);
 }
 
 describe("theme", () => {
@@ -79,8 +79,10 @@ describe("theme", () => {
     const home = newHome();
     let p = start(home);
     try {
-      const [id] = await waitVisible(display, 15000);
+      const [id] = await waitVisible(display, 60_000);
       const window = await geometry(display, id!);
+      // Painted by the page first: an empty window is light too.
+      expect(await pagePainted(display.name, window)).toBe(true);
       expect(await lookBecomes(window, "light")).toBe("light");
       await announce(1);
       expect(await lookBecomes(window, "dark")).toBe("dark");
@@ -90,16 +92,18 @@ describe("theme", () => {
       await stop(p);
 
       // The same desktop, dark from the start, with the light theme chosen.
-      await until(() => storedLocal(home, "vantry_schema_version"), (v) => v !== null);
+      await until(() => storedLocal(home, "vantry_schema_version"), (v) => v !== null, 60_000);
       seedLocal(home, { vantry_theme: "light" });
       await announce(1);
       p = start(home);
-      const [again] = await waitVisible(display, 15000);
+      const [again] = await waitVisible(display, 60_000);
       const window2 = await geometry(display, again!);
-      await new Promise((r) => setTimeout(r, 1500));
+      // Painted with the theme it chose at start.
+      expect(await pagePainted(display.name, window2)).toBe(true);
       expect(await look(window2)).toBe("light");
       await announce(0);
       await announce(1);
+      // An absence check: nothing records that the page heard the change and kept its theme.
       await new Promise((r) => setTimeout(r, 1500));
       expect(await look(window2)).toBe("light");
       await stop(p);
@@ -118,15 +122,14 @@ describe("contact", () => {
     const home = newHome();
     const p = start(home);
     try {
-      const [id] = await waitVisible(display, 15000);
+      const [id] = await waitVisible(display, 60_000);
       const window = await geometry(display, id!);
-      await new Promise((r) => setTimeout(r, 1500));
-      await click(window, 83, 758);
-      await new Promise((r) => setTimeout(r, 800));
+      expect(await pagePainted(display.name, window)).toBe(true);
       // The dialog's place in the 1280 × 800 window: the "Contact and support" entry, then the
-      // first copy button.
-      await click(window, 306, 318);
-      await new Promise((r) => setTimeout(r, 800));
+      // first copy button; each click waits for the dialog to show what the next one hits.
+      const around = (x: number, y: number) => ({ x: window.x + x - 40, y: window.y + y - 10, width: 80, height: 20 });
+      expect(await actUntilChanged(display.name, around(306, 318), () => click(window, 83, 758))).toBe(true);
+      expect(await actUntilChanged(display.name, around(1002, 202), () => click(window, 306, 318))).toBe(true);
       await click(window, 1002, 202);
       const text = await until(
         () => run(path.join(BUILD_DIR, "vantry_desktop_probe"), ["clipboard"], { env: { ...process.env, DISPLAY: display.name } }).then((r) => r.stdout, () => ""),

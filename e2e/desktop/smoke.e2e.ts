@@ -49,6 +49,7 @@ describe("desktop program", () => {
     const home = newHome();
     const first = launch(display, home, ["--background"]);
     try {
+      // An absence check: nothing records that the window will stay hidden, so wait past the 4 s fallback.
       await new Promise((r) => setTimeout(r, 5500));
       expect(await visibleWindows(display)).toEqual([]);
       expect(first.child.exitCode).toBeNull();

@@ -4,17 +4,20 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { artifact, until } from "../harness";
-import { launch, localStorageFile as storeFile, newHome, seedLocal as seed, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
-import { screenshot } from "./screen";
+import { geometry, launch, newHome, seedLocal as seed, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
+import { pagePainted, screenshot } from "./screen";
 
 let display: Display;
 useDisplay((d) => (display = d));
 
-async function runOnce(home: string, settle: () => Promise<void>): Promise<void> {
+// A stored value once the running program has written it (null while absent or unreadable).
+const storedNow = (home: string, key: string) => stored(home, key).catch(() => null);
+
+async function runOnce(home: string, settle: (window: { x: number; y: number }) => Promise<void>): Promise<void> {
   const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
   try {
-    await waitVisible(display, 15000);
-    await settle();
+    const [id] = await waitVisible(display, 60_000);
+    await settle(await geometry(display, id!));
     p.child.kill("SIGTERM");
     expect(await p.exited).toBe(0);
   } finally {
@@ -27,8 +30,8 @@ describe("desktop Tidy mode", () => {
     const home = newHome();
     for (const d of ["Downloads", "Desktop", "Documents"]) fs.mkdirSync(path.join(home, d), { recursive: true });
     await runOnce(home, async () => {
-      await until(async () => fs.existsSync(storeFile(home)), (x) => x, 10000);
-      await new Promise((r) => setTimeout(r, 1000));
+      // The first start's storage is on disk before the program is ended.
+      expect(await until(() => storedNow(home, "vantry_schema_version"), (v) => v !== null, 60_000)).toBe("2");
     });
     const entry = {
       id: "left",
@@ -41,8 +44,11 @@ describe("desktop Tidy mode", () => {
       inProgress: true,
     };
     seed(home, { vantry_last_mode: "ranger", vantry_ranger_actions: JSON.stringify([entry]) });
-    await runOnce(home, async () => {
-      await new Promise((r) => setTimeout(r, 2500));
+    await runOnce(home, async (window) => {
+      // The start has marked the entry and stored the sidebar's order.
+      await until(() => storedNow(home, "vantry_ranger_actions"), (v) => JSON.parse(v ?? "[]")[0]?.interrupted === true, 60_000);
+      await until(() => storedNow(home, "vantry_ranger_sidebar_order"), (v) => v !== null, 60_000);
+      expect(await pagePainted(display.name, window)).toBe(true);
       await screenshot(display.name, artifact("desktop-tidy-en.png"));
     });
     const history = JSON.parse((await stored(home, "vantry_ranger_actions")) ?? "[]");
