@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 import { parseFolderAnswer, parsePlan } from "../frontend/main/ai-create/parse";
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "../frontend/main/ai-create/prompts";
 import type { AIStructure } from "../frontend/main/ai-create/model";
-import { answerDialog, artifact, browser, BUILD_DIR, host, listing, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang } from "./harness";
+import { answerDialog, artifact, browser, BUILD_DIR, host, listing, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 
 const scratch = tempDir("vantry-ai-create-");
 const dataDir = path.join(scratch, "data");
@@ -142,7 +142,7 @@ describe("AI Create, happy path", () => {
     const progressPrefix = tr(lang, "aiGeneratingProgress").split("{done}")[0];
     await main(page).filter({ hasText: progressPrefix }).waitFor();
     await page.screenshot({ path: artifact(`ai-create-generating-${lang}.png`) });
-    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 20_000 });
+    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: PATIENCE });
     const labels = await page.evaluate(() => (window as unknown as { labels: string[] }).labels);
     expect(labels[0]).toBe(tr(lang, "aiGenerating"));
     expect(labels).toContain(tr(lang, "aiGeneratingProgress", { done: 1, total: 4 }));
@@ -246,11 +246,11 @@ describe("AI Create, hostile answers", () => {
       expect(countKinds("plan")).toBe(2);
     }],
     ["a dropped connection, each time", [{ match: PLAN_MATCH, hangUp: true }], {}, async (page, lang) => {
-      await errorLine(page, lang).waitFor({ timeout: 15_000 });
+      await errorLine(page, lang).waitFor({ timeout: PATIENCE });
       expect(countKinds("plan")).toBe(2);
     }],
     ["a 10 MB answer", [{ match: PLAN_MATCH, content: TEN_MB }], {}, async (page, lang) => {
-      await errorLine(page, lang).waitFor({ timeout: 30_000 });
+      await errorLine(page, lang).waitFor({ timeout: PATIENCE });
       await describeField(page, lang).fill("encore");
       expect(await describeField(page, lang).inputValue()).toBe("encore");
     }],
@@ -260,13 +260,13 @@ describe("AI Create, hostile answers", () => {
       await describeField(page, lang).waitFor();
     }],
     ["status 500 twice for one template", [{ match: templateMatch("Devis"), status: 500, body: "busy", times: 2 }, ...okFolders, { match: PLAN_MATCH, content: PLAN }], {}, async (page, lang) => {
-      await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 10_000 });
+      await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: PATIENCE });
       for (const name of ["Reportage", "Album photo", "Comptabilité"]) await page.getByText(name, { exact: true }).first().waitFor();
       expect(await page.getByText("Devis", { exact: true }).count()).toBe(0);
       expect(await page.getByRole("alert").count()).toBe(0);
     }],
     ["context length exceeded once", [{ match: PLAN_MATCH, status: 400, body: '{"error":{"message":"context length exceeded"}}', times: 1 }, ...okFolders, { match: PLAN_MATCH, content: PLAN }], {}, async (page, lang) => {
-      await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 10_000 });
+      await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: PATIENCE });
       expect(countKinds("plan")).toBe(2);
       expect(await page.getByRole("alert").count()).toBe(0);
     }],
@@ -299,7 +299,7 @@ describe("AI Create, hostile answers", () => {
     });
     await script(page, [...folderAnswers(), { match: PLAN_MATCH, content: PLAN }, ...["F1", "F2", "F3"].map((n) => ({ match: REFINE_MATCH, content: add(n), times: 1 })), { match: REFINE_MATCH, content: refused }]);
     await generate(page, lang);
-    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 10_000 });
+    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: PATIENCE });
     const refine = page.getByRole("textbox", { name: tr(lang, "aiRefineLabel") });
     for (const n of ["F1", "F2", "F3"]) {
       await refine.fill(`add ${n}`);
@@ -329,7 +329,7 @@ describe("AI Create, hostile folder names", () => {
     const { page, context } = await openAI(lang);
     await script(page, [{ match: "MODÈLE À DÉTAILLER", content: hostile }, { match: PLAN_MATCH, content: plan }]);
     await generate(page, lang);
-    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: 10_000 });
+    await main(page).filter({ hasText: tr(lang, "aiAddToCreate") }).waitFor({ timeout: PATIENCE });
     const roots = ".. .. dehors|etc|a b|con|C Windows|x y z|Large|R0|R1".split("|");
     const tree = page.locator("[role='tree']");
     for (const name of roots) await tree.locator("span", { hasText: name }).first().waitFor();
@@ -398,18 +398,18 @@ describe("AI Create, leaving during a generation", () => {
     fs.rmSync(gate, { force: true });
     await script(page, [...folderAnswers().map((a) => ({ ...a, holdUntil: "folders-released" })), { match: PLAN_MATCH, content: PLAN }]);
     await generate(page, lang);
-    await until(async () => countKinds("folders"), (n) => n >= 1, 30_000);
+    await until(async () => countKinds("folders"), (n) => n >= 1, PATIENCE);
     await page.getByRole("button", { name: tr(lang, "rgQuit") }).first().click();
     await dialog(page).getByRole("button", { name: tr(lang, "aiLeave") }).click();
     await main(page).waitFor({ state: "detached" });
     const sentBeforeLeaving = calls.filter((c) => c.cmd === "plugin:http|fetch").length;
 
     fs.writeFileSync(gate, "");
-    await until(async () => answersGiven(), (n) => n >= 1, 30_000);
+    await until(async () => answersGiven(), (n) => n >= 1, PATIENCE);
     // The page has taken every answer in and run what follows it: no call open, none new after a turn of its loop.
     for (let seen = -1; seen !== calls.length; ) {
       seen = calls.length;
-      await until(async () => calls.every((c) => c.done), (ok) => ok, 30_000);
+      await until(async () => calls.every((c) => c.done), (ok) => ok, PATIENCE);
       await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
     }
     expect(calls.filter((c) => c.cmd === "plugin:http|fetch").length).toBe(sentBeforeLeaving);

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, BUILD_DIR, launchBrowser, openWindow, startHost, tempDir, until, type Host } from "./harness";
+import { artifact, BUILD_DIR, launchBrowser, openWindow, startHost, tempDir, until, type Host, PATIENCE } from "./harness";
 import { textPdf } from "./pdf";
 import { answerDialog, holdCommand, makeHome, manifest, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
@@ -112,7 +112,7 @@ async function toProposals(page: Page, consent: "Keep reading" | "Turn off" | nu
   }
   await page.getByRole("button", { name: "Advanced" }).click();
   await page.locator("[data-row]").first().waitFor({ timeout: 60_000 });
-  await until(async () => (await mainButton(page).textContent()) ?? "", (t) => t.includes("Start organizing"), 30_000);
+  await until(async () => (await mainButton(page).textContent()) ?? "", (t) => t.includes("Start organizing"), PATIENCE);
 }
 
 async function openGroups(page: Page): Promise<void> {
@@ -153,7 +153,7 @@ describe("AI-assisted tidy", () => {
     await row("archive.zip").locator("input:not([type])").press("Enter");
     // The other mode and back: the same proposals and edits return.
     await page.evaluate(() => (location.hash = "#/"));
-    await until(() => page.locator("[data-ai-stage]").count(), (n) => n === 0, 10_000);
+    await until(() => page.locator("[data-ai-stage]").count(), (n) => n === 0, PATIENCE);
     await page.evaluate(() => (location.hash = "#/ranger"));
     await page.locator('[data-ai-stage="proposals"]').waitFor();
     await openGroups(page);
@@ -200,7 +200,7 @@ describe("AI-assisted tidy", () => {
     // Cancel organizing: everything back, made folders gone, the same zone at the start.
     await mainButton(page).click();
     await page.getByRole("button", { name: "Undo organization" }).click();
-    await until(() => stage(page), (s) => s === "initial", 30_000);
+    await until(() => stage(page), (s) => s === "initial", PATIENCE);
     expect(manifest(zone)).toEqual(before);
     await page.getByText(zone, { exact: true }).waitFor();
 
@@ -240,7 +240,7 @@ describe("AI-assisted tidy", () => {
     await page.getByText(zone, { exact: true }).waitFor();
     await page.screenshot({ path: artifact("ai-tidy-initial-fr-dark.png") });
     await mainButton(page).click();
-    await until(() => mainButton(page).textContent(), (t) => /Étape \d\/2/.test(t ?? ""), 10_000);
+    await until(() => mainButton(page).textContent(), (t) => /Étape \d\/2/.test(t ?? ""), PATIENCE);
     await until(() => stage(page), (s) => s === "structure" || s === "proposals", 60_000);
     expect(requests()).toEqual([]);
     await page.screenshot({ path: artifact("ai-tidy-structure-fr-dark.png") });
@@ -262,7 +262,7 @@ describe("AI-assisted tidy", () => {
     await run(page);
     await waitHeld(host);
     const trays = async () => (await (await fetch(`${host.origin}/__vantry/control/trays`, { headers: { "X-Vantry-Token": host.token } })).json()) as { id: string; menu: { id: string }[] }[];
-    const [tray] = await until(trays, (list) => list.length > 0, 10_000);
+    const [tray] = await until(trays, (list) => list.length > 0, PATIENCE);
     await fetch(`${host.origin}/__vantry/control/tray-click`, {
       method: "POST",
       headers: { "X-Vantry-Token": host.token },

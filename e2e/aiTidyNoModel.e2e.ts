@@ -3,7 +3,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { browser, host, openWindow, useHost, until } from "./harness";
+import { browser, host, openWindow, useHost, until, PATIENCE } from "./harness";
 import { textPdf } from "./pdf";
 import { answerDialog, makeHome, manifest, openTidy } from "./tidyKit";
 
@@ -33,9 +33,9 @@ describe("AI-assisted tidy without the local model", () => {
     await answerDialog(host, zone);
     await page.getByText(zone, { exact: true }).waitFor();
     await page.locator('[data-spotlight="ai-run"]').click();
-    await page.getByRole("button", { name: /^Install \(/ }).waitFor({ timeout: 30_000 });
+    await page.getByRole("button", { name: /^Install \(/ }).waitFor({ timeout: PATIENCE });
     await page.keyboard.press("Escape");
-    const stage = await until(() => page.locator("[data-ai-stage]").getAttribute("data-ai-stage"), (s) => s === "initial", 20_000);
+    const stage = await until(() => page.locator("[data-ai-stage]").getAttribute("data-ai-stage"), (s) => s === "initial", PATIENCE);
     expect(stage).toBe("initial");
     expect(await page.getByText("Vantry AI analysis failed", { exact: false }).count()).toBe(0);
     expect(manifest(zone)).toEqual(before);

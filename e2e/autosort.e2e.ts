@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import fs from "node:fs";
 import path from "node:path";
 import type { Page } from "playwright-core";
-import { browser, collectEvents, host, openWindow, pageInvoke, tempDir, until, useHost } from "./harness";
+import { browser, collectEvents, host, openWindow, pageInvoke, tempDir, until, useHost, PATIENCE } from "./harness";
 
 useHost();
 
@@ -51,7 +51,7 @@ describe("auto-sort watcher and letter case", () => {
         page.evaluate(() =>
           (window as unknown as { __batches: { files: { name: string }[] }[] }).__batches.flatMap((b) => b.files.map((f) => f.name)).sort(),
         );
-      expect(await until(names, (n) => n.length >= 4, 10_000)).toEqual(["B-6.PDF", "C.pdf", "FACTURE.PDF", "c.pdf"]);
+      expect(await until(names, (n) => n.length >= 4, PATIENCE)).toEqual(["B-6.PDF", "C.pdf", "FACTURE.PDF", "c.pdf"]);
       expect(await pageInvoke(page, "auto_watch_set", { zones: [] })).toEqual({ ok: [] });
     } finally {
       await context.close();

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { browser, collectEvents, filesUnder as walk, host, openWindow, ownProcess, until, useHost } from "./harness";
+import { browser, collectEvents, filesUnder as walk, host, openWindow, ownProcess, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 // Each row waits for real settling and, in ask mode, answers the offers one by one.
@@ -93,7 +93,7 @@ async function reported(paths: string[], since: number): Promise<void> {
 
 /** Stops the page's clock now; the native side keeps real time. */
 async function freeze(): Promise<void> {
-  await main.clock.pauseAt(await main.evaluate(() => Date.now() + 1000));
+  await pauseClockSoon(main);
 }
 /**
  * Moves the page's clock on, lets timers run, and, in ask mode, accepts what is offered. `offers`:
@@ -161,7 +161,7 @@ beforeAll(async () => {
   // The watcher's batches, as they reach the main window.
   await collectEvents(main, "auto-sort:new-files", "__newFiles");
   await setZones([{ id: "dl", path: zone }]);
-  await until(() => host.window("vantry-notifier"), (w) => w !== undefined, 10_000);
+  await until(() => host.window("vantry-notifier"), (w) => w !== undefined, PATIENCE);
   notifier = await context.newPage();
   notifier.on("console", (msg) => process.env.VANTRY_E2E_VERBOSE && console.log("[notifier]", msg.type(), msg.text()));
   await notifier.goto((await host.window("vantry-notifier"))!.url);
@@ -221,7 +221,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     remember(path.join(zone, "x.pdf"), "x.pdf");
     await reported([path.join(zone, "x.pdf")], since);
     await advance(121_000, true);
-    await until(async () => fs.existsSync(placed("x.pdf")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed("x.pdf")), (v) => v, PATIENCE);
     expect(walk(placed()).some((p) => p.includes("crdownload"))).toBe(false);
     expectManifestWhole();
   });
@@ -238,7 +238,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     remember(final, "y.pdf");
     await sleep(3000);
     await advance(121_000, true);
-    await until(async () => fs.existsSync(placed("y.pdf")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed("y.pdf")), (v) => v, PATIENCE);
     expect(fs.readFileSync(placed("y.pdf"), "utf8")).toContain(`part ${m} 3`);
     expect(fs.existsSync(placed("y (1).pdf"))).toBe(false);
     expectManifestWhole();
@@ -254,7 +254,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     remember(p, "journal.txt");
     await sleep(3500);
     await advance(121_000, true);
-    await until(async () => fs.existsSync(placed("journal.txt")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed("journal.txt")), (v) => v, PATIENCE);
     expect(fs.readFileSync(placed("journal.txt"), "utf8").split("\n").filter(Boolean)).toHaveLength(7);
     expectManifestWhole();
   });
@@ -269,7 +269,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     expect(fs.existsSync(p)).toBe(true);
     remember(p, "grows.txt");
     await advance(121_000, true);
-    await until(async () => fs.existsSync(placed("grows.txt")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed("grows.txt")), (v) => v, PATIENCE);
     expectManifestWhole();
   });
 
@@ -285,7 +285,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     remember(path.join(zone, "after.txt"), "after.txt");
     await sleep(3000);
     await advance(121_000, true);
-    await until(async () => fs.existsSync(placed("after.txt")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed("after.txt")), (v) => v, PATIENCE);
     expect(fs.existsSync(placed("before.txt")) || fs.existsSync(placed("gone.txt"))).toBe(false);
     expectManifestWhole();
   });
@@ -320,7 +320,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     await sleep(1500);
     expect(fs.readFileSync(raw, "utf8")).toBe(`latin1 ${m}`);
     const numbered = `${long.slice(0, 255 - " (1).txt".length)} (1).txt`;
-    await until(async () => fs.existsSync(placed(numbered)), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed(numbered)), (v) => v, PATIENCE);
     expect(fs.readFileSync(placed(numbered), "utf8")).toBe(`long ${m}`);
     expect(fs.existsSync(path.join(zone, long))).toBe(false);
     fs.rmSync(raw);
@@ -340,7 +340,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     await freeze();
     await sleep(3000);
     await advance(121_000, true);
-    await until(async () => fs.existsSync(placed("pendant.txt")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(placed("pendant.txt")), (v) => v, PATIENCE);
     await main.clock.resume();
     await setZones([{ id: "dl", path: zone }]);
     await freeze();
@@ -362,7 +362,7 @@ describe.each(["auto", "ask"] as const)("hostile arrivals in %s mode", (m) => {
     await advance(30_000); // first retry, still missing
     fs.mkdirSync(dest, { recursive: true });
     await advance(60_000, true); // second retry
-    await until(async () => fs.existsSync(path.join(dest, "Documents", "retry.pdf")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(path.join(dest, "Documents", "retry.pdf")), (v) => v, PATIENCE);
     expectManifestWhole();
     await main.clock.resume();
     await setZones([{ id: "dl", path: zone }]);

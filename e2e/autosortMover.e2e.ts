@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
+import { browser, host, openWindow, pageInvoke, until, useHost, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 useHost();
@@ -164,7 +164,7 @@ describe("auto-sort mover", () => {
 
     expect(await undo(run!.id)).toBe(true);
     const control = fixture("watched/nouveau.pdf");
-    const batches = await until(() => page.evaluate(() => window.__batches.slice()), (b) => b.length > 0, 10_000);
+    const batches = await until(() => page.evaluate(() => window.__batches.slice()), (b) => b.length > 0, PATIENCE);
     // Only the file the user dropped is news; the two put back are not.
     expect(batches).toEqual([{ zone: watched, files: [expect.objectContaining({ path: control })] }]);
     // An absence check: the files put back would have been reported with the dropped one or soon after.

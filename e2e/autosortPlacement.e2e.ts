@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, BUILD_DIR, filesUnder as walk, host, openWindow, tempDir, until, useHost } from "./harness";
+import { artifact, browser, BUILD_DIR, filesUnder as walk, host, openWindow, tempDir, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 vi.setConfig({ testTimeout: 180_000 });
@@ -69,7 +69,7 @@ async function setMode(mode: "auto" | "ask"): Promise<void> {
 
 /** Writes the files, lets the native side settle and report them, and runs the quiet delay out. */
 async function arrive(files: Record<string, string>): Promise<void> {
-  await main.clock.pauseAt(await main.evaluate(() => Date.now() + 1000));
+  await pauseClockSoon(main);
   for (const [name, content] of Object.entries(files)) fs.writeFileSync(path.join(zone, name), content);
   await sleep(4000);
   await main.clock.fastForward(121_000);
@@ -102,7 +102,7 @@ beforeAll(async () => {
   await main.reload();
   await loadModule(main, "e2e/entries/autosort.ts", "VantryAutoSort");
   await setMode("auto");
-  await until(() => host.window("vantry-notifier"), (w) => w !== undefined, 10_000);
+  await until(() => host.window("vantry-notifier"), (w) => w !== undefined, PATIENCE);
   notifier = await context.newPage();
   await notifier.setViewportSize({ width: 420, height: 240 });
   await notifier.goto((await host.window("vantry-notifier"))!.url);
@@ -116,26 +116,26 @@ describe("client placement", () => {
   it("an invoice naming Dupont lands in Dupont/Factures without asking the model", async () => {
     await arrive({ "facture-girard.txt": INVOICE("Dupont", 118) });
     const placed = path.join(dest, "Dupont", "Factures", "facture-girard.txt");
-    await until(async () => fs.existsSync(placed), (v) => v, 30_000);
+    await until(async () => fs.existsSync(placed), (v) => v, PATIENCE);
     expect(fs.readFileSync(placed, "utf8")).toBe(INVOICE("Dupont", 118));
-    await card().getByText("Fichier rangé · Téléchargements").waitFor({ timeout: 10_000 });
+    await card().getByText("Fichier rangé · Téléchargements").waitFor({ timeout: PATIENCE });
     expect(fs.existsSync(path.join(standin, "standin-requests.jsonl"))).toBe(false);
     await dismissCards();
   });
 
   it("a doubtful document waits for the review dialog: one sorted to the chosen client, one left", async () => {
     await arrive({ "freres.txt": INVOICE("Dupont Frères", 119), "courrier.txt": VAGUE("à trier") });
-    await until(reviewQueue, (q) => q.length === 2, 30_000);
+    await until(reviewQueue, (q) => q.length === 2, PATIENCE);
     await card().getByRole("button", { name: "Vérifier" }).click();
     const dialog = main.getByRole("dialog", { name: "Fichiers à vérifier" });
-    await dialog.waitFor({ timeout: 10_000 });
+    await dialog.waitFor({ timeout: PATIENCE });
     await dialog.getByText("Plusieurs clients possibles").waitFor();
     await main.screenshot({ path: artifact("review-dialog-fr.png") });
     const row = (name: string) => dialog.getByRole("listitem").filter({ hasText: name });
     await row("freres.txt").getByLabel("Choisir un client").selectOption("Dupont Frères");
     await row("freres.txt").getByRole("button", { name: "Ranger" }).click();
     const sorted = path.join(dest, "Dupont Frères", "Factures", "freres.txt");
-    await until(async () => fs.existsSync(sorted), (v) => v, 15_000);
+    await until(async () => fs.existsSync(sorted), (v) => v, PATIENCE);
     expect(fs.readFileSync(sorted, "utf8")).toBe(INVOICE("Dupont Frères", 119));
     await row("courrier.txt").getByRole("button", { name: "Laisser" }).click();
     await dialog.waitFor({ state: "detached", timeout: 10_000 });
@@ -218,7 +218,7 @@ describe("client placement", () => {
     await main.reload();
     await main.evaluate(() => window.dispatchEvent(new Event("vantry:review-open")));
     const dialog = main.getByRole("dialog", { name: "Files to check" });
-    await dialog.waitFor({ timeout: 10_000 });
+    await dialog.waitFor({ timeout: PATIENCE });
     await dialog.getByRole("button", { name: "Sort" }).first().waitFor();
     await main.screenshot({ path: artifact("review-dialog-en.png") });
   });

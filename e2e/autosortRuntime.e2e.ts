@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, collectEvents, host, openWindow, pageInvoke, until, useHost } from "./harness";
+import { artifact, browser, collectEvents, host, openWindow, pageInvoke, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 
 useHost();
 
@@ -48,7 +48,7 @@ function entry(mode: "ask" | "auto") {
 /** Writes a file into the zone and waits until the native batch has reached the main window's runtime. */
 async function dropAndSettle(name: string, content: string): Promise<string> {
   // The page's clock stands still from here, so the quiet delay counts from the report exactly.
-  await main.clock.pauseAt(await main.evaluate(() => Date.now() + 1000));
+  await pauseClockSoon(main);
   const p = path.join(zone, name);
   fs.writeFileSync(p, content);
   // Settling and the batch cut run on the native clock, in real time: wait for the batch itself.
@@ -78,7 +78,7 @@ beforeAll(async () => {
   // The watcher's batches, as they reach the main window.
   await collectEvents(main, "auto-sort:new-files", "__newFiles");
   // At least one folder is watched: the notifier window is made ahead of time.
-  expect(await until(() => host.window("vantry-notifier"), (w) => w !== undefined, 10_000)).toBeDefined();
+  expect(await until(() => host.window("vantry-notifier"), (w) => w !== undefined, PATIENCE)).toBeDefined();
   notifier = await context.newPage();
   await notifier.setViewportSize({ width: 420, height: 240 });
   await notifier.goto((await host.window("vantry-notifier"))!.url);
@@ -97,20 +97,20 @@ describe("auto-sort runtime", () => {
     expect(await card().count()).toBe(0);
     await main.clock.fastForward(1_000);
     await main.clock.resume();
-    await card().getByText(`Nouveau fichier · ${LABEL}`).waitFor({ timeout: 10_000 });
+    await card().getByText(`Nouveau fichier · ${LABEL}`).waitFor({ timeout: PATIENCE });
     await notifier.screenshot({ path: artifact("notifier-ask-fr-light.png"), omitBackground: true });
     const windows = await host.windows();
     expect(windows.find((w) => w.label === "vantry-notifier")?.visible).toBe(true);
     expect(windows.find((w) => w.label === "main")?.focused).toBe(true);
 
     await card().getByRole("button", { name: "Ranger" }).click();
-    await card().getByText(`Fichier rangé · ${LABEL}`).waitFor({ timeout: 10_000 });
+    await card().getByText(`Fichier rangé · ${LABEL}`).waitFor({ timeout: PATIENCE });
     const placed = path.join(zone, "Documents", "facture.pdf");
     expect(fs.readFileSync(placed, "utf8")).toBe("%PDF facture");
     expect(fs.existsSync(file)).toBe(false);
 
     await card().getByRole("button", { name: "Annuler" }).click();
-    await until(async () => fs.existsSync(file), (v) => v, 10_000);
+    await until(async () => fs.existsSync(file), (v) => v, PATIENCE);
     expect(fs.readFileSync(file, "utf8")).toBe("%PDF facture");
     expect(fs.existsSync(path.join(zone, "Documents"))).toBe(false);
     expect((await host.window("vantry-notifier"))?.visible).toBe(false);
@@ -118,7 +118,7 @@ describe("auto-sort runtime", () => {
     await dropAndSettle("unrelated.txt", "settles after the undo");
     await main.clock.fastForward(130_000);
     await main.clock.resume();
-    await card().getByText(`Nouveau fichier · ${LABEL}`).waitFor({ timeout: 10_000 });
+    await card().getByText(`Nouveau fichier · ${LABEL}`).waitFor({ timeout: PATIENCE });
     expect(await card().getByText("unrelated.txt").count()).toBe(1);
     expect(await card().getByText("facture.pdf").count()).toBe(0);
     await card().getByRole("button", { name: "Ignorer" }).click();
@@ -134,30 +134,30 @@ describe("auto-sort runtime", () => {
     await dropAndSettle("photo-contrat.pdf", "%PDF contrat");
     await main.clock.fastForward(120_000);
     await main.clock.resume();
-    await card().getByText(`File organized · ${LABEL}`).waitFor({ timeout: 10_000 });
+    await card().getByText(`File organized · ${LABEL}`).waitFor({ timeout: PATIENCE });
     expect(await notifier.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
     await notifier.screenshot({ path: artifact("notifier-done-en-dark.png"), omitBackground: true });
     expect(fs.existsSync(path.join(zone, "Documents", "photo-contrat.pdf"))).toBe(true);
     await card().getByRole("button", { name: "Undo" }).click();
-    await until(async () => fs.existsSync(path.join(zone, "photo-contrat.pdf")), (v) => v, 10_000);
+    await until(async () => fs.existsSync(path.join(zone, "photo-contrat.pdf")), (v) => v, PATIENCE);
   });
 
   it("explains closing once, then hides the window; the tray pauses the watcher", async () => {
     await main.evaluate(() => localStorage.setItem("vantry_language", "fr"));
     await control("close", { label: "main" });
-    await main.getByText("Vantry reste actif en arrière-plan").waitFor({ timeout: 5000 });
+    await main.getByText("Vantry reste actif en arrière-plan").waitFor({ timeout: PATIENCE });
     expect((await host.window("main"))?.visible).toBe(true);
     await main.getByRole("button", { name: "Compris" }).click();
-    expect(await until(async () => (await host.window("main"))?.visible, (v) => v === false, 5000)).toBe(false);
+    expect(await until(async () => (await host.window("main"))?.visible, (v) => v === false, PATIENCE)).toBe(false);
     expect(await main.evaluate(() => localStorage.getItem("vantry_close_to_tray_ack"))).toBe("1");
 
     const [tray] = await trays();
     const pause = tray.menu.find((m) => m.id === "vantry-pause")!;
     await control("tray-click", { tray: tray.id, item: pause.id });
-    expect(await until(() => pageInvoke(main, "auto_watch_status"), (s) => (s.ok as { paused: boolean })?.paused === true, 5000)).toMatchObject({
+    expect(await until(() => pageInvoke(main, "auto_watch_status"), (s) => (s.ok as { paused: boolean })?.paused === true, PATIENCE)).toMatchObject({
       ok: { paused: true },
     });
-    const relabelled = await until(trays, (t) => t[0]?.menu.some((m) => m.id === "vantry-pause" && m.text !== pause.text), 5000);
+    const relabelled = await until(trays, (t) => t[0]?.menu.some((m) => m.id === "vantry-pause" && m.text !== pause.text), PATIENCE);
     expect(relabelled[0].menu.find((m) => m.id === "vantry-pause")?.text).toBe("Reprendre le rangement automatique");
   });
 });

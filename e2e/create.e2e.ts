@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { answerDialog, artifact, browser, control, enterUntilShown, host, launches, listing, openWindow, tr, until, useHost, type Lang } from "./harness";
+import { answerDialog, artifact, browser, control, enterUntilShown, host, launches, listing, openWindow, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 
 useHost();
 
@@ -277,7 +277,7 @@ describe("folder import", () => {
     await pickDestination(page, "en", dest);
     await page.locator("[data-spotlight='create-run']").click();
     await confirmButton(page, tr("en", "cfCreateOk")).click();
-    await page.getByText(tr("en", "structureCreated", { name: "From drop" })).waitFor({ timeout: 20_000 });
+    await page.getByText(tr("en", "structureCreated", { name: "From drop" })).waitFor({ timeout: PATIENCE });
     const made = listing(path.join(dest, "From drop"));
     expect(made).toContain("Dropped/Client/Devis");
     expect(made).toContain("Dropped/a b");
@@ -306,7 +306,7 @@ describe("folder import", () => {
       page.getByText(tr("en", "dragRelease")).first(),
     );
     await control(host, "drag", { type: "drop", paths: [fixture], x: 10, y: 10 });
-    const line = await until(async () => logged.find((l) => l.startsWith("Erreur import structure:")), (l) => l !== undefined, 20_000);
+    const line = await until(async () => logged.find((l) => l.startsWith("Erreur import structure:")), (l) => l !== undefined, PATIENCE);
     expect(line).toContain(`${fixture}/Client/bad`);
     expect(await tree.getByText("Partial", { exact: true }).count()).toBe(0);
     expect(await tree.getByText("New folder 1").count()).toBe(1);

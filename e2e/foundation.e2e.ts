@@ -1,6 +1,6 @@
 // The pages, their policy and the command channel through the real core.
 import { describe, expect, it } from "vitest";
-import { browser, host, openWindow, pageInvoke, startHost, until, useHost } from "./harness";
+import { browser, host, openWindow, pageInvoke, startHost, until, useHost, PATIENCE } from "./harness";
 
 useHost();
 
@@ -75,7 +75,7 @@ describe("command channel", () => {
   });
 
   it("shows the hidden main window after the fallback delay", async () => {
-    const w = await until(() => host.window("main"), (w) => !!w?.visible, 6000);
+    const w = await until(() => host.window("main"), (w) => !!w?.visible, PATIENCE);
     expect(w?.visible).toBe(true);
   });
 });

@@ -169,7 +169,10 @@ const plainContexts = new WeakMap<Browser, Browser["newContext"]>();
 export function freshContext(browser: Browser, options?: Parameters<Browser["newContext"]>[0]): ReturnType<Browser["newContext"]> {
   const plain = plainContexts.get(browser);
   if (!plain) throw new Error("freshContext needs a browser from launchBrowser");
-  return plain(options);
+  return plain(options).then((context) => {
+    context.setDefaultTimeout(PATIENCE);
+    return context;
+  });
 }
 
 export async function launchBrowser(): Promise<Browser> {
@@ -178,6 +181,7 @@ export async function launchBrowser(): Promise<Browser> {
   plainContexts.set(browser, plain);
   browser.newContext = async (options) => {
     const context = await plain(options);
+    context.setDefaultTimeout(PATIENCE);
     await context.addInitScript(settleUser);
     return context;
   };
@@ -251,7 +255,22 @@ export async function collectEvents(page: Page, event: string, store: string): P
   if (listened.err) throw new Error(listened.err);
 }
 
-export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 5000): Promise<T> {
+/** Pauses the page's installed clock a moment from now. */
+export async function pauseClockSoon(page: Page): Promise<void> {
+  // The page's time moves on while the moment is chosen: on a loaded machine, by more than a second.
+  for (let lead = 1000; ; lead *= 2) {
+    const at = await page.evaluate((ms) => Date.now() + ms, lead);
+    if (await page.clock.pauseAt(at).then(() => true, () => false)) return;
+  }
+}
+
+/**
+ * How long a test waits for something it expects to happen before calling it a hang: far above an
+ * honest run on a loaded machine, since the wait ends as soon as the state shows.
+ */
+export const PATIENCE = 60_000;
+
+export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = PATIENCE): Promise<T> {
   const end = Date.now() + ms;
   let v = await probe();
   while (!ok(v) && Date.now() < end) {

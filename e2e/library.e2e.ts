@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { artifact, browser, host, openWindow, until, useHost } from "./harness";
+import { artifact, browser, host, openWindow, until, useHost, PATIENCE } from "./harness";
 import { openTidy } from "./tidyKit";
 
 const home = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-library-"));
@@ -83,7 +83,7 @@ describe("documents panel on the Tidy page", () => {
     await page.screenshot({ path: artifact("documents-deadlines-fr.png") });
     // The tax notice is due in 20 days, the passport expires in 60: one reminder each.
     const marks = () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_deadline_reminders") ?? "[]") as string[]);
-    const seen = await until(marks, (m) => m.length >= 2, 5000);
+    const seen = await until(marks, (m) => m.length >= 2, PATIENCE);
     expect(seen.some((m) => m.includes("avis-impot-2023.pdf|due"))).toBe(true);
     expect(seen.some((m) => m.includes("passeport.pdf|expiry"))).toBe(true);
     await openPanel("search");
@@ -97,7 +97,7 @@ describe("documents panel on the Tidy page", () => {
     await page.screenshot({ path: artifact("documents-search-fr.png") });
     await page.getByRole("button", { name: "Afficher" }).first().click();
     const launches = () => (fs.existsSync(path.join(host.home, ".vantry-launches.jsonl")) ? fs.readFileSync(path.join(host.home, ".vantry-launches.jsonl"), "utf8") : "");
-    expect(await until(async () => launches(), (t) => t.includes("avis-impot-2023.pdf"), 5000)).toContain('"show_item"');
+    expect(await until(async () => launches(), (t) => t.includes("avis-impot-2023.pdf"), PATIENCE)).toContain('"show_item"');
   });
 
   it("shows a deleted file as missing and forgets it on request", async () => {
@@ -120,9 +120,9 @@ describe("documents panel on the Tidy page", () => {
     await page.screenshot({ path: artifact("documents-bundles-fr.png") });
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
     // Without a Documents folder known to the system, the home folder takes its place.
-    await statusLine("7 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: 10_000 });
+    await statusLine("7 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: PATIENCE });
     const folder = path.join(host.home, "Vantry – À envoyer", "Dossier de location 2025-03-14");
-    await until(async () => fs.existsSync(folder) && fs.readdirSync(folder).length, (n) => n === 7, 10_000);
+    await until(async () => fs.existsSync(folder) && fs.readdirSync(folder).length, (n) => n === 7, PATIENCE);
     const copies = fs.readdirSync(folder).sort();
     expect(copies[0]).toBe("01 – passeport.pdf");
     expect(copies.every((c, i) => c.startsWith(`${String(i + 1).padStart(2, "0")} – `))).toBe(true);
@@ -134,15 +134,15 @@ describe("documents panel on the Tidy page", () => {
     // Again the same day: nothing is added. A changed copy is replaced by a fresh one.
     fs.writeFileSync(path.join(folder, copies[1]), "changed by the user");
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
-    await until(async () => digest(path.join(folder, copies[1])), (d) => d === digest(path.join(papers, copies[1].slice(5))), 10_000);
+    await until(async () => digest(path.join(folder, copies[1])), (d) => d === digest(path.join(papers, copies[1].slice(5))), PATIENCE);
     // Each copy is written under a temporary name and renamed: the listing settles once the set is done.
-    const listing = await until(async () => fs.readdirSync(folder).sort(), (l) => l.join("|") === copies.join("|"), 10_000);
+    const listing = await until(async () => fs.readdirSync(folder).sort(), (l) => l.join("|") === copies.join("|"), PATIENCE);
     expect(listing).toEqual(copies);
 
     // A source that is gone is marked missing, the others are copied.
     fs.rmSync(path.join(papers, "contrat-travail.pdf"));
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
-    await statusLine("6 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: 10_000 });
+    await statusLine("6 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: PATIENCE });
 
     for (const [p, d, mtime] of originals) {
       if (!fs.existsSync(p)) continue;

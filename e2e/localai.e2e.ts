@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { browser, collectEvents, host, openWindow, pageInvoke, until, useHost } from "./harness";
+import { browser, collectEvents, host, openWindow, pageInvoke, until, useHost, PATIENCE } from "./harness";
 import { localAISeams, serveModel } from "./localaiKit";
 
 const SIZE = 3 * 1024 * 1024 + 11;
@@ -36,10 +36,10 @@ describe("local AI runtime from a page", () => {
 
     source.stallAt = 1024 * 1024;
     const first = pageInvoke(page, "local_ai_install", { profile: null });
-    await until(async () => source.stalled, (s) => s, 10_000);
+    await until(async () => source.stalled, (s) => s, PATIENCE);
     // What the client reports it took in before the cancel is what the cancel must keep.
     const taken = (p: Progress[]) => Math.max(0, ...p.filter((e) => e.stage === "model").map((e) => e.downloaded));
-    const reported = taken(await until(() => progressOf(page), (p) => taken(p) > 0, 30_000));
+    const reported = taken(await until(() => progressOf(page), (p) => taken(p) > 0, PATIENCE));
     expect(reported).toBeGreaterThan(0);
     expect(await pageInvoke(page, "local_ai_cancel")).toEqual({ ok: null });
     source.release();

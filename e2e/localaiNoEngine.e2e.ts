@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { artifact, browser, control, host, openWindow, tr, until, useHost, type Lang } from "./harness";
+import { artifact, browser, control, host, openWindow, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 import { textPdf } from "./pdf";
 import { answerDialog, holdCommand, makeHome, openTidy, releaseCommand } from "./tidyKit";
 
@@ -91,7 +91,7 @@ describe("local AI without a usable llama-server", () => {
       await releaseCommand(host);
     }
     await dialog(page).getByRole("button", { name: tr("en", "close") }).last().click();
-    const stage = await until(() => page.locator("[data-ai-stage]").getAttribute("data-ai-stage"), (s) => s === "initial", 20_000);
+    const stage = await until(() => page.locator("[data-ai-stage]").getAttribute("data-ai-stage"), (s) => s === "initial", PATIENCE);
     expect(stage).toBe("initial");
     await page.context().close();
   });

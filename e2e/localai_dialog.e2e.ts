@@ -3,7 +3,7 @@
 // progress to "ready", shrinks to the pill, and a cancel mid-download stops it and closes it.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { artifact, browser, host, openWindow, pageInvoke, until, useHost } from "./harness";
+import { artifact, browser, host, openWindow, pageInvoke, until, useHost, PATIENCE } from "./harness";
 import { localAISeams, serveModel } from "./localaiKit";
 
 // Serves the model in ranges; holds the body after the first bytes until released.
@@ -34,7 +34,7 @@ describe("local AI install dialog", () => {
     const answer = JSON.parse((await (await install.response())!.text()) || "{}") as { ok?: unknown; err?: string };
     expect(answer.err).toBeTruthy();
     expect(source.ranges.length).toBe(asked);
-    await until(() => page.locator("[role=dialog]").count(), (n) => n === 0, 10_000);
+    await until(() => page.locator("[role=dialog]").count(), (n) => n === 0, PATIENCE);
     expect(await page.locator("[role=dialog]").count()).toBe(0);
     expect(((await pageInvoke(page, "local_ai_status")).ok as { modelReady: boolean }).modelReady).toBe(false);
     await context.close();
@@ -58,7 +58,7 @@ describe("local AI install dialog", () => {
     await page.screenshot({ path: artifact(`localai-pill-${locale}.png`) });
     source.stallAt = Infinity;
     source.release();
-    await until(() => dialogText(page), (t) => t.includes(ready), 20_000);
+    await until(() => dialogText(page), (t) => t.includes(ready), PATIENCE);
     await page.screenshot({ path: artifact(`localai-done-${locale}.png`) });
     expect(errors).toEqual([]);
     expect((await pageInvoke(page, "local_ai_uninstall")).err).toBeUndefined();

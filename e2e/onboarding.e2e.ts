@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { texts } from "../frontend/appShell/texts";
 import { TOUR_STEPS, type TourMode } from "../frontend/main/onboarding/tourSteps";
-import { artifact, freshContext, launchBrowser, openWindow, paintedFrames, startHost, tempDir, until, type Host } from "./harness";
+import { artifact, freshContext, launchBrowser, openWindow, paintedFrames, startHost, tempDir, until, type Host, PATIENCE } from "./harness";
 
 type Lang = "fr" | "en";
 const fill = (text: string, params: Record<string, string | number> = {}) =>
@@ -136,7 +136,7 @@ describe("create path, English, replayed from the settings", () => {
     await bubble.waitFor({ state: "detached" });
     await page.getByRole("dialog").getByRole("button", { name: en("cfCreateOk"), exact: true }).click();
     const project = path.join(host.home, "Bureau", "Work or client");
-    expect(await until(async () => fs.existsSync(path.join(project, "03 - Correspondence")), (x) => x, 10000)).toBe(true);
+    expect(await until(async () => fs.existsSync(path.join(project, "03 - Correspondence")), (x) => x, PATIENCE)).toBe(true);
     expect(fs.readdirSync(project).sort()).toEqual(["01 - Brief", "02 - Quotes and invoices", "03 - Correspondence"]);
 
     // A template the user adds in between survives the replay of the same kind.
@@ -241,7 +241,7 @@ async function walkTour(page: Page, lang: Lang, mode: TourMode, total: number, s
   const present = await Promise.all(TOUR_STEPS[mode].map((s) => visibleMatches(page, s.selector)));
   const steps = TOUR_STEPS[mode].filter((_, i) => present[i] > 0);
   for (let i = 0; i < total; i++) {
-    await until(() => bubble.locator("span").first().textContent(), (t) => t === tr(lang, "tourStep", { n: i + 1, total }), 5000);
+    await until(() => bubble.locator("span").first().textContent(), (t) => t === tr(lang, "tourStep", { n: i + 1, total }), PATIENCE);
     expect(await bubble.locator("span").first().textContent()).toBe(tr(lang, "tourStep", { n: i + 1, total }));
     expect(await bubble.getByRole("heading").textContent()).toBe(tr(lang, steps[i].title));
     const view = page.viewportSize()!;
@@ -257,7 +257,7 @@ async function walkTour(page: Page, lang: Lang, mode: TourMode, total: number, s
         hole.y + hole.height >= Math.min(view.height - 3, target.y + target.height) - 0.5;
       return inside ? "held" : `hole ${JSON.stringify(hole)} around ${JSON.stringify(target)}`;
     };
-    await expect.poll(holds, { timeout: 10_000 }).toBe("held");
+    await expect.poll(holds, { timeout: PATIENCE }).toBe("held");
     const b = (await bubble.boundingBox())!;
     expect(b.x).toBeGreaterThanOrEqual(0);
     expect(b.y).toBeGreaterThanOrEqual(0);

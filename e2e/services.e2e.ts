@@ -7,7 +7,7 @@ import path from "node:path";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openWindow, pageInvoke, startHost, until, type Host } from "./harness";
+import { launchBrowser, openWindow, pageInvoke, startHost, until, type Host, PATIENCE } from "./harness";
 
 let browser: Browser;
 let host: Host;
@@ -134,7 +134,7 @@ describe("events", () => {
     // An event sent to the main window after the probe: once it arrived, so would have the probe.
     await ok("plugin:event|listen", { event: "probe-after" });
     await ok("plugin:event|emit_to", { target: "main", event: "probe-after", payload: {} });
-    await until(() => received(page), (g) => g.some((e) => (e as { event: string }).event === "probe-after"), 30_000);
+    await until(() => received(page), (g) => g.some((e) => (e as { event: string }).event === "probe-after"), PATIENCE);
     // The main window hears the notifier page's own "ready" when it loads; the probe is not for it.
     expect((await received(page)).filter((e) => (e as { event: string }).event === "probe")).toEqual([]);
   });

@@ -7,7 +7,7 @@ import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { answerDialog, artifact, browser, control, host, openWindow, startHost, tr, until, useHost, type Host, type Lang } from "./harness";
+import { answerDialog, artifact, browser, control, host, openWindow, startHost, tr, until, useHost, type Host, type Lang, PATIENCE } from "./harness";
 import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
 useHost();
@@ -289,15 +289,15 @@ describe("updates from the settings", () => {
     // Once the run is over the install goes ahead, and an unsigned package is refused.
     await releaseCommand(tidyHost);
     const finished = () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]").filter((e: { inProgress?: boolean }) => !e.inProgress).length);
-    expect(await until(finished, (n) => n === 1, 20_000)).toBe(1);
+    expect(await until(finished, (n) => n === 1, PATIENCE)).toBe(1);
     await settingsDialog(page).getByRole("button", { name: tr("en", "updInstall") }).click();
-    await settingsDialog(page).getByText(tr("en", "updFailed")).waitFor({ timeout: 20_000 });
+    await settingsDialog(page).getByText(tr("en", "updFailed")).waitFor({ timeout: PATIENCE });
     expect(fs.readdirSync(path.join(tidyHost.home, "Downloads")).sort()).toEqual(["Archives", "Documents", "Images"]);
 
     // The silent check at start finds the version too. Its prompt and the auto-sort offer due
     // after the clean run never stack over the open settings, nor over each other: once the
     // settings close they come one at a time.
-    await until(async () => updater.asked(), (n) => n >= 2, 20_000);
+    await until(async () => updater.asked(), (n) => n >= 2, PATIENCE);
     await page.keyboard.press("Escape");
     const modals = page.locator("[role='dialog'][aria-modal='true']");
     const waiting = [

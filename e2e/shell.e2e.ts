@@ -3,7 +3,7 @@
 // each theme is kept as an artifact.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { artifact, launchBrowser, openWindow, startHost, until, type Host } from "./harness";
+import { artifact, launchBrowser, openWindow, startHost, until, type Host, PATIENCE } from "./harness";
 
 let browser: Browser;
 
@@ -95,7 +95,7 @@ describe("title bar", () => {
     await withMainPage(async (host, page) => {
       await page.getByRole("button", { name: "Fermer" }).first().click();
       // Closing keeps the program in the tray: the first time, the window explains it and stays.
-      await page.getByText("Vantry reste actif en arrière-plan").waitFor({ timeout: 10_000 });
+      await page.getByText("Vantry reste actif en arrière-plan").waitFor({ timeout: PATIENCE });
       expect((await host.window("main"))?.visible).toBe(true);
       expect(host.process.exitCode).toBeNull();
     }, FRENCH);

@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { artifact, browser, host, openWindow, tr, until, useHost, type Lang } from "./harness";
+import { artifact, browser, host, openWindow, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 import { colourContrast, textContrasts } from "./contrast";
 import { answerDialog, holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
@@ -86,7 +86,7 @@ describe.each(CASES)("%s theme (%s)", (theme, lang) => {
     await releaseCommand(host);
 
     const toast = page.locator("[role='status']").filter({ hasText: tr(lang, "rgDone") });
-    await toast.waitFor({ timeout: 20_000 });
+    await toast.waitFor({ timeout: PATIENCE });
     await expectReadable(toast.getByRole("button").filter({ hasText: /\S/ }), 1);
     await expectReadable(run, 1);
     await page.screenshot({ path: artifact(`theme-run-done-${theme}-${lang}.png`) });

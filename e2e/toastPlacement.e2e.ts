@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { artifact, browser, host, openWindow, pageInvoke, tr, until, useHost, type Lang } from "./harness";
+import { artifact, browser, host, openWindow, pageInvoke, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 import { makeHome, openTidy, writeTree } from "./tidyKit";
 
 let home: string;
@@ -64,7 +64,7 @@ async function showNotifier(main: Page): Promise<{ page: Page; box: Box }> {
     (n) => n > 0,
     10_000,
   );
-  const w = await until(() => host.window("vantry-notifier"), (w) => w?.visible === true, 10_000);
+  const w = await until(() => host.window("vantry-notifier"), (w) => w?.visible === true, PATIENCE);
   if (!w) throw new Error("no notifier window");
   return { page, box: { left: w.x, top: w.y, right: w.x + w.width, bottom: w.y + w.height } };
 }
@@ -84,7 +84,7 @@ describe.each(SIZES)("at $width × $height", ({ width, height, lang }) => {
       await run.click();
       await page.getByRole("dialog").getByRole("button", { name: tr(lang, "cfRangerOk"), exact: true }).click();
       const toast = page.locator("[data-toast]").filter({ hasText: tr(lang, "rgDone") });
-      await toast.waitFor({ timeout: 20_000 });
+      await toast.waitFor({ timeout: PATIENCE });
       const undo = page.getByRole("button", { name: tr(lang, "rgUndoBtn") });
       await undo.first().waitFor();
       await page.screenshot({ path: artifact(`toast-run-done-${width}x${height}.png`) });

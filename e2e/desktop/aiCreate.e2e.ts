@@ -3,7 +3,7 @@
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { describe, expect, it } from "vitest";
-import { artifact, until } from "../harness";
+import { artifact, until, PATIENCE } from "../harness";
 import { geometry, launch, newHome, useDisplay, waitVisible, type Display } from "../desktop";
 import { meanBrightness, screenshot, screenshotRegion } from "./screen";
 
@@ -32,10 +32,10 @@ describe("desktop AI Create", () => {
       const bright = () => meanBrightness(display.name, w.x, w.y, w.width, w.height);
       const before = await bright();
       // The dialog's backdrop darkens the whole window.
-      expect(await until(bright, (b) => b < before - 40, 10000)).toBeLessThan(before - 40);
+      expect(await until(bright, (b) => b < before - 40, PATIENCE)).toBeLessThan(before - 40);
       await screenshot(display.name, artifact("desktop-ai-create-install.png"));
       await xdotool("key", "Escape");
-      expect(await until(bright, (b) => b > before - 5, 10000)).toBeGreaterThan(before - 5);
+      expect(await until(bright, (b) => b > before - 5, PATIENCE)).toBeGreaterThan(before - 5);
       await pause(500);
       await screenshot(display.name, artifact("desktop-ai-create-after.png"));
       expect(await errorLine()).toBeLessThanOrEqual(blank);

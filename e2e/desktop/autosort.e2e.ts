@@ -4,7 +4,7 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { artifact, ownProcess, until } from "../harness";
+import { artifact, ownProcess, until, PATIENCE } from "../harness";
 import { geometry, launch, newHome, seedLocal as seed, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 import { screenshotRegion } from "./screen";
 
@@ -23,7 +23,7 @@ const files = (dir: string) => (fs.existsSync(dir) ? fs.readdirSync(dir).filter(
 
 /** Presses the done toast's Undo: its place in the toast is fixed by the layout (right side, before the close button). */
 async function pressUndo(): Promise<void> {
-  const w = await until(notifierWindow, (v) => v !== undefined, 10_000);
+  const w = await until(notifierWindow, (v) => v !== undefined, PATIENCE);
   if (!w) throw new Error("no notifier window");
   const x = w.x + w.width - 76;
   const y = w.y + Math.round(w.height / 2);
@@ -65,7 +65,7 @@ describe("auto-sort in the desktop program", () => {
           expect(took).toBeGreaterThan(15);
           expect(await mainShown()).toBe(false);
 
-          const card = await until(notifierWindow, (w) => w !== undefined, 10_000);
+          const card = await until(notifierWindow, (w) => w !== undefined, PATIENCE);
           expect(card).toBeDefined();
           xdotool("mousemove", String(card!.x + 20), String(card!.y + Math.round(card!.height / 2))); // hovering keeps the toast
           expect([card!.x + card!.width, card!.y + card!.height]).toEqual([1920 - 8, 1080 - 8]);
@@ -73,7 +73,7 @@ describe("auto-sort in the desktop program", () => {
           expect(colours).toBeGreaterThan(1);
 
           await pressUndo();
-          expect(await until(() => Promise.resolve(files(zone).length), (n) => n === 20, 15_000)).toBe(20);
+          expect(await until(() => Promise.resolve(files(zone).length), (n) => n === 20, PATIENCE)).toBe(20);
           expect(await mainShown()).toBe(false);
           console.log(`desktop: 20 catch-up files placed ${took.toFixed(1)} s after start`);
 

@@ -1,7 +1,7 @@
 // The real program starts into the root: the page itself reveals the window well before the
 // native 4 s fallback, migrates the fresh storage, and a screenshot is kept.
 import { describe, expect, it } from "vitest";
-import { artifact, until } from "../harness";
+import { artifact, until, PATIENCE } from "../harness";
 import { geometry, launch, newHome, startDisplay, storedLocal as stored, useDisplay, waitVisible, type Display } from "../desktop";
 import { pagePainted, pixel, screenshot } from "./screen";
 
@@ -36,7 +36,7 @@ describe("desktop window sizing", () => {
     const p = launch(small, newHome());
     try {
       const [id] = await waitVisible(small, 60_000);
-      const fitted = await until(() => geometry(small, id!).catch(() => ({ width: 0, height: 0, x: 0, y: 0 })), (g) => g.height === 752 && g.x === 43 && g.y === 8, 15000);
+      const fitted = await until(() => geometry(small, id!).catch(() => ({ width: 0, height: 0, x: 0, y: 0 })), (g) => g.height === 752 && g.x === 43 && g.y === 8, PATIENCE);
       expect(fitted).toMatchObject({ width: 1280, height: 752, x: 43, y: 8 });
     } finally {
       p.child.kill("SIGKILL");

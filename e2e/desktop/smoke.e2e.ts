@@ -1,7 +1,7 @@
 // The real desktop program under a virtual display.
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { artifact, until } from "../harness";
+import { artifact, until, PATIENCE } from "../harness";
 import { screenshot } from "./screen";
 import { freshHome, geometry, launch, newHome, storedLocal, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 
@@ -26,10 +26,10 @@ describe("desktop program", () => {
     const p = launch(display, freshHome(), [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
       const [id] = await waitVisible(display, 15000);
-      const narrow = await until(() => geometry(display, id!), (g) => g.width === 572, 15000);
+      const narrow = await until(() => geometry(display, id!), (g) => g.width === 572, PATIENCE);
       expect(narrow.width).toBe(572);
       // Centred once its height follows the card.
-      const centred = await until(() => geometry(display, id!), (g) => g.x === Math.round((1920 - 572) / 2) && Math.abs(g.y - Math.round((1080 - g.height) / 2)) <= 1, 10000);
+      const centred = await until(() => geometry(display, id!), (g) => g.x === Math.round((1920 - 572) / 2) && Math.abs(g.y - Math.round((1080 - g.height) / 2)) <= 1, PATIENCE);
       expect(centred.x).toBe(674);
       expect(centred.height).toBeGreaterThan(200);
       await screenshot(display.name, artifact("desktop-first-start-en.png"));
@@ -37,7 +37,7 @@ describe("desktop program", () => {
       const xdotool = (...args: string[]) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display.name } });
       xdotool("mousemove", String(centred.x + 572 - 8 - 20 - 14), String(centred.y + centred.height - 8 - 20 - 10));
       xdotool("click", "1");
-      const fitted = await until(() => geometry(display, id!), (g) => g.width === 1280 && g.height === 800 && g.x === 320 && g.y === 140, 15000);
+      const fitted = await until(() => geometry(display, id!), (g) => g.width === 1280 && g.height === 800 && g.x === 320 && g.y === 140, PATIENCE);
       expect(fitted).toMatchObject({ width: 1280, height: 800, x: 320, y: 140 });
     } finally {
       p.child.kill("SIGKILL");
