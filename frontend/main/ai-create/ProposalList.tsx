@@ -3,7 +3,7 @@
 import { ArrowUp, Loader2, Pencil, RotateCcw, Sparkles } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../appShell";
 import { categoryIcon } from "../create/categoryIcons";
-import { DeleteButton } from "../shell/kit/DeleteButton";
+import { DeleteButton } from "../kit/DeleteButton";
 import { InlineName } from "./InlineName";
 import { AI_REFINE_LIMIT, countFolders, type AIStructureCategory, type AIStructureTemplate } from "./model";
 import type { AICreateState } from "./useAICreate";

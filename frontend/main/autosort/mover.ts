@@ -2,7 +2,7 @@
 import { getLanguage, localizedText, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
-import { moveFileSafe } from "../shell/root/nativeWrappers";
+import { moveFileSafe } from "../shared/nativeWrappers";
 import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy/files";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
 import { createHistoryRecorder } from "../tidy/recorder";

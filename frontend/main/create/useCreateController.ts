@@ -5,13 +5,13 @@ import type { Language, TranslateFn } from "../../appShell/i18n";
 import { commands } from "../../appShell/commands";
 import { open as openDialog } from "../../appShell/services/dialog";
 import { exists } from "../../appShell/services/fs";
-import type { ToastAction } from "../shell/kit/Toast";
-import { pickRememberedTemplate, rememberLastTemplate } from "../shell/root/remembered";
-import { shortenHomePath } from "../shell/root/paths";
-import { usageStore } from "../shell/root/usage";
+import type { ToastAction } from "../kit/Toast";
+import { pickRememberedTemplate, rememberLastTemplate } from "../shared/remembered";
+import { shortenHomePath } from "../shared/paths";
+import { usageStore } from "../shared/usage";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
 import { templateDisplayName } from "./catalogue";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { translateFolderTree } from "./folderNames";
 import { getCreateHistory } from "./history";
 import type { CreateCategory, CreateTemplate } from "./model";
@@ -27,7 +27,7 @@ import {
 import { saveSidebarOrder, sidebarOrderStored } from "./sidebarStore";
 import * as store from "./store";
 import * as tree from "./treeOps";
-import type { ConfirmAsk } from "../shell/kit/ConfirmDialog";
+import type { ConfirmAsk } from "../kit/ConfirmDialog";
 
 export type CreateTab = "presets" | "custom" | "ai";
 
@@ -253,7 +253,7 @@ export function useCreateController(host: CreateHost) {
   // ---- import ----
   const importPath = useCallback(async (path: string) => {
     try {
-      const { buildFolderTreeFromPath } = await import("../../folderImport");
+      const { buildFolderTreeFromPath } = await import("./folderImport");
       const result = await buildFolderTreeFromPath(path);
       if (result.folders.length === 0) return;
       setWorkingTree(result.folders);

@@ -1,5 +1,5 @@
 import { Check } from "lucide-react";
-import { mergeClassNames } from "../../../appShell";
+import { mergeClassNames } from "../../appShell";
 
 /** Short reassurances, each after a check mark in the success colour. */
 export function CheckedNotes({ notes, className }: { notes: readonly string[]; className?: string }) {

@@ -1,7 +1,7 @@
 // A confirmation with an optional "don't ask again" box; the caller stores the answer.
 import { useEffect, useState } from "react";
 import { TriangleAlert } from "lucide-react";
-import { Button, type TranslateFn } from "../../../appShell";
+import { Button, type TranslateFn } from "../../appShell";
 import { DontAskAgain } from "./DontAskAgain";
 import { Modal } from "./Modal";
 

@@ -1,6 +1,6 @@
 import type { ButtonHTMLAttributes } from "react";
 import { Trash2 } from "lucide-react";
-import { mergeClassNames, useLocale } from "../../../appShell";
+import { mergeClassNames, useLocale } from "../../appShell";
 
 export interface DeleteButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   variant?: "icon-button" | "menu";

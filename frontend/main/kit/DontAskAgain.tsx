@@ -1,6 +1,6 @@
 // The small "don't ask again" box of the confirmation dialogs.
 import { useId } from "react";
-import { mergeClassNames } from "../../../appShell";
+import { mergeClassNames } from "../../appShell";
 
 export function DontAskAgain({
   checked,

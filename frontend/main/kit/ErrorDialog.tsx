@@ -1,7 +1,7 @@
 // The root's error dialog: a title with a warning mark, the message with its line breaks kept,
 // one button to close.
 import { CircleAlert } from "lucide-react";
-import { Button, useLocale } from "../../../appShell";
+import { Button, useLocale } from "../../appShell";
 import { Modal } from "./Modal";
 
 export interface ErrorDialogProps {

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { FolderTree, renameResult } from "./FolderTree";
-import type { FolderNode } from "../../create/folderNode";
-import { tx } from "../testText";
+import type { FolderNode } from "../shared/folderNode";
+import { tx } from "../../appShell/__tests__/testText";
 
 afterEach(cleanup);
 

@@ -2,8 +2,8 @@
 // Rows work from the keyboard too: arrows move and open or close, Enter or Space selects, F2 renames.
 import { useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { ChevronDown, ChevronRight, Folder, Pencil } from "lucide-react";
-import { mergeClassNames, useLocale } from "../../../appShell";
-import type { FolderNode } from "../../create/folderNode";
+import { mergeClassNames, useLocale } from "../../appShell";
+import type { FolderNode } from "../shared/folderNode";
 import { DeleteButton } from "./DeleteButton";
 
 export interface FolderTreeProps {

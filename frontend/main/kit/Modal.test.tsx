@@ -4,7 +4,7 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { Settings } from "lucide-react";
 import { Modal } from "./Modal";
 import { SettingsFrame } from "../root/SettingsFrame";
-import { tx } from "../testText";
+import { tx } from "../../appShell/__tests__/testText";
 
 afterEach(cleanup);
 

@@ -4,7 +4,7 @@
 import { useId, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
-import { mergeClassNames, useLocale } from "../../../appShell";
+import { mergeClassNames, useLocale } from "../../appShell";
 import { useDialogKeyboard } from "./dialogKeyboard";
 
 export interface ModalProps {

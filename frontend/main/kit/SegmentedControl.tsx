@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { mergeClassNames } from "../../../appShell";
+import { mergeClassNames } from "../../appShell";
 
 export interface SegmentedOption<V extends string = string> {
   value: V;

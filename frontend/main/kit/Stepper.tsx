@@ -1,6 +1,6 @@
 import { Fragment } from "react";
 import { Check } from "lucide-react";
-import { mergeClassNames, useLocale } from "../../../appShell";
+import { mergeClassNames, useLocale } from "../../appShell";
 
 export interface StepperProps {
   /** 1-based number of the current step. */

@@ -1,4 +1,4 @@
-import { mergeClassNames } from "../../../appShell";
+import { mergeClassNames } from "../../appShell";
 
 export interface SwitchProps {
   checked: boolean;

@@ -1,5 +1,5 @@
 import { forwardRef, type InputHTMLAttributes } from "react";
-import { mergeClassNames } from "../../../appShell";
+import { mergeClassNames } from "../../appShell";
 
 export type TextInputProps = InputHTMLAttributes<HTMLInputElement>;
 

@@ -1,7 +1,7 @@
 // A short confirmation at the bottom of the window, with optional action buttons.
 import { useEffect, useRef, type ReactNode } from "react";
 import { CircleCheck, X } from "lucide-react";
-import { mergeClassNames, useLocale } from "../../../appShell";
+import { mergeClassNames, useLocale } from "../../appShell";
 import { TOAST_BOTTOM, useToastLift } from "./toastPlace";
 
 export interface ToastAction {

@@ -1,5 +1,5 @@
 // Confirmations the user asked not to be asked again, kept as a JSON list of ids.
-import { writeStorage } from "../../../appShell";
+import { writeStorage } from "../../appShell";
 
 export const CONFIRM_SKIP_KEY = "vantry_confirm_skip";
 

@@ -4,7 +4,7 @@ import { DeleteButton } from "./DeleteButton";
 import { SegmentedControl } from "./SegmentedControl";
 import { Stepper } from "./Stepper";
 import { Switch } from "./Switch";
-import { tx } from "../testText";
+import { tx } from "../../appShell/__tests__/testText";
 
 afterEach(cleanup);
 

@@ -1,7 +1,7 @@
 // Layout pieces of the settings dialog and of every page beside the sidebar.
 import type { ReactNode } from "react";
 import { X } from "lucide-react";
-import { Button, mergeClassNames } from "../../../appShell";
+import { Button, mergeClassNames } from "../../appShell";
 
 export interface SettingsSectionProps {
   title: ReactNode;

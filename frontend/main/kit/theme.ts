@@ -1,7 +1,7 @@
 // The application theme: stored in `vantry_theme`, applied as the `dark` class on the document
 // root; "auto" follows the system's colour scheme live.
 import { useCallback, useEffect, useState } from "react";
-import { writeStorage } from "../../../appShell/storage";
+import { writeStorage } from "../../appShell/storage";
 
 export type Theme = "light" | "dark" | "auto";
 export const THEME_KEY = "vantry_theme";

@@ -2,8 +2,8 @@
 import { Book, Briefcase, Camera, Code, FileText, Heart, Music, Palette, Star, type LucideIcon } from "lucide-react";
 import { mergeClassNames, type Language, type TranslateFn } from "../../appShell";
 import { PATH_SEPARATOR } from "../../appShell/paths";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
-import { shortenHomePath } from "../shell/root/paths";
+import { SegmentedControl } from "../kit/SegmentedControl";
+import { shortenHomePath } from "../shared/paths";
 import { FAMILY_ORDER } from "../tidy/families";
 import { baseName } from "../tidy/files";
 import type { KnownDirs } from "../tidy/types";

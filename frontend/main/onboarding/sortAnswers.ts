@@ -3,7 +3,7 @@
 import type { Language } from "../../appShell/i18n";
 import { makeId } from "../../appShell/makeId";
 import { writeStorage } from "../../appShell/storage";
-import { rememberLastTemplate } from "../shell/root/remembered";
+import { rememberLastTemplate } from "../shared/remembered";
 import { EXTENSION_FAMILIES, FAMILY_LABELS, FAMILY_ORDER, type FamilyId } from "../tidy/families";
 import { baseName, samePath } from "../tidy/files";
 import { emptyMap, parseJsonOr, TIDY_KEYS } from "../tidy/stores";

@@ -1,16 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { setRangerBusyHandle, type RangerBusyHandle } from "../../tidy/busy";
+import { setRangerBusyHandle, type RangerBusyHandle } from "../shared/busy";
 import { App } from "./App";
 import { runQuitGuard } from "../window/quit";
-import { tx } from "../testText";
+import { tx } from "../../appShell/__tests__/testText";
 
 // The root's own decisions are tried against handles set here; the Tidy page, which registers
 // its own handle on every render, has its tests beside it.
-vi.mock("../../tidy/RangerPage", () => ({ RangerPage: () => null }));
+vi.mock("../tidy/RangerPage", () => ({ RangerPage: () => null }));
 const native = vi.hoisted(() => ({ open: vi.fn(), create: vi.fn() }));
-vi.mock("../../../appShell/services/dialog", async (real) => ({ ...(await real<object>()), open: native.open }));
-vi.mock("../../../appShell/commands", async (real) => {
+vi.mock("../../appShell/services/dialog", async (real) => ({ ...(await real<object>()), open: native.open }));
+vi.mock("../../appShell/commands", async (real) => {
   const actual = await real<{ commands: object }>();
   return { commands: { ...actual.commands, create_folder_structure: native.create, open_in_explorer: vi.fn(async () => "") } };
 });

@@ -2,22 +2,22 @@
 // and quitting while the Tidy page moves files, holds the settings and the Create state, and
 // hosts the shared dialogs.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { getLanguage, translate, useLocale } from "../../../appShell/i18n";
-import { onStorageError } from "../../../appShell/storage";
-import { getRangerBusyHandle } from "../../tidy/busy";
+import { getLanguage, translate, useLocale } from "../../appShell/i18n";
+import { onStorageError } from "../../appShell/storage";
+import { getRangerBusyHandle } from "../shared/busy";
 import { ConfirmAskDialog, type ConfirmAsk } from "../kit/ConfirmDialog";
 import { DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "../kit/constants";
 import { ErrorDialog } from "../kit/ErrorDialog";
 import { PageFrame } from "../kit/layout";
 import { createTidyQuitGuard, quitWhenIdle, setQuitGuard } from "../window/quit";
-import { CreatePage } from "../../create/CreatePage";
-import { NameDialog } from "../../create/NameDialog";
-import { useCreateController } from "../../create/useCreateController";
-import type { CreateCategory } from "../../create/model";
-import type { InjectMode } from "../../create/store";
-import { CategoryDialog } from "../sidebar/CategoryDialog";
+import { CreatePage } from "../create/CreatePage";
+import { NameDialog } from "../create/NameDialog";
+import { useCreateController } from "../create/useCreateController";
+import type { CreateCategory } from "../create/model";
+import type { InjectMode } from "../create/store";
+import { CategoryDialog } from "./sidebar/CategoryDialog";
 import { shouldConfirm, skipConfirmation } from "../kit/confirmStore";
-import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "./remembered";
+import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "../shared/remembered";
 import {
   categoryForCreateSwitch,
   categoryRoute,
@@ -31,31 +31,31 @@ import {
   type RouteState,
 } from "./routes";
 import { DEFAULT_SETTINGS, loadSettings, storeSettings, type AppSettings } from "./settings";
-import { RangerPage } from "../../tidy/RangerPage";
-import { Sidebar } from "../sidebar/Sidebar";
+import { RangerPage } from "../tidy/RangerPage";
+import { Sidebar } from "./sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";
-import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
-import { callAI } from "../../ai/aiClient";
-import { AICreatePage } from "../../ai-create/AICreatePage";
+import { LocalAIInstallDialog } from "../ai/LocalAIInstallDialog";
+import { callAI } from "../ai/aiClient";
+import { AICreatePage } from "../ai-create/AICreatePage";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import { CONFIG_FILE_FILTER, exportFileName } from "./settingsText";
-import { save as saveDialog } from "../../../appShell/services/dialog";
-import { readTextFile, writeTextFile } from "../../../appShell/services/fs";
+import { save as saveDialog } from "../../appShell/services/dialog";
+import { readTextFile, writeTextFile } from "../../appShell/services/fs";
 import { routeForCreateFromSettings } from "./routes";
 import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
-import { GuidedTour } from "../../onboarding/GuidedTour";
-import { OnboardingQuestionnaire } from "../../onboarding/OnboardingQuestionnaire";
-import { Spotlight } from "../../onboarding/Spotlight";
-import { TOUR_STEPS } from "../../onboarding/tourSteps";
-import { WelcomeDialog } from "../../onboarding/WelcomeDialog";
+import { GuidedTour } from "../onboarding/GuidedTour";
+import { OnboardingQuestionnaire } from "../onboarding/OnboardingQuestionnaire";
+import { Spotlight } from "../onboarding/Spotlight";
+import { TOUR_STEPS } from "../onboarding/tourSteps";
+import { WelcomeDialog } from "../onboarding/WelcomeDialog";
 import { useGuides } from "./useGuides";
-import { setDocumentPlacement, startAutoSortRuntime } from "../../autosort/runtime";
-import { placeDocuments } from "../../autosort/placement";
-import { ReviewDialog } from "../../autosort/ReviewDialog";
+import { setDocumentPlacement, startAutoSortRuntime } from "../autosort/runtime";
+import { placeDocuments } from "../autosort/placement";
+import { ReviewDialog } from "../autosort/ReviewDialog";
 
 // The confirmation the root shows: a request of any screen, open or not.
 export interface ConfirmRequest extends ConfirmAsk {

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen } from "@testing-library/react";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { tx } from "../testText";
+import { tx } from "../../appShell/__tests__/testText";
 
 afterEach(cleanup);
 

@@ -1,8 +1,8 @@
 // Catches an error thrown while the window's content renders and replaces the whole content by
 // a page with the message, the stack and a reload button.
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { Button } from "../../../appShell/Button";
-import { getLanguage, translate } from "../../../appShell/i18n";
+import { Button } from "../../appShell/Button";
+import { getLanguage, translate } from "../../appShell/i18n";
 
 interface ErrorBoundaryProps {
   children?: ReactNode;

@@ -1,12 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { translate, type Language } from "../../../appShell/i18n";
+import { translate, type Language } from "../../appShell/i18n";
 import { AiSection } from "./SettingsAi";
 import { readingSpeedText } from "./settingsText";
 
 const native = vi.hoisted(() => ({ status: vi.fn(), uninstall: vi.fn() }));
-vi.mock("../../../appShell/ipc", async (real) => ({ ...(await real<object>()), isDesktopShell: () => true }));
-vi.mock("../../../appShell/commands", async (real) => {
+vi.mock("../../appShell/ipc", async (real) => ({ ...(await real<object>()), isDesktopShell: () => true }));
+vi.mock("../../appShell/commands", async (real) => {
   const actual = await real<{ commands: object }>();
   return { ...actual, commands: { ...actual.commands, local_ai_status: native.status, local_ai_uninstall: native.uninstall } };
 });

@@ -1,20 +1,20 @@
 // The settings dialog's Vantry AI section: the local AI's installation (desktop shell only), the
 // reading switch, the reading speed, the remembered documents and the remembered choices.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { Button, type Language, type TranslateFn } from "../../../appShell";
-import type { LocalAiStatus } from "../../../appShell/commands";
+import { Button, type Language, type TranslateFn } from "../../appShell";
+import type { LocalAiStatus } from "../../appShell/commands";
 import { SettingsRow, SettingsSection } from "../kit/layout";
 import { Switch } from "../kit/Switch";
-import { formatGiB } from "../../ai/installText";
-import { getLocalAIStatus, isLocalAIReady, LOCAL_AI_CHANGED_EVENT, LOCAL_AI_INSTALL_EVENT, uninstallLocalAI } from "../../ai/localAI";
+import { formatGiB } from "../ai/installText";
+import { getLocalAIStatus, isLocalAIReady, LOCAL_AI_CHANGED_EVENT, LOCAL_AI_INSTALL_EVENT, uninstallLocalAI } from "../ai/localAI";
 import {
   clearContentCache,
   countContentCache,
   isContentReadingEnabled,
   loadReadingStats,
   setContentReading,
-} from "../../ai/readingStore";
-import { forgetLearnedFolders, loadLearnedFolders } from "../../tidy-engine/learned";
+} from "../ai/readingStore";
+import { forgetLearnedFolders, loadLearnedFolders } from "../tidy-engine/learned";
 import { readingSpeedText } from "./settingsText";
 
 interface AiSectionProps {

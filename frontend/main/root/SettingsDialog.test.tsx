@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { translate, type Language } from "../../../appShell/i18n";
+import { translate, type Language } from "../../appShell/i18n";
 import { SettingsDialog, type SettingsDialogProps } from "./SettingsDialog";
 import { COPIED_MS } from "./SettingsSections";
 

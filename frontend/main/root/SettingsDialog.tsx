@@ -2,14 +2,14 @@
 // restore, reset), help and contact. Every change takes effect at once.
 import { useState } from "react";
 import { Database, LifeBuoy, Mail, RefreshCw, SlidersHorizontal, Sparkles } from "lucide-react";
-import { isDesktopShell } from "../../../appShell/ipc";
-import type { Language, TranslateFn } from "../../../appShell/i18n";
+import { isDesktopShell } from "../../appShell/ipc";
+import type { Language, TranslateFn } from "../../appShell/i18n";
 import type { Theme } from "../kit/theme";
 import { SettingsFrame, type SettingsNavItem } from "./SettingsFrame";
 import { AiSection } from "./SettingsAi";
 import { ContactSection, DataSection, GeneralSection, HelpSection, UpdatesSection } from "./SettingsSections";
 import type { AppSettings } from "./settings";
-import type { AppMode } from "./remembered";
+import type { AppMode } from "../shared/remembered";
 
 export interface SettingsDialogProps {
   section: string;

@@ -2,7 +2,7 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X, type LucideIcon } from "lucide-react";
-import { mergeClassNames, useLocale } from "../../../appShell";
+import { mergeClassNames, useLocale } from "../../appShell";
 import { useDialogKeyboard } from "../kit/dialogKeyboard";
 import { APP_VERSION } from "../window/updates";
 

@@ -1,9 +1,9 @@
 // The sections of the settings dialog.
 import { useEffect, useRef, useState } from "react";
 import { ArrowRight, Check, Copy, Download, ExternalLink, Monitor, Moon, Sun, Upload } from "lucide-react";
-import { Button, mergeClassNames, translate, type Language, type TranslateFn } from "../../../appShell";
-import { isDesktopShell } from "../../../appShell/ipc";
-import * as dialog from "../../../appShell/services/dialog";
+import { Button, mergeClassNames, translate, type Language, type TranslateFn } from "../../appShell";
+import { isDesktopShell } from "../../appShell/ipc";
+import * as dialog from "../../appShell/services/dialog";
 import { SegmentedControl } from "../kit/SegmentedControl";
 import { SettingsRow, SettingsSection } from "../kit/layout";
 import { Switch } from "../kit/Switch";
@@ -12,9 +12,9 @@ import { resetConfirmations } from "../kit/confirmStore";
 import type { Theme } from "../kit/theme";
 import { isAutostartEnabled, setAutostart } from "../window/autostart";
 import { APP_VERSION, checkForUpdate, installUpdate, type UpdateCheckResult } from "../window/updates";
-import { getRangerBusyHandle } from "../../tidy/busy";
-import { loadReadingStats } from "../../ai/readingStore";
-import { openUrl } from "./nativeWrappers";
+import { getRangerBusyHandle } from "../shared/busy";
+import { loadReadingStats } from "../ai/readingStore";
+import { openUrl } from "../shared/nativeWrappers";
 import { CONTACT_EMAIL, siteUrl } from "./siteConfig";
 import { CONFIG_FILE_FILTER, resetWordMatches, technicalLines } from "./settingsText";
 import type { SettingsDialogProps } from "./SettingsDialog";

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { translate } from "../../../appShell/i18n";
-import { setRangerBusyHandle } from "../../tidy/busy";
+import { translate } from "../../appShell/i18n";
+import { setRangerBusyHandle } from "../shared/busy";
 import { UpdatesSection } from "./SettingsSections";
 
 const updates = vi.hoisted(() => ({ check: vi.fn(), install: vi.fn() }));

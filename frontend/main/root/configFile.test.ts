@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadCreateCategories, removeCreateTemplate, addCreateTemplate, addCreateCategory } from "../../create/store";
+import { loadCreateCategories, removeCreateTemplate, addCreateTemplate, addCreateCategory } from "../create/store";
 import { buildConfigurationText, CONFIG_MAX_BYTES, parseConfiguration, readConfigurationFile, storeConfiguration } from "./configFile";
 import { loadSettings, storeSettings } from "./settings";
 

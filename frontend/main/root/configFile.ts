@@ -1,8 +1,8 @@
 // The exported configuration file: the Create categories with their templates and the two
 // settings. Reading it is strict about its shape and tolerant about its entries; nothing is
 // written before the user confirms.
-import type { Language } from "../../../appShell/i18n";
-import { builtinTemplatesOf } from "../../create/catalogue";
+import type { Language } from "../../appShell/i18n";
+import { builtinTemplatesOf } from "../create/catalogue";
 import {
   clearTemplateOverrides,
   isRecord,
@@ -16,9 +16,9 @@ import {
   writeDate,
   type CreateCategory,
   type CreateTemplate,
-} from "../../create/model";
-import { isOwnBuiltinTemplate } from "../../create/store";
-import { writeStorage } from "../../../appShell/storage";
+} from "../create/model";
+import { isOwnBuiltinTemplate } from "../create/store";
+import { writeStorage } from "../../appShell/storage";
 import { settingsFrom, type AppSettings } from "./settings";
 
 export const CONFIG_VERSION = "2.6.0";

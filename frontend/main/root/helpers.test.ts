@@ -2,13 +2,13 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 const invokeMock = vi.fn();
 let desktop = true;
-vi.mock("../../../appShell/ipc", () => ({
+vi.mock("../../appShell/ipc", () => ({
   invoke: (...args: unknown[]) => invokeMock(...args),
   isDesktopShell: () => desktop,
 }));
 
-const { moveFileSafe, openUrl } = await import("./nativeWrappers");
-const { shortenHomePath, lastPathSegment } = await import("./paths");
+const { moveFileSafe, openUrl } = await import("../shared/nativeWrappers");
+const { shortenHomePath, lastPathSegment } = await import("../shared/paths");
 
 afterEach(() => {
   invokeMock.mockReset();

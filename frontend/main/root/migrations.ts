@@ -1,7 +1,7 @@
 // Storage migrations, run once at the start of the main window before anything reads the
 // stores. Each pending run is preceded by a copy of the stores, so a migration that goes wrong
 // can be undone by hand from that copy.
-import { writeStorage } from "../../../appShell/storage";
+import { writeStorage } from "../../appShell/storage";
 
 export const SCHEMA_VERSION_KEY = "vantry_schema_version";
 export const BACKUP_KEY_PREFIX = "vantry_backup_";

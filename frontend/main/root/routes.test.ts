@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { RangerBusyHandle } from "../../tidy/busy";
+import type { RangerBusyHandle } from "../shared/busy";
 import {
   categoryForCreateSwitch,
   decideModeChange,

@@ -1,9 +1,9 @@
 // The main window's address-hash routes, the default route and the choices behind a mode switch.
 // Pure functions: the root applies what they decide.
-import type { RangerBusyHandle } from "../../tidy/busy";
-import { loadLastCreateCategory, loadLastMode, type AppMode } from "./remembered";
+import type { RangerBusyHandle } from "../shared/busy";
+import { loadLastCreateCategory, loadLastMode, type AppMode } from "../shared/remembered";
 
-export type { AppMode } from "./remembered";
+export type { AppMode } from "../shared/remembered";
 export type PageMode = "normal" | "ai-chat" | "ai-structures";
 export type CreateTab = "presets" | "custom" | "ai";
 export type SettingsRouteSection = "general" | "help";

@@ -1,5 +1,5 @@
 // The application settings, one JSON object under `vantry_settings`.
-import { writeStorage } from "../../../appShell/storage";
+import { writeStorage } from "../../appShell/storage";
 
 export interface AppSettings {
   /** Ask before runs, undos and deletions. */

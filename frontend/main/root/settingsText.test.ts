@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { translate } from "../../../appShell/i18n";
+import { translate } from "../../appShell/i18n";
 import { exportFileName, readingSpeedText, resetWordMatches, technicalLines, type ReadingStats } from "./settingsText";
 
 describe("reset word", () => {

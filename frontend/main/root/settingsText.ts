@@ -1,8 +1,8 @@
 // What the settings dialog works out: the reset word check, the reading-speed and technical
 // lines, the site's pages and the configuration file's default name.
-import { translate, type Language } from "../../../appShell/i18n";
+import { translate, type Language } from "../../appShell/i18n";
 import { APP_VERSION } from "../window/updates";
-import type { ReadingStats as StoredReadingStats } from "../../ai/readingStore";
+import type { ReadingStats as StoredReadingStats } from "../ai/readingStore";
 
 /** The figures of the last reading these lines use. */
 export type ReadingStats = Pick<StoredReadingStats, "byAI" | "byRules" | "aiSeconds" | "gpu" | "cpu">;

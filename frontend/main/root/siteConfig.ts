@@ -1,5 +1,5 @@
 // The maker's web site and contact address, values of the build configuration.
-import type { Language } from "../../../appShell/i18n";
+import type { Language } from "../../appShell/i18n";
 
 export const SITE_ADDRESS = "https://vantry.app";
 export const CONTACT_EMAIL = "contact@vantry.app";

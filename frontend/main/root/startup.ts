@@ -1,6 +1,6 @@
 // The main window's start-up, in order: storage migrations, browser guards, fitting the window
 // to its monitor (not waited for), global error logging. The caller then mounts the root.
-import { installBrowserGuards } from "../../../appShell/browserGuards";
+import { installBrowserGuards } from "../../appShell/browserGuards";
 import { runMigrations } from "./migrations";
 import { fitMainWindowAtStart, mainSizingWindow } from "../window/sizing";
 

@@ -7,9 +7,9 @@ import {
   rememberLastTemplate,
   saveLastCreateCategory,
   saveLastMode,
-} from "./remembered";
+} from "../shared/remembered";
 import { loadSettings, storeSettings } from "./settings";
-import { UsageStore } from "./usage";
+import { UsageStore } from "../shared/usage";
 
 beforeEach(() => localStorage.clear());
 afterEach(() => vi.useRealTimers());

@@ -1,12 +1,12 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { changeLanguage } from "../../../appShell/i18n";
-import type { CreateController } from "../../create/useCreateController";
-import { setRangerBusyHandle } from "../../tidy/busy";
+import { changeLanguage } from "../../appShell/i18n";
+import type { CreateController } from "../create/useCreateController";
+import { setRangerBusyHandle } from "../shared/busy";
 import type { AppMode } from "./routes";
 import { TOUR_WATCH_MS, useGuides, type GuidesHost } from "./useGuides";
 
-vi.mock("../../tidy/files", async (real) => ({ ...(await real<object>()), getKnownDirs: async () => ({ desktop: "/home/u/Desktop", downloads: "", documents: "" }) }));
+vi.mock("../tidy/files", async (real) => ({ ...(await real<object>()), getKnownDirs: async () => ({ desktop: "/home/u/Desktop", downloads: "", documents: "" }) }));
 
 function fakeCreate(categories: unknown[] = []) {
   return {

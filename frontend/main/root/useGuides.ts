@@ -2,20 +2,20 @@
 // welcome dialog, the spotlight on the prepared run button, and the guided tour, which starts
 // only after the user asked for it in the settings.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { getLanguage, translate, type Language } from "../../../appShell/i18n";
-import type { CreateController } from "../../create/useCreateController";
-import { KEYS, removeKey } from "../../create/model";
-import { buildFirstStartCategory, type TemplateNaming } from "../../onboarding/createAnswers";
-import { markOnboardingDone, needsOnboarding } from "../../onboarding/firstStart";
-import { PROJECT_KINDS, type CreateAnswers, type SortAnswers } from "../../onboarding/kinds";
-import { applySortAnswers } from "../../onboarding/sortAnswers";
-import { isTourDone, markTourDone, OPEN_MODAL_SELECTOR, resetTours, RUN_BUTTON_SELECTORS, type TourMode } from "../../onboarding/tourSteps";
-import { isBuiltinFolderId } from "../../tidy/builtins";
-import { getRangerBusyHandle } from "../../tidy/busy";
-import { getKnownDirs } from "../../tidy/files";
+import { getLanguage, translate, type Language } from "../../appShell/i18n";
+import type { CreateController } from "../create/useCreateController";
+import { KEYS, removeKey } from "../create/model";
+import { buildFirstStartCategory, type TemplateNaming } from "../onboarding/createAnswers";
+import { markOnboardingDone, needsOnboarding } from "../onboarding/firstStart";
+import { PROJECT_KINDS, type CreateAnswers, type SortAnswers } from "../onboarding/kinds";
+import { applySortAnswers } from "../onboarding/sortAnswers";
+import { isTourDone, markTourDone, OPEN_MODAL_SELECTOR, resetTours, RUN_BUTTON_SELECTORS, type TourMode } from "../onboarding/tourSteps";
+import { isBuiltinFolderId } from "../tidy/builtins";
+import { getRangerBusyHandle } from "../shared/busy";
+import { getKnownDirs } from "../tidy/files";
 import type { AppMode } from "./routes";
 import type { AppSettings } from "./settings";
-import { usageStore } from "./usage";
+import { usageStore } from "../shared/usage";
 
 export const TOUR_WATCH_MS = 700;
 const TOUR_PASSES = 2;

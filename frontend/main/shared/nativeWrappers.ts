@@ -1,6 +1,6 @@
 // The two native commands the screens call directly: the safe move and the web-link opener.
-import { commands } from "../../../appShell/commands";
-import { isDesktopShell } from "../../../appShell/ipc";
+import { commands } from "../../appShell/commands";
+import { isDesktopShell } from "../../appShell/ipc";
 
 /** Moves without ever replacing; resolves with the final path, rejects with the command's error text unchanged. */
 export function moveFileSafe(from: string, to: string, root?: string | null): Promise<string> {

@@ -1,6 +1,6 @@
 // What the main window remembers between starts: the working mode, the Create category and,
 // per Tidy folder or Create category, the template last used.
-import { writeStorage } from "../../../appShell/storage";
+import { writeStorage } from "../../appShell/storage";
 
 export type AppMode = "structurer" | "ranger";
 export type TemplateMode = "ranger" | "create";

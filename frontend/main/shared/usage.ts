@@ -1,5 +1,5 @@
 // Usage flags and the last three actions, read by the welcome dialog.
-import { writeStorage } from "../../../appShell/storage";
+import { writeStorage } from "../../appShell/storage";
 
 export interface LastAction {
   type: "structurer" | "ranger";

@@ -7,7 +7,7 @@ const quitApp = vi.fn(async () => undefined);
 vi.mock("./quit", () => ({ quitApp: () => quitApp() }));
 
 import { CloseToTrayDialog } from "./CloseToTrayDialog";
-import { tx } from "../testText";
+import { tx } from "../../appShell/__tests__/testText";
 
 function closeRequest() {
   act(() => {

@@ -1,7 +1,7 @@
 // Explains, the first times the window is closed, that the program keeps running in the
 // notification area. Opens on `vantry:close-to-tray-intro`.
 import { useEffect, useState } from "react";
-import { Button, useLocale } from "../../../appShell";
+import { Button, useLocale } from "../../appShell";
 import { closeToTray, CLOSE_TO_TRAY_INTRO_EVENT } from "./closeToTray";
 import { DontAskAgain } from "../kit/DontAskAgain";
 import { Modal } from "../kit/Modal";

@@ -6,7 +6,7 @@ const win = vi.hoisted(() => ({
   fail: false,
   maximized: false,
 }));
-vi.mock("../../../appShell/services/window", () => {
+vi.mock("../../appShell/services/window", () => {
   const op = (name: string) => async () => {
     win.calls.push(name);
     if (win.fail) throw "desktop shell unavailable";
@@ -22,7 +22,7 @@ vi.mock("../../../appShell/services/window", () => {
   };
   return { getCurrentWindow: () => current };
 });
-vi.mock("../../../appShell/services/dragRegion", () => ({
+vi.mock("../../appShell/services/dragRegion", () => ({
   DRAG_REGION_ATTRIBUTE: "data-drag-region",
   installDragRegions: () => () => {},
 }));

@@ -2,9 +2,9 @@
 // strip along the top that still works while a dialog covers the page.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Copy, Minus, Square, X } from "lucide-react";
-import { mergeClassNames, type TranslateFn } from "../../../appShell";
-import { DRAG_REGION_ATTRIBUTE, installDragRegions } from "../../../appShell/services/dragRegion";
-import { getCurrentWindow, type AppWindow } from "../../../appShell/services/window";
+import { mergeClassNames, type TranslateFn } from "../../appShell";
+import { DRAG_REGION_ATTRIBUTE, installDragRegions } from "../../appShell/services/dragRegion";
+import { getCurrentWindow, type AppWindow } from "../../appShell/services/window";
 import { useOverlayOpen } from "../kit/overlayStack";
 
 export type AppMode = "structurer" | "ranger";

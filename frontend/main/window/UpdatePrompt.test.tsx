@@ -7,7 +7,7 @@ const state = vi.hoisted(() => ({
   check: vi.fn(),
   install: vi.fn(),
 }));
-vi.mock("../../../appShell/ipc", () => ({ isDesktopShell: () => state.desktop }));
+vi.mock("../../appShell/ipc", () => ({ isDesktopShell: () => state.desktop }));
 vi.mock("./updates", async (original) => ({
   ...(await original<typeof import("./updates")>()),
   checkForUpdate: () => state.check(),
@@ -16,8 +16,8 @@ vi.mock("./updates", async (original) => ({
 
 const { UpdatePrompt } = await import("./UpdatePrompt");
 const { useOverlayLayer } = await import("../kit/overlayStack");
-const { setRangerBusyHandle } = await import("../../tidy/busy");
-const { tx } = await import("../testText");
+const { setRangerBusyHandle } = await import("../shared/busy");
+const { tx } = await import("../../appShell/__tests__/testText");
 
 const OFFER = { kind: "available", version: "1.1.0", notes: "  Faster scans\nFixes  ", update: { id: 1 } };
 

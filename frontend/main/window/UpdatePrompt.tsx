@@ -3,9 +3,9 @@
 // while the Tidy page is busy, so an update cannot cut a running move.
 import { useEffect, useState } from "react";
 import { LoaderCircle } from "lucide-react";
-import { Button, useLocale } from "../../../appShell";
-import { isDesktopShell } from "../../../appShell/ipc";
-import { getRangerBusyHandle } from "../../tidy/busy";
+import { Button, useLocale } from "../../appShell";
+import { isDesktopShell } from "../../appShell/ipc";
+import { getRangerBusyHandle } from "../shared/busy";
 import { Modal } from "../kit/Modal";
 import { useOverlayTurn } from "../kit/overlayStack";
 import { APP_VERSION, checkForUpdate, installUpdate, UPDATE_PROMPT_DELAY_MS, type UpdateCheckResult } from "./updates";

@@ -1,6 +1,6 @@
 // Start at log-on, registered by the framework with the single argument "--background".
-import { isDesktopShell } from "../../../appShell/ipc";
-import { disable, enable, isEnabled } from "../../../appShell/services/autostart";
+import { isDesktopShell } from "../../appShell/ipc";
+import { disable, enable, isEnabled } from "../../appShell/services/autostart";
 
 /** False outside the desktop shell and on any error. */
 export async function isAutostartEnabled(): Promise<boolean> {

@@ -1,6 +1,6 @@
 // Closing the main window keeps the program in the notification area. The explanation is shown
 // until the user acknowledges it with its box ticked.
-import { writeStorage } from "../../../appShell/storage";
+import { writeStorage } from "../../appShell/storage";
 import { hideMainWindow } from "./windowHelpers";
 
 export const CLOSE_TO_TRAY_ACK_KEY = "vantry_close_to_tray_ack";

@@ -14,8 +14,8 @@ const bridge = vi.hoisted(() => ({
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-vi.mock("../../../appShell/ipc", () => ({ isDesktopShell: () => bridge.desktop }));
-vi.mock("../../../appShell/commands", () => ({
+vi.mock("../../appShell/ipc", () => ({ isDesktopShell: () => bridge.desktop }));
+vi.mock("../../appShell/commands", () => ({
   commands: {
     started_in_background: async () => {
       bridge.calls.push("started_in_background");
@@ -28,7 +28,7 @@ vi.mock("../../../appShell/commands", () => ({
     },
   },
 }));
-vi.mock("../../../appShell/services/window", () => {
+vi.mock("../../appShell/services/window", () => {
   const step = (name: string) => async () => {
     bridge.calls.push(name);
     if (bridge.failing.has(name)) throw `${name} failed`;
@@ -36,8 +36,8 @@ vi.mock("../../../appShell/services/window", () => {
   const win = { show: step("show"), unminimize: step("unminimize"), setFocus: step("setFocus"), hide: step("hide") };
   return { getCurrentWindow: () => win };
 });
-vi.mock("../../../appShell/services/app", () => ({ defaultWindowIcon: async () => ({ png: "x" }) }));
-vi.mock("../../../appShell/services/menu", () => ({
+vi.mock("../../appShell/services/app", () => ({ defaultWindowIcon: async () => ({ png: "x" }) }));
+vi.mock("../../appShell/services/menu", () => ({
   Menu: {
     new: async (options: { items: unknown[] }) => {
       await tick();
@@ -47,7 +47,7 @@ vi.mock("../../../appShell/services/menu", () => ({
     },
   },
 }));
-vi.mock("../../../appShell/services/tray", () => {
+vi.mock("../../appShell/services/tray", () => {
   const handle = (id: string) => ({
     setMenu: async (menu: unknown) => {
       bridge.trays.get(id)!.menu = menu;
@@ -72,13 +72,13 @@ vi.mock("../../../appShell/services/tray", () => {
     },
   };
 });
-vi.mock("../../../appShell/services/updater", () => ({ check: vi.fn() }));
-vi.mock("../../../appShell/services/process", () => ({
+vi.mock("../../appShell/services/updater", () => ({ check: vi.fn() }));
+vi.mock("../../appShell/services/process", () => ({
   relaunch: async () => {
     bridge.calls.push("relaunch");
   },
 }));
-vi.mock("../../../appShell/services/autostart", () => ({
+vi.mock("../../appShell/services/autostart", () => ({
   isEnabled: async () => {
     if (bridge.autostart === "fail") throw "no entry";
     return bridge.autostart;
@@ -87,8 +87,8 @@ vi.mock("../../../appShell/services/autostart", () => ({
   disable: async () => void bridge.calls.push("autostart.disable"),
 }));
 
-const { check } = await import("../../../appShell/services/updater");
-const { setRangerBusyHandle } = await import("../../tidy/busy");
+const { check } = await import("../../appShell/services/updater");
+const { setRangerBusyHandle } = await import("../shared/busy");
 const { showMainWindow, revealMainWindowAtStart } = await import("./windowHelpers");
 const { setQuitGuard, runQuitGuard, quitApp, createTidyQuitGuard } = await import("./quit");
 const { checkForUpdate, installUpdate } = await import("./updates");

@@ -1,6 +1,6 @@
 // Quitting goes through one guard, so a running Tidy move can finish or roll back first.
-import { commands } from "../../../appShell/commands";
-import { getRangerBusyHandle, type RangerBusyHandle } from "../../tidy/busy";
+import { commands } from "../../appShell/commands";
+import { getRangerBusyHandle, type RangerBusyHandle } from "../shared/busy";
 
 /** Answers true when the program may end now, false when it took the request over. */
 export type QuitGuard = () => Promise<boolean>;

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const quitApp = vi.fn(async () => null);
-vi.mock("../../../appShell/commands", () => ({ commands: { quit_app: () => quitApp() } }));
+vi.mock("../../appShell/commands", () => ({ commands: { quit_app: () => quitApp() } }));
 
-import { setRangerBusyHandle, type RangerBusyHandle } from "../../tidy/busy";
+import { setRangerBusyHandle, type RangerBusyHandle } from "../shared/busy";
 import { quitWhenIdle } from "./quit";
 
 function busyHandle(): RangerBusyHandle & { stops: number } {

@@ -1,8 +1,8 @@
 // Sizing of the main window: fit it into the monitor at start, widen it around the first-start
 // questionnaire and give it back its normal size afterwards. The window operations of these
 // three go through one queue, so two of them never interleave.
-import { isDesktopShell } from "../../../appShell/ipc";
-import { getCurrentWindow, logicalSize } from "../../../appShell/services/window";
+import { isDesktopShell } from "../../appShell/ipc";
+import { getCurrentWindow, logicalSize } from "../../appShell/services/window";
 
 export interface LogicalSize {
   width: number;

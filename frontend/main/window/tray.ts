@@ -1,8 +1,8 @@
 // The tray icon and its menu. Calls are queued, so looking the icon up and creating it never
 // interleave between two calls.
-import { defaultWindowIcon } from "../../../appShell/services/app";
-import { Menu } from "../../../appShell/services/menu";
-import { TrayIcon, type TrayIconEvent } from "../../../appShell/services/tray";
+import { defaultWindowIcon } from "../../appShell/services/app";
+import { Menu } from "../../appShell/services/menu";
+import { TrayIcon, type TrayIconEvent } from "../../appShell/services/tray";
 import { quitApp } from "./quit";
 import { showMainWindow } from "./windowHelpers";
 

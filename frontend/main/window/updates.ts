@@ -1,8 +1,8 @@
 // Finding and installing updates. The updater installs only a package whose signature
 // matches the configured public key.
-import { isDesktopShell } from "../../../appShell/ipc";
-import { relaunch } from "../../../appShell/services/process";
-import { check, type Update } from "../../../appShell/services/updater";
+import { isDesktopShell } from "../../appShell/ipc";
+import { relaunch } from "../../appShell/services/process";
+import { check, type Update } from "../../appShell/services/updater";
 
 export const APP_VERSION = "1.0.6";
 export const UPDATE_CHECK_TIMEOUT_MS = 15000;

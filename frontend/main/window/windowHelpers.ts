@@ -1,7 +1,7 @@
 // The main window's own show, hide, reveal-at-start and close interception.
-import { commands } from "../../../appShell/commands";
-import { isDesktopShell } from "../../../appShell/ipc";
-import { getCurrentWindow } from "../../../appShell/services/window";
+import { commands } from "../../appShell/commands";
+import { isDesktopShell } from "../../appShell/ipc";
+import { getCurrentWindow } from "../../appShell/services/window";
 
 export { isDesktopShell };
 

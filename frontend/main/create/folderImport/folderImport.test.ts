@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { DirEntry } from "../appShell/services/fs";
-import type { FolderNode } from "../main/create/folderNode";
+import type { DirEntry } from "../../../appShell/services/fs";
+import type { FolderNode } from "../../shared/folderNode";
 import { buildFolderTreeFromPath, compareNames, IMPORT_MAX_FOLDERS, IMPORT_MAX_LEVELS } from "./index";
 
 type Fake = Record<string, (DirEntry | string)[]>;

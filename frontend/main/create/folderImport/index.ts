@@ -1,10 +1,10 @@
 // Reads a dropped folder's sub-folder tree. Loaded on demand, on the first import.
 // Links inside the tree are never followed; the walk is breadth-first so a capped import
 // keeps the upper levels, then the nodes are ordered as the folder listing orders them.
-import { readDir as serviceReadDir, type DirEntry } from "../appShell/services/fs";
-import { baseName, joinPath, trimTrailingSeparators } from "../appShell/paths";
-import type { FolderNode } from "../main/create/folderNode";
-import { sanitizeFolderName, sanitizeFolderTree } from "../main/tidy-engine/folderNameCleaner";
+import { readDir as serviceReadDir, type DirEntry } from "../../../appShell/services/fs";
+import { baseName, joinPath, trimTrailingSeparators } from "../../../appShell/paths";
+import type { FolderNode } from "../../shared/folderNode";
+import { sanitizeFolderName, sanitizeFolderTree } from "../../tidy-engine/folderNameCleaner";
 
 export const IMPORT_MAX_FOLDERS = 2000;
 export const IMPORT_MAX_LEVELS = 12;

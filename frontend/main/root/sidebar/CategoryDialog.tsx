@@ -3,11 +3,11 @@
 import { useEffect, useRef, useState } from "react";
 import { ChevronRight, FolderOpen } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../../appShell";
-import { CATEGORY_COLORS, DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "../kit/constants";
-import { DIALOG_ICON_NAMES, iconChoice } from "../kit/icons";
-import { Modal } from "../kit/Modal";
-import { lastPathSegment } from "../root/paths";
-import { TextInput } from "../kit/TextInput";
+import { CATEGORY_COLORS, DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "../../kit/constants";
+import { DIALOG_ICON_NAMES, iconChoice } from "../../kit/icons";
+import { Modal } from "../../kit/Modal";
+import { lastPathSegment } from "../../shared/paths";
+import { TextInput } from "../../kit/TextInput";
 
 export interface CategoryFolderPath {
   initial?: string;

@@ -3,8 +3,8 @@ import { useState, type MouseEvent } from "react";
 import { useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import { mergeClassNames } from "../../../appShell";
-import { DeleteButton } from "../kit/DeleteButton";
-import { SIDEBAR_ICON_SIZE, sidebarIcon } from "../kit/icons";
+import { DeleteButton } from "../../kit/DeleteButton";
+import { SIDEBAR_ICON_SIZE, sidebarIcon } from "../../kit/icons";
 import type { SidebarEntry } from "./sidebarOrder";
 
 export interface SidebarItemProps {

@@ -12,7 +12,7 @@ vi.mock("../../../appShell/services/fs", async (original) => ({ ...(await origin
 vi.mock("../../autosort/runtime", () => ({ isAutoSortRuntimeStarted: () => true, useAutoSortRuntimeStarted: () => true }));
 
 import { RangerPage } from "../RangerPage";
-import { DEFAULT_SETTINGS } from "../../shell/root/settings";
+import { DEFAULT_SETTINGS } from "../../root/settings";
 import { MemoryIo } from "./memoryIo";
 
 const t = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
