@@ -2,8 +2,8 @@
 // words, and add it to Create. The model is reached only through the `callAI` it is given.
 import { Check, Loader2, Sparkles } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../appShell";
-import type { CreateCategory } from "../create/model";
-import type { InjectMode } from "../create/store";
+import type { CreateCategory } from "../create";
+import type { InjectMode } from "../create";
 import { AI_BUTTON_CLASS } from "../kit/constants";
 import { PageHeader, QuitButton } from "../kit/layout";
 import { Modal } from "../kit/Modal";

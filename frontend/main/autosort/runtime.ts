@@ -17,7 +17,7 @@ import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./noti
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
 import { fileTime, listZone } from "./zoneListing";
-import { loadTidyHistory } from "../tidy/history";
+import { loadTidyHistory } from "../tidy";
 import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {

@@ -6,7 +6,7 @@ import { Button, mergeClassNames, useLocale, type TranslateFn } from "../../appS
 import { commands } from "../../appShell/commands";
 import { DeleteButton } from "../kit/DeleteButton";
 import { Modal } from "../kit/Modal";
-import { HistoryPanel } from "../tidy/HistoryPanel";
+import { HistoryPanel } from "../tidy";
 import { getCreateHistory, type CreateHistoryAction } from "./history";
 import { errorText } from "./project";
 

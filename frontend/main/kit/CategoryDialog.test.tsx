@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { getLanguage } from "../../../appShell/i18n";
+import { getLanguage } from "../../appShell/i18n";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { CategoryDialog, type CategoryFolderPath } from "./CategoryDialog";
-import { tx } from "../../../appShell/__tests__/testText";
+import { tx } from "../../appShell/__tests__/testText";
 
 afterEach(cleanup);
 

@@ -2,12 +2,12 @@
 // folders, the folder on disk.
 import { useEffect, useRef, useState } from "react";
 import { ChevronRight, FolderOpen } from "lucide-react";
-import { Button, mergeClassNames, useLocale } from "../../../appShell";
-import { CATEGORY_COLORS, DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "../../kit/constants";
-import { DIALOG_ICON_NAMES, iconChoice } from "../../kit/icons";
-import { Modal } from "../../kit/Modal";
-import { lastPathSegment } from "../../shared/paths";
-import { TextInput } from "../../kit/TextInput";
+import { Button, mergeClassNames, useLocale } from "../../appShell";
+import { CATEGORY_COLORS, DEFAULT_CATEGORY_COLOR, DEFAULT_CATEGORY_ICON } from "./constants";
+import { DIALOG_ICON_NAMES, iconChoice } from "./icons";
+import { Modal } from "./Modal";
+import { lastPathSegment } from "../shared/paths";
+import { TextInput } from "./TextInput";
 
 export interface CategoryFolderPath {
   initial?: string;

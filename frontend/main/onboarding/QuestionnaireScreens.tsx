@@ -4,9 +4,9 @@ import { mergeClassNames, type Language, type TranslateFn } from "../../appShell
 import { PATH_SEPARATOR } from "../../appShell/paths";
 import { SegmentedControl } from "../kit/SegmentedControl";
 import { shortenHomePath } from "../shared/paths";
-import { FAMILY_ORDER } from "../tidy/families";
-import { baseName } from "../tidy/files";
-import type { KnownDirs } from "../tidy/types";
+import { FAMILY_ORDER } from "../tidy";
+import { baseName } from "../tidy";
+import type { KnownDirs } from "../tidy";
 import { ChoiceRow } from "./ChoiceRow";
 import { CONTENT_LABEL_KEYS, ORG_LABEL_KEYS, PROJECT_KIND_ORDER, PROJECT_KINDS, type DateStyle, type Organisation, type SortFolderChoice } from "./kinds";
 import { chooseKind, organisationPreview, toggleAscending, toggleInOrder, type QuestionnaireState } from "./questionnaireModel";

@@ -3,7 +3,7 @@
 import type { Language } from "../../appShell/i18n";
 import { makeId } from "../../appShell/makeId";
 import type { FolderNode } from "../shared/folderNode";
-import type { CreateCategory, CreateTemplate, StoredDate } from "../create/model";
+import type { CreateCategory, CreateTemplate, StoredDate } from "../create";
 import { PROJECT_KINDS, type CreateAnswers, type Organisation, type ProjectKindKey } from "./kinds";
 import { FIRST_START_PREFIX } from "./sortAnswers";
 

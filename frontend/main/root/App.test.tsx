@@ -7,7 +7,7 @@ import { tx } from "../../appShell/__tests__/testText";
 
 // The root's own decisions are tried against handles set here; the Tidy page, which registers
 // its own handle on every render, has its tests beside it.
-vi.mock("../tidy/RangerPage", () => ({ RangerPage: () => null }));
+vi.mock("./RangerPage", () => ({ RangerPage: () => null }));
 const native = vi.hoisted(() => ({ open: vi.fn(), create: vi.fn() }));
 vi.mock("../../appShell/services/dialog", async (real) => ({ ...(await real<object>()), open: native.open }));
 vi.mock("../../appShell/commands", async (real) => {

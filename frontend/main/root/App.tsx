@@ -15,7 +15,7 @@ import { NameDialog } from "../create/NameDialog";
 import { useCreateController } from "../create/useCreateController";
 import type { CreateCategory } from "../create/model";
 import type { InjectMode } from "../create/store";
-import { CategoryDialog } from "./sidebar/CategoryDialog";
+import { CategoryDialog } from "../kit/CategoryDialog";
 import { shouldConfirm, skipConfirmation } from "../kit/confirmStore";
 import { loadLastCreateCategory, saveLastCreateCategory, saveLastMode } from "../shared/remembered";
 import {
@@ -31,7 +31,7 @@ import {
   type RouteState,
 } from "./routes";
 import { DEFAULT_SETTINGS, loadSettings, storeSettings, type AppSettings } from "./settings";
-import { RangerPage } from "../tidy/RangerPage";
+import { RangerPage } from "./RangerPage";
 import { Sidebar } from "./sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
 import { SettingsDialog } from "./SettingsDialog";

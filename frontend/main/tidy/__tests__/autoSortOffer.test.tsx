@@ -11,7 +11,7 @@ vi.mock("../../../appShell/services/path", () => ({
 vi.mock("../../../appShell/services/fs", async (original) => ({ ...(await original<object>()), exists: async () => true }));
 vi.mock("../../autosort/runtime", () => ({ isAutoSortRuntimeStarted: () => true, useAutoSortRuntimeStarted: () => true }));
 
-import { RangerPage } from "../RangerPage";
+import { RangerPage } from "../../root/RangerPage";
 import { DEFAULT_SETTINGS } from "../../root/settings";
 import { MemoryIo } from "./memoryIo";
 

@@ -21,7 +21,7 @@ vi.mock("../../../appShell/commands", () => ({
 }));
 
 import { getRangerBusyHandle } from "../../shared/busy";
-import { RangerPage } from "../RangerPage";
+import { RangerPage } from "../../root/RangerPage";
 import { createTidyQuitGuard, quitWhenIdle, runQuitGuard, setQuitGuard } from "../../window/quit";
 import { DEFAULT_SETTINGS, type AppSettings } from "../../root/settings";
 import { MemoryIo } from "./memoryIo";
