@@ -6,7 +6,7 @@ import { bench, describe } from "vitest";
 import { TidyEngine } from "../frontend/main/tidy-engine/engine";
 import type { ContentInfo, DocumentFacts } from "../frontend/main/tidy-engine/readerTypes";
 import { rulesWithOwner } from "../frontend/main/tidy-engine/__tests__/rules";
-import type { TidyItem } from "../frontend/main/tidy/tidyItems";
+import type { TidyItem } from "../frontend/main/shared/tidyItems";
 import { ROOT, generateInventory } from "./tidy_inventory";
 
 const ISSUERS = ["EDF", "Orange", "Crédit Mutuel", "MAIF", "Free", "Total"];

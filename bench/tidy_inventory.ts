@@ -1,6 +1,6 @@
 // Generated folders for the tidy engine's benchmark: realistic names, a share of exact copies,
 // versions and nested folders.
-import type { TidyItem } from "../frontend/main/tidy/tidyItems";
+import type { TidyItem } from "../frontend/main/shared/tidyItems";
 
 export const ROOT = "/home/u/Téléchargements";
 

@@ -40,6 +40,7 @@ bash scripts/install.sh || { echo "install failed"; exit 1; }
 stage "build"
 bash scripts/build.sh || { echo "build failed"; exit 1; }
 npm run --silent typecheck || { echo "typecheck failed"; exit 1; }
+node scripts/check-layers.mjs || { echo "layer check failed"; exit 1; }
 export TMPDIR=$RUN VANTRY_TEST_RUN=$RUN
 
 # A session bus of the run's own, ended with each stage: without one, GLib in the programs under

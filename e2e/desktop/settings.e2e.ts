@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { artifact, BUILD_DIR, ownProcess, until } from "../harness";
 import { geometry, launch, newHome, seedLocal, storedLocal, useDisplay, waitVisible, type Display, type Program } from "../desktop";
 import { actUntilChanged, meanBrightness, pagePainted, screenshot } from "./screen";
-import { CONTACT_EMAIL } from "../../frontend/main/shell/root/siteConfig";
+import { CONTACT_EMAIL } from "../../frontend/main/root/siteConfig";
 
 const run = promisify(execFile);
 let display: Display;

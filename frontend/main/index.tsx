@@ -3,10 +3,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "../styles/app.css";
-import { App } from "./shell/root/App";
-import { CloseToTrayDialog } from "./shell/window/CloseToTrayDialog";
-import { ErrorBoundary } from "./shell/root/ErrorBoundary";
-import { startMainWindow } from "./shell/root/startup";
+import { App } from "./root/App";
+import { CloseToTrayDialog } from "./window/CloseToTrayDialog";
+import { ErrorBoundary } from "./root/ErrorBoundary";
+import { startMainWindow } from "./root/startup";
 
 startMainWindow();
 

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { FakeBridge } from "../main/autosort/fakeBridge";
+import { FakeBridge } from "../main/autosort/__tests__/fakeBridge";
 import type { NotifierPayload } from "../appShell/notifierProtocol";
 import type { Monitor } from "../appShell/services/window";
 
 let bridge = new FakeBridge();
-vi.mock("../appShell/ipc", async () => (await import("../main/autosort/fakeBridge")).ipcFollowing(() => bridge));
+vi.mock("../appShell/ipc", async () => (await import("../main/autosort/__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
 const { NotifierCard } = await import("./NotifierCard");
 const { notifierPosition } = await import("./placement");

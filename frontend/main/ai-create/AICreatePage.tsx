@@ -2,12 +2,12 @@
 // words, and add it to Create. The model is reached only through the `callAI` it is given.
 import { Check, Loader2, Sparkles } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../appShell";
-import type { CreateCategory } from "../create/model";
-import type { InjectMode } from "../create/store";
-import { AI_BUTTON_CLASS } from "../shell/kit/constants";
-import { PageHeader, QuitButton } from "../shell/kit/layout";
-import { Modal } from "../shell/kit/Modal";
-import { Stepper } from "../shell/kit/Stepper";
+import type { CreateCategory } from "../create";
+import type { InjectMode } from "../create";
+import { AI_BUTTON_CLASS } from "../kit/constants";
+import { PageHeader, QuitButton } from "../kit/layout";
+import { Modal } from "../kit/Modal";
+import { Stepper } from "../kit/Stepper";
 import { DescribePanel } from "./DescribePanel";
 import type { CallAI } from "./drivers";
 import { InjectDialog } from "./InjectDialog";

@@ -2,7 +2,7 @@
 import { useEffect, useRef } from "react";
 import { Sparkles } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
+import { SegmentedControl } from "../kit/SegmentedControl";
 import type { AIUsage } from "./model";
 import type { AICreateState } from "./useAICreate";
 

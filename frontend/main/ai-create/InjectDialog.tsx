@@ -1,7 +1,7 @@
 // The last step of AI Create: add the proposal next to the existing categories, or in their place.
 import { CirclePlus, RefreshCw, type LucideIcon } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../appShell";
-import { Modal } from "../shell/kit/Modal";
+import { Modal } from "../kit/Modal";
 
 export interface InjectDialogProps {
   categoryCount: number;

@@ -1,7 +1,7 @@
 // The proposal's right panel: the three counters and the selected template's folder tree.
 import { FolderPlus, Loader2, Plus } from "lucide-react";
 import { Button, useLocale } from "../../appShell";
-import { FolderTree } from "../shell/kit/FolderTree";
+import { FolderTree } from "../kit/FolderTree";
 import type { AICreateState } from "./useAICreate";
 
 function Counter({ value, label }: { value: number; label: string }) {

@@ -2,8 +2,8 @@
 // last message or the error, and the refine input with what is left of the refines.
 import { ArrowUp, Loader2, Pencil, RotateCcw, Sparkles } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../appShell";
-import { categoryIcon } from "../create/categoryIcons";
-import { DeleteButton } from "../shell/kit/DeleteButton";
+import { categoryIcon } from "../create";
+import { DeleteButton } from "../kit/DeleteButton";
 import { InlineName } from "./InlineName";
 import { AI_REFINE_LIMIT, countFolders, type AIStructureCategory, type AIStructureTemplate } from "./model";
 import type { AICreateState } from "./useAICreate";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import type { AIStructure } from "./model";
 import { toCreateCategories } from "./convert";
 

@@ -1,7 +1,7 @@
 // A finished proposal as Create records. Folder names pass the folder-name cleaner here, so
 // nothing the model wrote reaches the store or the disk without it.
-import type { FolderNode } from "../create/folderNode";
-import type { CreateCategory, CreateTemplate } from "../create/model";
+import type { FolderNode } from "../shared/folderNode";
+import type { CreateCategory, CreateTemplate } from "../create";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
 import { AI_CATEGORY_COLORS, makeShortId, type AIStructure } from "./model";
 

@@ -1,7 +1,7 @@
 // The generation and refine runs. `callAI` is passed in: the program gives the real client,
 // tests a scripted one. No cancellation signal is passed on: a request in flight always runs
 // to its end, and the run stops between templates.
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { AICreateError, type AILanguage, type AIStructure, type AIStructureCategory, type AIStructureTemplate, type AIUsage, type PlanProgress } from "./model";
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "./prompts";
 import { parseFolderAnswer, parseOperations, parsePlan } from "./parse";

@@ -1,5 +1,5 @@
 // The records of a proposal, its limits and the small tables it draws from.
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 export const AI_CREATE_LIMITS = {
   categories: 5,

@@ -1,7 +1,7 @@
 // Applying a refine's operations to a copy of the proposal. Names refer to the proposal by
 // the normalized comparison; an operation that names nothing, or would break a limit or
 // leave a template empty, is refused and not counted.
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { AI_CREATE_LIMITS as L, makeShortId, type AIOperation, type AIStructure, type AIStructureCategory, type AIStructureTemplate } from "./model";
 import { normalizeAIName } from "./parse";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { buildAIFolderTree, parseFolderAnswer, parseLooseJSON, parseOperations, parsePlan, sanitizeAIName } from "./parse";
 
 const names = (tree: FolderNode[]): unknown => tree.map((f) => (f.children ? { [f.name]: names(f.children) } : f.name));

@@ -1,6 +1,6 @@
 // Reading the model's answers. Everything here is untrusted text: wrong types count as
 // absent, wrong items are skipped, limits hold while building, and nothing throws.
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import {
   AI_CREATE_LIMITS as L,
   DESCRIPTION_LENGTH,

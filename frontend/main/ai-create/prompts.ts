@@ -1,7 +1,7 @@
 // The three system prompts and the user messages. The fixed text is French whatever the
 // interface language; only the language rule and the usage line follow it.
 import { AI_USAGE_LINES, CATEGORY_ICON_NAMES, type AILanguage, type AIStructure, type AIUsage } from "./model";
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 const INTRO = "Tu es Vantry AI, l'assistant de Vantry, mode « Créer ».";
 

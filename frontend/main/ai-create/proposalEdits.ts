@@ -1,6 +1,6 @@
 // Changes the page makes to a proposal, each giving a new proposal: the generation's events,
 // the user's hand edits, and where the selection goes after them.
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import type { AIStructure, AIStructureCategory, AIStructureTemplate } from "./model";
 
 /** The template shown on the right. */

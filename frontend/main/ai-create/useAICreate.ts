@@ -2,9 +2,9 @@
 // generation with its run number, the refine, the hand edits and the two ways out.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Language, TranslateFn } from "../../appShell/i18n";
-import type { CreateCategory } from "../create/model";
-import { appendFolder, deleteFolder, findFolder, renameFolder } from "../create/treeOps";
-import type { InjectMode } from "../create/store";
+import type { CreateCategory } from "../create";
+import { appendFolder, deleteFolder, findFolder, renameFolder } from "../create";
+import type { InjectMode } from "../create";
 import { sanitizeFolderName } from "../tidy-engine/folderNameCleaner";
 import { toCreateCategories } from "./convert";
 import { generatePlan, isLocalAIError, refineStructure, type CallAI } from "./drivers";

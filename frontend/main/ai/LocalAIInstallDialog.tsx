@@ -7,7 +7,7 @@ import { Loader2, Sparkles } from "lucide-react";
 import { Button } from "../../appShell/Button";
 import { useLocale } from "../../appShell/i18n";
 import type { LocalAiProgress, LocalAiStatus } from "../../appShell/commands";
-import { Modal } from "../shell/kit/Modal";
+import { Modal } from "../kit/Modal";
 import { LocalAIError, toLocalAIError } from "./errors";
 import {
   cancelLocalAI,

@@ -10,7 +10,7 @@ import {
   type AutoSortMode,
 } from "./config";
 import { onReviewChange, openReviewDialog, reviewCount } from "./reviewQueue";
-import type { TidyTemplate } from "../tidy/types";
+import type { TidyTemplate } from "../tidy";
 
 export interface AutoSortModeMenuProps {
   categoryId: string;

@@ -1,7 +1,7 @@
 // Offered once after a successful rule run: keep this folder tidy as new files arrive?
 import { FolderSync } from "lucide-react";
 import { Button, useLocale } from "../../appShell";
-import { Modal } from "../shell/kit/Modal";
+import { Modal } from "../kit/Modal";
 
 export interface AutoSortOfferDialogProps {
   folder: string;

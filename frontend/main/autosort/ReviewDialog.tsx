@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import { FileText, Loader2 } from "lucide-react";
 import { Button, useLocale } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { Modal } from "../shell/kit/Modal";
+import { Modal } from "../kit/Modal";
 import { listClientFolders } from "./clientTree";
 import { getAutoSortEntry } from "./config";
 import { destinationRootOf } from "./placeDocument";

@@ -1,7 +1,7 @@
 // The auto-sort setting of each Tidy folder, in one stored object keyed by the folder's id.
 // Both windows read it; only the main window writes it, and every write is announced.
 import { writeStorage } from "../../appShell";
-import type { TidyTemplate } from "../tidy/types";
+import type { TidyTemplate } from "../tidy";
 
 export type AutoSortMode = "off" | "ask" | "auto";
 

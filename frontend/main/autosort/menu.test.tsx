@@ -4,8 +4,8 @@ import { AutoSortModeMenu } from "./AutoSortModeMenu";
 import { AutoSortOfferDialog } from "./AutoSortOfferDialog";
 import { AUTO_SORT_CONFIG_EVENT, getAutoSortEntry, saveAutoSortEntry, type AutoSortEntry } from "./config";
 import { REVIEW_OPEN_EVENT, writeReviewQueue } from "./reviewQueue";
-import { template } from "./testFixtures";
-import { tx } from "../shell/testText";
+import { template } from "./__tests__/testFixtures";
+import { tx } from "../../appShell/__tests__/testText";
 
 const preset = template({ name: "Téléchargements" });
 const props = { categoryId: "dl", label: "Téléchargements", path: "/home/u/dl", preset };

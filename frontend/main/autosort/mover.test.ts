@@ -1,11 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { FakeBridge } from "./fakeBridge";
+import { FakeBridge } from "./__tests__/fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
+vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
 const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
-const { rule, template } = await import("./testFixtures");
+const { rule, template } = await import("./__tests__/testFixtures");
 const { loadLibrary } = await import("../library/store");
 const { changeLanguage } = await import("../../appShell");
 const { liveRuns, loadTidyHistory } = await import("../tidy/history");

@@ -2,15 +2,15 @@
 import { getLanguage, localizedText, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
-import { moveFileSafe } from "../shell/root/nativeWrappers";
-import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy/files";
-import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy/history";
-import { createHistoryRecorder } from "../tidy/recorder";
-import { TIDY_KEYS } from "../tidy/stores";
-import type { TidyHistoryEntry } from "../tidy/types";
-import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library/store";
+import { moveFileSafe } from "../shared/nativeWrappers";
+import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy";
+import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy";
+import { createHistoryRecorder } from "../tidy";
+import { TIDY_KEYS } from "../tidy";
+import type { TidyHistoryEntry } from "../tidy";
+import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library";
 import type { AutoSortEntry } from "./config";
-import { ignoreWatchedPaths } from "./ignored";
+import { ignoreWatchedPaths } from "../shared/ignored";
 import type { PlannedMove } from "./planner";
 
 // Every run recorded in this window, whatever the storage write gave: Undo from a notification

@@ -3,7 +3,7 @@ import type { NotifierPayload } from "../../appShell/notifierProtocol";
 import type { AutoSortEntry } from "./config";
 import { NotificationCenter, type NotificationWorld } from "./notifications";
 import type { PlannedMove } from "./planner";
-import { template } from "./testFixtures";
+import { template } from "./__tests__/testFixtures";
 
 const entry = (id: string, mode: AutoSortEntry["mode"] = "ask"): AutoSortEntry => ({ categoryId: id, mode, path: `/z/${id}`, label: id.toUpperCase(), preset: template() });
 const moves = (...names: string[]): PlannedMove[] => names.map((n) => ({ source: `/z/${n}`, fileName: n, targetDir: "/z/Docs", folderLabel: "Docs" }));

@@ -12,7 +12,7 @@ import {
 } from "../../appShell/notifierProtocol";
 import { createWebviewWindow, getAllWebviews } from "../../appShell/services/webview";
 import { getWindowByLabel, type AppWindow } from "../../appShell/services/window";
-import { showMainWindow } from "../shell/window/windowHelpers";
+import { showMainWindow } from "../window/windowHelpers";
 import { setAutoSortMode, type AutoSortEntry } from "./config";
 import { applyAutoSortMoves, undoAutoSortRun } from "./mover";
 import type { PlannedMove } from "./planner";

@@ -5,7 +5,7 @@ import { joinPath } from "../../appShell/paths";
 import type { DocumentAnalysis } from "../analysis/analyze";
 import { renderNameTemplate } from "../analysis/nameTemplate";
 import { factsFromAnalysis } from "../ai/documentRequest";
-import { splitFolderPath } from "../tidy/rules";
+import { splitFolderPath } from "../tidy";
 import { clientTrees, listClientFolders, plainFoldersBelow, realLister, type ClientTreeCache, type FolderLister } from "./clientTree";
 import type { AutoSortEntry } from "./config";
 import type { PlannedMove, ZoneFile } from "./planner";

@@ -27,7 +27,7 @@ vi.mock("../../appShell/services/http", () => ({ fetch: (url: string, init: Requ
 const { callAI } = await import("../ai/aiClient");
 const { classifyBatch } = await import("./placement");
 const { ClientTreeCache } = await import("./clientTree");
-const { template } = await import("./testFixtures");
+const { template } = await import("./__tests__/testFixtures");
 
 async function freePort(): Promise<number> {
   return new Promise((resolve) => {

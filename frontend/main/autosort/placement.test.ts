@@ -5,7 +5,7 @@ import { reconcileAICheck, parseModelAnswer } from "./aiCheck";
 import { ClientTreeCache } from "./clientTree";
 import { classifyBatch, type ClassifyWorld } from "./placement";
 import { placeDocument, placedName } from "./placeDocument";
-import { template } from "./testFixtures";
+import { template } from "./__tests__/testFixtures";
 import type { AutoSortEntry } from "./config";
 import type { TidyReading } from "../tidy/types";
 

@@ -6,7 +6,7 @@ import { commands, type Excerpt } from "../../appShell/commands";
 import { analyzeDocument, type DocumentAnalysis } from "../analysis/analyze";
 import { callAI } from "../ai/aiClient";
 import { getLocalAIStatus, isLocalAIReady } from "../ai/localAI";
-import { fileExtension } from "../tidy/files";
+import { fileExtension } from "../tidy";
 import { askModelCheck, candidateTypes, reconcileAICheck, type AskModel } from "./aiCheck";
 import type { AutoSortEntry } from "./config";
 import { destinationRootOf, placeDocument, realPlacementWorld, subfolderByOf, type PlacementWorld } from "./placeDocument";
@@ -14,7 +14,7 @@ import type { PlannedMove, ZoneFile } from "./planner";
 import type { ReviewItem } from "./reviewQueue";
 import type { DocumentPlacement } from "./runtime";
 import { applyAutoSortMoves } from "./mover";
-import type { TidyHistoryEntry } from "../tidy/types";
+import type { TidyHistoryEntry } from "../tidy";
 
 export const DOCUMENT_KINDS: ReadonlySet<string> = new Set([
   "pdf", "doc", "docx", "odt", "rtf", "txt", "md", "xls", "xlsx", "ods", "csv", "ppt", "pptx", "odp",

@@ -1,14 +1,14 @@
 // Placement and the mover together over a fake disk: what happens when the disk changes between
 // the reading and the moves.
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { FakeBridge } from "./fakeBridge";
+import { FakeBridge } from "./__tests__/fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
+vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
 const { classifyBatch } = await import("./placement");
 const { applyAutoSortMoves } = await import("./mover");
-const { template } = await import("./testFixtures");
+const { template } = await import("./__tests__/testFixtures");
 
 const INVOICE = "Plomberie Girard SARL\nFACTURE N° 2024-118\nDate de facture : 12/03/2024\nClient : Dupont\nMontant HT : 890,00 €  TVA 10 % : 89,00 €\nTotal TTC : 979,00 €";
 let root = "";

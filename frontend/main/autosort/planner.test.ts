@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { changeLanguage } from "../../appShell";
 import type { AutoSortEntry } from "./config";
 import { planFolderMoves, planRuleMoves, type PlannerWorld } from "./planner";
-import { rule, template } from "./testFixtures";
+import { rule, template } from "./__tests__/testFixtures";
 import type { TidyTemplate } from "../tidy/types";
 
 const ZONE = "/home/u/Téléchargements";

@@ -3,8 +3,8 @@
 import { getLanguage, type Language } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { joinPath, trimTrailingSeparators } from "../../appShell/paths";
-import { dateFolderSegments, getFileDate } from "../tidy/dates";
-import { fileExtension } from "../tidy/files";
+import { dateFolderSegments, getFileDate } from "../tidy";
+import { fileExtension } from "../tidy";
 import {
   chooseFolderRule,
   isOthersRule,
@@ -14,8 +14,8 @@ import {
   ruleFolderPath,
   rulesDeepestFirst,
   splitFolderPath,
-} from "../tidy/rules";
-import type { TidyRule, TidyTemplate } from "../tidy/types";
+} from "../tidy";
+import type { TidyRule, TidyTemplate } from "../tidy";
 import type { AutoSortEntry } from "./config";
 
 export interface PlannedMove {

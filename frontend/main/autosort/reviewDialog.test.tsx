@@ -1,15 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { FakeBridge } from "./fakeBridge";
-import { tx } from "../shell/testText";
+import { FakeBridge } from "./__tests__/fakeBridge";
+import { tx } from "../../appShell/__tests__/testText";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
+vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
 const { ReviewDialog } = await import("./ReviewDialog");
 const { saveAutoSortEntry } = await import("./config");
 const { openReviewDialog, readReviewQueue, writeReviewQueue } = await import("./reviewQueue");
-const { template } = await import("./testFixtures");
+const { template } = await import("./__tests__/testFixtures");
 const { changeLanguage } = await import("../../appShell");
 
 const INVOICE = "Plomberie Girard SARL\nFACTURE N° 2024-118\nDate de facture : 12/03/2024\nMontant HT : 890,00 €  TVA 10 % : 89,00 €\nTotal TTC : 979,00 €";

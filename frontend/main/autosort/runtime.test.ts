@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { FakeBridge } from "./fakeBridge";
+import { FakeBridge } from "./__tests__/fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", async () => (await import("./fakeBridge")).ipcFollowing(() => bridge));
+vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
 const tray = vi.fn(async (_texts: unknown, _paused: boolean, _onPause: () => void) => undefined);
-vi.mock("../shell/window/tray", () => ({ updateTray: (...a: [unknown, boolean, () => void]) => tray(...a) }));
+vi.mock("../window/tray", () => ({ updateTray: (...a: [unknown, boolean, () => void]) => tray(...a) }));
 const autostart = { enabled: false, fail: false, set: vi.fn() };
-vi.mock("../shell/window/autostart", () => ({
+vi.mock("../window/autostart", () => ({
   isAutostartEnabled: async () => autostart.enabled,
   setAutostart: async (on: boolean) => {
     autostart.set(on);
@@ -15,7 +15,7 @@ vi.mock("../shell/window/autostart", () => ({
   },
 }));
 const windowCalls = { hide: vi.fn(async () => undefined), close: null as null | (() => void) };
-vi.mock("../shell/window/windowHelpers", () => ({
+vi.mock("../window/windowHelpers", () => ({
   hideMainWindow: () => windowCalls.hide(),
   showMainWindow: async () => undefined,
   interceptWindowClose: async (handler: () => void) => {
@@ -28,7 +28,7 @@ const { AutoSortRuntime, SEEN_KEY, AUTOSTART_SET_KEY } = await import("./runtime
 const { NotificationCenter } = await import("./notifications");
 const { saveAutoSortEntry, setAutoSortMode } = await import("./config");
 const { readReviewQueue } = await import("./reviewQueue");
-const { rule, template } = await import("./testFixtures");
+const { rule, template } = await import("./__tests__/testFixtures");
 
 const ZONE = "/home/u/dl";
 const START = new Date("2026-03-02T10:00:00Z").getTime();

@@ -8,16 +8,16 @@ import { commands } from "../../appShell/commands";
 import { isDesktopShell, listen } from "../../appShell/ipc";
 import * as fs from "../../appShell/services/fs";
 import { writeStorage } from "../../appShell/storage";
-import { isAutostartEnabled, setAutostart } from "../shell/window/autostart";
-import { CLOSE_TO_TRAY_ACK_KEY, CLOSE_TO_TRAY_INTRO_EVENT } from "../shell/window/closeToTray";
-import { updateTray } from "../shell/window/tray";
-import { hideMainWindow, interceptWindowClose } from "../shell/window/windowHelpers";
+import { isAutostartEnabled, setAutostart } from "../window/autostart";
+import { CLOSE_TO_TRAY_ACK_KEY, CLOSE_TO_TRAY_INTRO_EVENT } from "../window/closeToTray";
+import { updateTray } from "../window/tray";
+import { hideMainWindow, interceptWindowClose } from "../window/windowHelpers";
 import { activeAutoSortEntries, findActiveEntryByPath, onAutoSortConfigChange, type AutoSortEntry } from "./config";
 import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./notifications";
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
 import { fileTime, listZone } from "./zoneListing";
-import { loadTidyHistory } from "../tidy/history";
+import { loadTidyHistory } from "../tidy";
 import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {

@@ -24,7 +24,7 @@ import {
   writeReviewQueue,
   type ReviewItem,
 } from "./reviewQueue";
-import { template } from "./testFixtures";
+import { template } from "./__tests__/testFixtures";
 
 const preset = template();
 const entry = (over: Partial<AutoSortEntry> = {}): AutoSortEntry => ({

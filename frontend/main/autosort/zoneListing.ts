@@ -4,8 +4,8 @@ import { commands } from "../../appShell/commands";
 import { desktopDir } from "../../appShell/services/path";
 import * as fs from "../../appShell/services/fs";
 import { joinPath } from "../../appShell/paths";
-import { isIgnoredFile, samePath } from "../tidy/files";
-import { isIgnoredPath } from "./ignored";
+import { isIgnoredFile, samePath } from "../tidy";
+import { isIgnoredPath } from "../shared/ignored";
 
 export interface ZoneEntry {
   path: string;

@@ -4,9 +4,9 @@ import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, typ
 import { ExternalLink, Folder, FolderOpen, Pencil } from "lucide-react";
 import { Button, mergeClassNames, useLocale, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { DeleteButton } from "../shell/kit/DeleteButton";
-import { Modal } from "../shell/kit/Modal";
-import { HistoryPanel } from "../tidy/HistoryPanel";
+import { DeleteButton } from "../kit/DeleteButton";
+import { Modal } from "../kit/Modal";
+import { HistoryPanel } from "../tidy";
 import { getCreateHistory, type CreateHistoryAction } from "./history";
 import { errorText } from "./project";
 

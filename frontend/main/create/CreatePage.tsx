@@ -2,10 +2,10 @@
 // the structure editor, what will be made, the Create button and the history.
 import { ChevronLeft, Folder } from "lucide-react";
 import { Button, mergeClassNames, type Language, type TranslateFn } from "../../appShell";
-import { CARD_CLASS } from "../shell/kit/constants";
-import { PageHeader } from "../shell/kit/layout";
-import { TextInput } from "../shell/kit/TextInput";
-import { shortenHomePath } from "../shell/root/paths";
+import { CARD_CLASS } from "../kit/constants";
+import { PageHeader } from "../kit/layout";
+import { TextInput } from "../kit/TextInput";
+import { shortenHomePath } from "../shared/paths";
 import { categoryDisplayDescription, categoryDisplayName } from "./catalogue";
 import { categoryIcon, CATEGORY_ICON_SIZE } from "./categoryIcons";
 import { CreateHistoryPanel } from "./CreateHistoryPanel";

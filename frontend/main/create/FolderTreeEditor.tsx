@@ -3,8 +3,8 @@ import { useEffect, useRef, useState, type DragEvent } from "react";
 import { FolderInput, FolderPlus, Pencil, Plus, RotateCcw, Save } from "lucide-react";
 import { Button, mergeClassNames, type TranslateFn } from "../../appShell";
 import { getCurrentWindow } from "../../appShell/services/window";
-import { FolderTree } from "../shell/kit/FolderTree";
-import type { FolderNode } from "./folderNode";
+import { FolderTree } from "../kit/FolderTree";
+import type { FolderNode } from "../shared/folderNode";
 
 export interface FolderTreeEditorProps {
   folders: readonly FolderNode[];

@@ -1,8 +1,8 @@
 // Asks for a template's name: create or rename.
 import { useEffect, useRef, useState } from "react";
 import { Button, useLocale } from "../../appShell";
-import { Modal } from "../shell/kit/Modal";
-import { TextInput } from "../shell/kit/TextInput";
+import { Modal } from "../kit/Modal";
+import { TextInput } from "../kit/TextInput";
 
 export interface NameDialogProps {
   isOpen: boolean;

@@ -5,8 +5,8 @@ import { rectSortingStrategy, SortableContext, useSortable } from "@dnd-kit/sort
 import { CSS } from "@dnd-kit/utilities";
 import { Pencil, Plus, Star, User } from "lucide-react";
 import { mergeClassNames, type Language, type TranslateFn } from "../../appShell";
-import { DeleteButton } from "../shell/kit/DeleteButton";
-import { FolderTree } from "../shell/kit/FolderTree";
+import { DeleteButton } from "../kit/DeleteButton";
+import { FolderTree } from "../kit/FolderTree";
 import { templateDisplayName } from "./catalogue";
 import { translateFolderTree } from "./folderNames";
 import { followTemplates, moveInOrder } from "./gridOrder";

@@ -1,5 +1,5 @@
 // The Create content the program ships with. Data only; the lookups live in catalogue.ts.
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 export interface BuiltinCreateCategory {
   readonly id: string;

@@ -9,7 +9,7 @@ import {
   builtinTemplatesOf,
   templateDisplayName,
 } from "./catalogue";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { FOLDER_NAME_TRANSLATIONS, translateFolderName, translateFolderTree } from "./folderNames";
 
 function* walk(nodes: readonly FolderNode[]): Generator<FolderNode> {

@@ -8,7 +8,7 @@ import {
   BUILTIN_TEMPLATE_NAME_KEYS,
   SHOWN_TEMPLATE_SLOTS,
 } from "./builtinCatalogue";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 export * from "./builtinCatalogue";
 

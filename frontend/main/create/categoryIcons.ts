@@ -1,7 +1,7 @@
 // Icons of the Create page header, drawn 20 px square; unknown names draw a folder.
 // The header knows every icon a category may carry but the open folder.
 import { Folder, type LucideIcon } from "lucide-react";
-import { ICON_CHOICES } from "../shell/kit/icons";
+import { ICON_CHOICES } from "../kit/icons";
 
 export const CATEGORY_ICON_SIZE = 20;
 

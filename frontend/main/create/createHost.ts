@@ -1,9 +1,9 @@
 // What the Create controller's parts share: the root's side (`CreateHost`), the dialogs'
 // requests, the category routes and the handle on the Create list.
 import type { Language, TranslateFn } from "../../appShell/i18n";
-import type { ConfirmAsk } from "../shell/kit/ConfirmDialog";
-import type { ToastAction } from "../shell/kit/Toast";
-import type { FolderNode } from "./folderNode";
+import type { ConfirmAsk } from "../kit/ConfirmDialog";
+import type { ToastAction } from "../kit/Toast";
+import type { FolderNode } from "../shared/folderNode";
 import type * as store from "./store";
 
 export type CreateTab = "presets" | "custom" | "ai";

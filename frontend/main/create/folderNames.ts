@@ -1,7 +1,7 @@
 // Shows folder names of the built-in trees in the interface language. Display and editing only:
 // nothing stored is rewritten, and names outside the table stay as they are.
 import type { Language } from "../../appShell/i18n";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { FOLDER_NAME_TRANSLATIONS } from "./folderNameTable";
 
 export { FOLDER_NAME_TRANSLATIONS } from "./folderNameTable";

@@ -2,7 +2,7 @@
 // not JSON or a value of the wrong kind reads as empty) and every write goes through
 // writeStorage, whose answer the callers pass on.
 import { writeStorage } from "../../appShell/storage";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 /** A date as read back; a stored value that is not a valid date is kept as it was. */
 export type StoredDate = Date | string | number | null | undefined | object;

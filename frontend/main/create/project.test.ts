@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { translate } from "../../appShell/i18n";
 import { builtinTemplatesOf } from "./catalogue";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { translateFolderTree } from "./folderNames";
 import { allFolderCount, createButtonDisabled, createSummary, creationErrorMessage, projectBasePath, projectFolderNameOf } from "./project";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";

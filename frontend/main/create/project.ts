@@ -1,9 +1,9 @@
 // What the Create page derives from its state, and the creation itself with its progress.
 import { joinPath } from "../../appShell/paths";
 import type { TranslateFn } from "../../appShell/i18n";
-import { shortenHomePath } from "../shell/root/paths";
+import { shortenHomePath } from "../shared/paths";
 import { sanitizeFolderName, sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 export interface FolderCounts {
   top: number;

@@ -3,7 +3,7 @@
 // false when a write was refused (the storage-error dialog then speaks; memory keeps the change).
 import { makeId } from "../../appShell/makeId";
 import { BUILTIN_CREATE_CATEGORIES, builtinTemplatesOf, type BuiltinCreateCategory } from "./catalogue";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import {
   clearTemplateOverrides,
   KEYS,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { addRootFolder, addSubfolder, deleteFolder, findFolder, renameFolder } from "./treeOps";
 
 const tree: FolderNode[] = [

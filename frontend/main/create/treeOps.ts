@@ -2,7 +2,7 @@
 import { makeId } from "../../appShell/makeId";
 import type { Language } from "../../appShell/i18n";
 import { sanitizeFolderName } from "../tidy-engine/folderNameCleaner";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 export function addRootFolder(tree: readonly FolderNode[], language: Language): FolderNode[] {
   const n = tree.length + 1;

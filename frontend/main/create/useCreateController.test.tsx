@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../../appShell/i18n";
-import { skipConfirmation } from "../shell/kit/confirmStore";
+import { skipConfirmation } from "../kit/confirmStore";
 import { getCreateHistory } from "./history";
 import { useCreateController, type ConfirmAsk, type CreateHost } from "./useCreateController";
 

@@ -1,9 +1,9 @@
 // The Create working state the root holds, and every operation of the Create page, its
 // sidebar and its dialogs. The root passes in what it owns (routes, settings, dialogs).
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { pickRememberedTemplate, rememberLastTemplate } from "../shell/root/remembered";
+import { pickRememberedTemplate, rememberLastTemplate } from "../shared/remembered";
 import { goToCategory, type CreateHost, type HostHandle, type ListHandle, type WorkingStructure } from "./createHost";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { translateFolderTree } from "./folderNames";
 import type { CreateTemplate } from "./model";
 import { saveSidebarOrder, sidebarOrderStored } from "./sidebarStore";

@@ -4,11 +4,11 @@ import { useRef, useState } from "react";
 import { commands } from "../../appShell/commands";
 import { open as openDialog } from "../../appShell/services/dialog";
 import { exists } from "../../appShell/services/fs";
-import { shortenHomePath } from "../shell/root/paths";
-import { usageStore } from "../shell/root/usage";
+import { shortenHomePath } from "../shared/paths";
+import { usageStore } from "../shared/usage";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
 import type { HostHandle } from "./createHost";
-import type { FolderNode } from "./folderNode";
+import type { FolderNode } from "../shared/folderNode";
 import { getCreateHistory } from "./history";
 import {
   allFolderCount,

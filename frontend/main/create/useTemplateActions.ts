@@ -96,7 +96,7 @@ export function useTemplateActions(
   const importPath = useCallback(
     async (path: string) => {
       try {
-        const { buildFolderTreeFromPath } = await import("../../folderImport");
+        const { buildFolderTreeFromPath } = await import("./folderImport");
         const result = await buildFolderTreeFromPath(path);
         if (result.folders.length === 0) return;
         setWorkingTree(result.folders);

@@ -4,8 +4,8 @@ import { AlertTriangle, Archive, CalendarClock, Check, FolderOutput, Library, Se
 import { Button, mergeClassNames, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import * as fs from "../../appShell/services/fs";
-import { PageHeader } from "../shell/kit/layout";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
+import { PageHeader } from "../kit/layout";
+import { SegmentedControl } from "../kit/SegmentedControl";
 import { assembleBundle, BUNDLES, filterDocsByPerson, listBundlePeople, prepareBundle } from "./bundles";
 import { listDeadlines, markRemindersSeen, readReminderMarks, remindersToShow, type DeadlineItem } from "./deadlines";
 import { LibraryDocumentRow } from "./LibraryDocumentRow";

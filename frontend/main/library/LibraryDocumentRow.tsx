@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { FileText } from "lucide-react";
 import { mergeClassNames, type TranslateFn } from "../../appShell";
 import { parentPath } from "../../appShell/paths";
-import { shortenHomePath } from "../shell/root/paths";
+import { shortenHomePath } from "../shared/paths";
 import { formatDocDate, retentionLabel } from "./retention";
 import type { LibraryDocument } from "./store";
 

@@ -14,7 +14,7 @@ import {
   saveLibrary,
   type LibraryDocument,
 } from "./store";
-import { doc } from "./testDocs";
+import { doc } from "./__tests__/testDocs";
 
 const NOW = new Date(2025, 2, 14, 12); // 14 March 2025, local time
 const fr = (key: string, p?: Record<string, string | number>) => translate("fr", key, p);

@@ -1,15 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { FakeBridge } from "../autosort/fakeBridge";
+import { FakeBridge } from "../autosort/__tests__/fakeBridge";
 
 let bridge = new FakeBridge();
-vi.mock("../../appShell/ipc", async () => (await import("../autosort/fakeBridge")).ipcFollowing(() => bridge));
+vi.mock("../../appShell/ipc", async () => (await import("../autosort/__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
 const { DocumentsPanel } = await import("./DocumentsPanel");
 const { saveLibrary, loadLibrary } = await import("./store");
 const { readReminderMarks } = await import("./deadlines");
 const { translate } = await import("../../appShell");
-const { doc } = await import("./testDocs");
+const { doc } = await import("./__tests__/testDocs");
 
 const t = (key: string, p?: Record<string, string | number>) => translate("fr", key, p);
 const toast = vi.fn();

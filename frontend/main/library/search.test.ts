@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isOneEditAway, parseLibraryQuery, searchLibrary } from "./search";
-import { doc } from "./testDocs";
+import { doc } from "./__tests__/testDocs";
 
 const LIBRARY = [
   doc("avis-impot-2023.pdf", { typeId: "tax_notice", typeLabel: "Avis d'imposition", issuer: "DGFiP", date: "2023-08-30", domain: "tax" }),

@@ -4,9 +4,9 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import { FolderPlus, Sparkles } from "lucide-react";
 import { Button, mergeClassNames, useLocale } from "../../appShell";
 import * as dialog from "../../appShell/services/dialog";
-import { getKnownDirs } from "../tidy/files";
-import type { KnownDirs } from "../tidy/types";
-import { mainSizingWindow, resizeForQuestionnaire, restoreMainWindowSize } from "../shell/window/sizing";
+import { getKnownDirs } from "../tidy";
+import type { KnownDirs } from "../tidy";
+import { mainSizingWindow, resizeForQuestionnaire, restoreMainWindowSize } from "../window/sizing";
 import { QUESTIONNAIRE_CHROME_HEIGHT, QUESTIONNAIRE_WIDTH, type CreateAnswers, type SortAnswers } from "./kinds";
 import { initialQuestionnaire, nextOutcome, STEP_COUNT, type QuestionnaireState, type QuestionPath } from "./questionnaireModel";
 import { CreateScreen, ScreenTitle, SortScreen } from "./QuestionnaireScreens";

@@ -2,11 +2,11 @@
 import { Book, Briefcase, Camera, Code, FileText, Heart, Music, Palette, Star, type LucideIcon } from "lucide-react";
 import { mergeClassNames, type Language, type TranslateFn } from "../../appShell";
 import { PATH_SEPARATOR } from "../../appShell/paths";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
-import { shortenHomePath } from "../shell/root/paths";
-import { FAMILY_ORDER } from "../tidy/families";
-import { baseName } from "../tidy/files";
-import type { KnownDirs } from "../tidy/types";
+import { SegmentedControl } from "../kit/SegmentedControl";
+import { shortenHomePath } from "../shared/paths";
+import { FAMILY_ORDER } from "../tidy";
+import { baseName } from "../tidy";
+import type { KnownDirs } from "../tidy";
 import { ChoiceRow } from "./ChoiceRow";
 import { CONTENT_LABEL_KEYS, ORG_LABEL_KEYS, PROJECT_KIND_ORDER, PROJECT_KINDS, type DateStyle, type Organisation, type SortFolderChoice } from "./kinds";
 import { chooseKind, organisationPreview, toggleAscending, toggleInOrder, type QuestionnaireState } from "./questionnaireModel";

@@ -3,8 +3,8 @@
 import { useState } from "react";
 import { ArrowRight } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
-import { Modal } from "../shell/kit/Modal";
-import { Switch } from "../shell/kit/Switch";
+import { Modal } from "../kit/Modal";
+import { Switch } from "../kit/Switch";
 
 export interface WelcomeDialogProps {
   onSelectRanger: () => void;

@@ -2,8 +2,8 @@
 // same kind replaces the earlier first-start category and keeps the templates the user added to it.
 import type { Language } from "../../appShell/i18n";
 import { makeId } from "../../appShell/makeId";
-import type { FolderNode } from "../create/folderNode";
-import type { CreateCategory, CreateTemplate, StoredDate } from "../create/model";
+import type { FolderNode } from "../shared/folderNode";
+import type { CreateCategory, CreateTemplate, StoredDate } from "../create";
 import { PROJECT_KINDS, type CreateAnswers, type Organisation, type ProjectKindKey } from "./kinds";
 import { FIRST_START_PREFIX } from "./sortAnswers";
 

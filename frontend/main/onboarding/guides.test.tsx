@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { changeLanguage, translate } from "../../appShell/i18n";
 import { GuidedTour } from "./GuidedTour";
 import { Spotlight } from "./Spotlight";
-import { Modal } from "../shell/kit/Modal";
+import { Modal } from "../kit/Modal";
 import { OPEN_MODAL_SELECTOR, TOUR_STEPS, type TourStep } from "./tourSteps";
 import { WelcomeDialog } from "./WelcomeDialog";
 

@@ -1,6 +1,6 @@
 // The answers of the first-start questionnaire and the tables its screens offer: the file
 // families of the sort path and the project kinds of the create path.
-import type { FamilyId } from "../tidy/families";
+import type { FamilyId } from "../tidy";
 
 export type SortFolderChoice = "desktop" | "downloads" | "documents" | "other";
 export type SortStyle = "type" | "year" | "month" | "year-month";

@@ -1,7 +1,7 @@
 // The questionnaire's answers while it is shown, and the checks of its Next button.
 import type { Language } from "../../appShell/i18n";
-import { FAMILY_ORDER, type FamilyId } from "../tidy/families";
-import type { KnownDirs } from "../tidy/types";
+import { FAMILY_ORDER, type FamilyId } from "../tidy";
+import type { KnownDirs } from "../tidy";
 import { numberedFolderName } from "./createAnswers";
 import {
   PROJECT_KINDS,

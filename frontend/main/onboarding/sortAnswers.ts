@@ -3,11 +3,11 @@
 import type { Language } from "../../appShell/i18n";
 import { makeId } from "../../appShell/makeId";
 import { writeStorage } from "../../appShell/storage";
-import { rememberLastTemplate } from "../shell/root/remembered";
-import { EXTENSION_FAMILIES, FAMILY_LABELS, FAMILY_ORDER, type FamilyId } from "../tidy/families";
-import { baseName, samePath } from "../tidy/files";
-import { emptyMap, parseJsonOr, TIDY_KEYS } from "../tidy/stores";
-import type { TidyRule, TidyTemplate } from "../tidy/types";
+import { rememberLastTemplate } from "../shared/remembered";
+import { EXTENSION_FAMILIES, FAMILY_LABELS, FAMILY_ORDER, type FamilyId } from "../tidy";
+import { baseName, samePath } from "../tidy";
+import { emptyMap, parseJsonOr, TIDY_KEYS } from "../tidy";
+import type { TidyRule, TidyTemplate } from "../tidy";
 import type { SortAnswers, SortFolderChoice, SortStyle } from "./kinds";
 
 /** Ids of the templates the questionnaire writes; a replay replaces them. */

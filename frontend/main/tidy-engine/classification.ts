@@ -1,6 +1,6 @@
 // What each file is: its category folder, second-level folder, document type, whether it
 // must stay where it is, and a better name when its own says nothing.
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import type { DocumentFacts } from "./readerTypes";
 import { AI_GENERATED_PATTERNS, THUMBNAIL_PATTERNS, familyOfExtension, type UsageType } from "./families";
 import { buildSuggestedRename, getRelativeParts, itemExtension, stemOf } from "./names";

@@ -1,5 +1,5 @@
 // Exact duplicates: same extension and size first, same SHA-256 digest second.
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import { itemExtension } from "./names";
 
 export type HashFilesCommand = (paths: string[]) => Promise<unknown>;

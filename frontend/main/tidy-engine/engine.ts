@@ -5,7 +5,7 @@ import { commands } from "../../appShell/commands";
 import { getLanguage, translate, type Language, type TranslateParams } from "../../appShell/i18n";
 import { FILE_NAMES_IGNORE_CASE } from "../../appShell/platformNames";
 import { readFile } from "../../appShell/services/fs";
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import { buildFolderActions, folderKey } from "./folderMerge";
 import { planDocumentFolders, pickExistingFolderName } from "./documentPlan";
 import { detectFolderPurpose, findBestExistingFolder, pickAllowedOrFallback } from "./existingFolders";

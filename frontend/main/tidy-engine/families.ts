@@ -1,5 +1,5 @@
 // Extension families and name patterns by which the engine tells what a file is.
-import { DOCUMENT_EXTENSIONS } from "../tidy/documentExtensions";
+import { DOCUMENT_EXTENSIONS } from "../shared/documentExtensions";
 
 export const TIDY_RAW_IMAGE_EXTENSIONS = [
   "dng", "cr2", "cr3", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf", "rw2", "pef", "srw", "raw", "rwl", "3fr", "iiq", "x3f",

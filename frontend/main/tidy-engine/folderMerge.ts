@@ -1,6 +1,6 @@
 // The folders lying directly in the tidied folder: merged item by item into a proposal's
 // folder of the same meaning, or moved whole into the category most of their files belong to.
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import type { FileClassification } from "./classification";
 import { TIDY_EXECUTABLE_EXTENSIONS } from "./families";
 import { fold, getRelativeParts, normalizePath } from "./names";

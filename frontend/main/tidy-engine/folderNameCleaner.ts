@@ -2,7 +2,7 @@
 // hands names cleaned here to the native command, which must not change them again. So
 // control characters are Unicode category Cc, white space is Unicode White_Space (not the
 // regular-expression \s set, which adds U+FEFF), and the length limit counts code points.
-import type { FolderNode } from "../create/folderNode";
+import type { FolderNode } from "../shared/folderNode";
 
 const MAX_CODE_POINTS = 120;
 const WHITE_SPACE = "\\t\\n\\v\\f\\r \\u0085\\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000";

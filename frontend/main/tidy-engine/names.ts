@@ -1,5 +1,5 @@
 // Names, paths and dates: what a file name says, and the name the engine suggests for it.
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import { AI_GENERATED_PATTERNS } from "./families";
 
 /** Unicode decomposition without combining marks, lower case. */

@@ -1,6 +1,6 @@
 // The three proposals for a folder, each a complete list of create and move actions.
 import { fileNameKey } from "../../appShell/platformNames";
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import type { FileClassification } from "./classification";
 import { documentTitle } from "./titles";
 import { text } from "./domains";

@@ -1,5 +1,5 @@
 // Short text samples of small text files, which help tell an invoice from a contract.
-import type { TidyItem } from "../tidy/tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import { itemExtension } from "./names";
 
 export type ReadFile = (path: string) => Promise<Uint8Array>;

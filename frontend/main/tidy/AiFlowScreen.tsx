@@ -3,11 +3,11 @@
 import { useMemo } from "react";
 import { Brain, ChevronDown, ChevronRight, FolderOpen } from "lucide-react";
 import { Button, mergeClassNames, type Language, type TranslateFn } from "../../appShell";
-import { AI_BUTTON_CLASS } from "../shell/kit/constants";
-import { FolderTree } from "../shell/kit/FolderTree";
-import { PageHeader, QuitButton } from "../shell/kit/layout";
-import { Stepper } from "../shell/kit/Stepper";
-import { TOAST_AVOID } from "../shell/kit/toastPlace";
+import { AI_BUTTON_CLASS } from "../kit/constants";
+import { FolderTree } from "../kit/FolderTree";
+import { PageHeader, QuitButton } from "../kit/layout";
+import { Stepper } from "../kit/Stepper";
+import { TOAST_AVOID } from "../kit/toastPlace";
 import { baseName } from "../../appShell/paths";
 import { flowStep, mainButton } from "./aiFlowButton";
 import { hasMoves, type AiFlowView as FlowState, type AiTidyFlow } from "./aiFlowController";

@@ -1,8 +1,8 @@
 // Asked once before the first AI-assisted analysis: may Vantry AI read the documents?
 import { Check, Info } from "lucide-react";
 import { Button, type TranslateFn } from "../../appShell";
-import { AI_BUTTON_CLASS } from "../shell/kit/constants";
-import { Modal } from "../shell/kit/Modal";
+import { AI_BUTTON_CLASS } from "../kit/constants";
+import { Modal } from "../kit/Modal";
 
 export interface ContentReadingConsentDialogProps {
   isOpen: boolean;

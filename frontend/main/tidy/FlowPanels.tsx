@@ -3,8 +3,8 @@
 // entries while files move. Pure views: the page keeps the state.
 import { Briefcase, FileText, Folder, FolderOpen, House } from "lucide-react";
 import { Button, mergeClassNames, type TranslateFn } from "../../appShell";
-import { CheckedNotes } from "../shell/kit/CheckedNotes";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
+import { CheckedNotes } from "../kit/CheckedNotes";
+import { SegmentedControl } from "../kit/SegmentedControl";
 import type { TidyOptions } from "../tidy-engine/options";
 import { cutText, OWN_COMPANY_MAX } from "./options";
 import type { ProposalStatsValue } from "./review";

@@ -3,11 +3,11 @@
 import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { Archive, Code, FileText, Folder, FolderOpen, LayoutGrid, Pencil, Plus, Square } from "lucide-react";
 import { Button, mergeClassNames, type Language, type TranslateFn } from "../../appShell";
-import { CheckedNotes } from "../shell/kit/CheckedNotes";
-import { DeleteButton } from "../shell/kit/DeleteButton";
-import { PageHeader } from "../shell/kit/layout";
-import { TOAST_AVOID } from "../shell/kit/toastPlace";
-import { shortenHomePath } from "../shell/root/paths";
+import { CheckedNotes } from "../kit/CheckedNotes";
+import { DeleteButton } from "../kit/DeleteButton";
+import { PageHeader } from "../kit/layout";
+import { TOAST_AVOID } from "../kit/toastPlace";
+import { shortenHomePath } from "../shared/paths";
 import { TidyHistory } from "./historyRows";
 import { RuleTreePreview } from "./RuleTreePreview";
 import { displayName } from "./stores";

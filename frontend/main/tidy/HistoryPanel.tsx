@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
-import { TOAST_AVOID } from "../shell/kit/toastPlace";
+import { TOAST_AVOID } from "../kit/toastPlace";
 
 export interface HistoryPanelProps {
   count: number;

@@ -3,9 +3,9 @@
 import { useState } from "react";
 import { ChevronDown, ChevronRight, Folder, X } from "lucide-react";
 import { mergeClassNames, type Language, type TranslateFn } from "../../appShell";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
-import { TextInput } from "../shell/kit/TextInput";
-import { DeleteButton } from "../shell/kit/DeleteButton";
+import { SegmentedControl } from "../kit/SegmentedControl";
+import { TextInput } from "../kit/TextInput";
+import { DeleteButton } from "../kit/DeleteButton";
 import { FAMILY_LABELS, type FamilyId } from "./families";
 import {
   familiesToAdd,

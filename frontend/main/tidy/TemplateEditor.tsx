@@ -7,10 +7,10 @@ import { Button, makeId, mergeClassNames, useLocale, type Language } from "../..
 import * as dialog from "../../appShell/services/dialog";
 import * as fs from "../../appShell/services/fs";
 import { getCurrentWindow, type DragDropEvent } from "../../appShell/services/window";
-import { Modal } from "../shell/kit/Modal";
-import { SegmentedControl } from "../shell/kit/SegmentedControl";
-import { TextInput } from "../shell/kit/TextInput";
-import { shortenHomePath } from "../shell/root/paths";
+import { Modal } from "../kit/Modal";
+import { SegmentedControl } from "../kit/SegmentedControl";
+import { TextInput } from "../kit/TextInput";
+import { shortenHomePath } from "../shared/paths";
 import {
   addExtension,
   addFamily,

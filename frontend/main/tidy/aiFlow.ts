@@ -6,7 +6,7 @@ import type { Language, TranslateFn } from "../../appShell/i18n";
 import { commands } from "../../appShell/commands";
 import * as dialog from "../../appShell/services/dialog";
 import { getContentReadingChoice, isContentReadingEnabled, setContentReading } from "../ai/readingStore";
-import { recordLibraryMoves } from "../library/store";
+import { recordLibraryMoves } from "../library";
 import { tidyEngine } from "../tidy-engine/instance";
 import { learnedFolderPath, loadLearnedFolders, saveLearnedFolders, upsertLearnedFolder } from "../tidy-engine/learned";
 import { AiTidyFlow, type AiFlowPage, type AiFlowServices, type AiStage, type AiTidyState, type FlowToast } from "./aiFlowController";

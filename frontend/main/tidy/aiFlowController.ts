@@ -9,7 +9,7 @@ import type { LearnedFolder } from "../tidy-engine/learned";
 import type { TidyOptions } from "../tidy-engine/options";
 import { isLocalAIError, type DocumentFacts } from "../tidy-engine/readerTypes";
 import type { TidyProposal } from "../tidy-engine/records";
-import type { ToastAction } from "../shell/kit/Toast";
+import type { ToastAction } from "../kit/Toast";
 import { applyRows, mergedFolders, type LibraryMoveNote } from "./aiApply";
 import { readInventory, type InventoryRead } from "./aiInventory";
 import type { HistoryHolder } from "./historyHolder";
@@ -18,7 +18,7 @@ import type { HistoryRecorder } from "./recorder";
 import { buildProposalItems, setProposalOverride, toggleKeepExt, type ProposalOverrides } from "./review";
 import type { LiveItem } from "./ruleRun";
 import type { TidyIo } from "./tidyIo";
-import type { TidyItem } from "./tidyItems";
+import type { TidyItem } from "../shared/tidyItems";
 import type { TidyHistoryEntry } from "./types";
 
 export type AiStage = "initial" | "analyzing" | "structure" | "proposals" | "organizing";

@@ -2,7 +2,7 @@
 // is missing from the program, a bounded walk of our own through the file-system service.
 import { joinPath } from "../../appShell/paths";
 import type { Inventory } from "../../appShell/commands";
-import { tidyItemsFromInventory, type TidyItem } from "./tidyItems";
+import { tidyItemsFromInventory, type TidyItem } from "../shared/tidyItems";
 
 export interface InventoryRead {
   items: TidyItem[];

@@ -1,6 +1,6 @@
 // Extension families and the fixed extension lists of Tidy mode.
 import type { LocalizedText } from "../../appShell/i18n";
-import { DOCUMENT_EXTENSIONS } from "./documentExtensions";
+import { DOCUMENT_EXTENSIONS } from "../shared/documentExtensions";
 
 export type FamilyId = "images" | "videos" | "musique" | "documents" | "archives" | "programmes";
 

@@ -3,7 +3,7 @@
 import { baseName, joinPath, parentPath } from "../../appShell/paths";
 import * as fs from "../../appShell/services/fs";
 import { resolveDirectory } from "../../appShell/services/path";
-import { rememberHomeFolder } from "../shell/root/paths";
+import { rememberHomeFolder } from "../shared/paths";
 import { IGNORED_NAMES, PARTIAL_EXTENSIONS, SHORTCUT_EXTENSIONS } from "./families";
 import type { KnownDirs } from "./types";
 

@@ -3,7 +3,7 @@
 // refused so the unreadable, still recoverable data is never replaced from memory.
 import { writeStorage } from "../../appShell/storage";
 import type { Language } from "../../appShell/i18n";
-import { pickRememberedTemplate, rememberLastTemplate } from "../shell/root/remembered";
+import { pickRememberedTemplate, rememberLastTemplate } from "../shared/remembered";
 import { builtinTidyFolders, starterTemplate, TIDY_BUILTIN_FOLDER_IDS } from "./builtins";
 import { displayName, emptyMap, parseJsonOr, reconcileFolderOrder, TIDY_KEYS, userFoldersForStore, type TidyFoldersState } from "./stores";
 import type { KnownDirs, TidyFolder, TidyTemplate } from "./types";

@@ -3,7 +3,7 @@ import { FolderOpen, Undo2 } from "lucide-react";
 import { Button, type Language, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
-import { TOAST_AVOID } from "../shell/kit/toastPlace";
+import { TOAST_AVOID } from "../kit/toastPlace";
 import { HistoryPanel } from "./HistoryPanel";
 import type { TidyHistoryEntry } from "./types";
 

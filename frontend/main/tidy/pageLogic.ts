@@ -1,6 +1,6 @@
 // The Tidy page's decisions that depend on its busy state and the AI flow, kept apart from the
 // screen so each branch can be tried on its own.
-import type { RangerBusyHandle } from "./busy";
+import type { RangerBusyHandle } from "../shared/busy";
 import type { AiFlow } from "./aiFlow";
 
 export interface RunFlags {

@@ -4,7 +4,7 @@
 import { writeStorage } from "../../appShell/storage";
 import type { Language, LocalizedText } from "../../appShell/i18n";
 import { makeId } from "../../appShell/makeId";
-import { pickRememberedTemplate } from "../shell/root/remembered";
+import { pickRememberedTemplate } from "../shared/remembered";
 import { builtinTemplatesOf, builtinTidyFolders, ensureStarterTemplates, isBuiltinFolderId, TIDY_BUILTIN_FOLDER_IDS } from "./builtins";
 import { EXTENSION_FAMILIES } from "./families";
 import { getKnownDirs } from "./files";

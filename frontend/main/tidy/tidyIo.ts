@@ -3,8 +3,8 @@
 import { commands, type MoveFileSafeArgs } from "../../appShell/commands";
 import * as fs from "../../appShell/services/fs";
 import { desktopDir } from "../../appShell/services/path";
-import { ignoreWatchedPaths } from "../autosort/ignored";
-import { renameLibraryPaths } from "../library/store";
+import { ignoreWatchedPaths } from "../shared/ignored";
+import { renameLibraryPaths } from "../library";
 
 export interface TidyIo {
   readDir(path: string): Promise<fs.DirEntry[]>;

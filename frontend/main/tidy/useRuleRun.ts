@@ -3,7 +3,7 @@
 // current values.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Language, TranslateFn } from "../../appShell/i18n";
-import type { ToastAction } from "../shell/kit/Toast";
+import type { ToastAction } from "../kit/Toast";
 import type { HistoryHolder } from "./historyHolder";
 import { createHistoryRecorder } from "./recorder";
 import { executeRuleRun, planRuleRun, removeCreatedFolders, type LiveItem } from "./ruleRun";

@@ -4,7 +4,7 @@ import { pathCollator } from "../collator";
 import { HASH_BATCH, MAX_PAGE_HASH_BYTES, sha256Hex } from "../duplicates";
 import { TidyEngine } from "../engine";
 import { findOlderVersions, versionKey } from "../versions";
-import type { TidyItem } from "../../tidy/tidyItems";
+import type { TidyItem } from "../../shared/tidyItems";
 import { BASE, file } from "./fixtures";
 
 // A small in-memory folder: path -> content. The fake command hashes what it holds.

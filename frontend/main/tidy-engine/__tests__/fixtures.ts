@@ -1,5 +1,5 @@
 // Small builders of engine inputs for the tests.
-import type { TidyItem } from "../../tidy/tidyItems";
+import type { TidyItem } from "../../shared/tidyItems";
 
 export const BASE = "/home/u/Rangement";
 

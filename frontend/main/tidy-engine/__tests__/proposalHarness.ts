@@ -1,5 +1,5 @@
 // Runs the engine on a small folder: analysis, then the three proposals.
-import type { TidyItem } from "../../tidy/tidyItems";
+import type { TidyItem } from "../../shared/tidyItems";
 import { TidyEngine, type TidyEngineServices } from "../engine";
 import type { TidyOptions } from "../options";
 import type { OrganizationContext, TidyAction, TidyProposal } from "../records";

@@ -3,7 +3,7 @@
 // and every option and structure choice.
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import type { TidyItem } from "../../tidy/tidyItems";
+import type { TidyItem } from "../../shared/tidyItems";
 import { TidyEngine } from "../engine";
 import { sanitizeFolderName } from "../folderNameCleaner";
 import type { TidyOptions } from "../options";

@@ -8,7 +8,7 @@ import type { DocumentFacts } from "../../tidy-engine/readerTypes";
 import { AiTidyFlow, type AiFlowServices, type FlowEngine, type FlowToast } from "../aiFlowController";
 import { createHistoryHolder } from "../historyHolder";
 import { createHistoryRecorder } from "../recorder";
-import type { TidyItem } from "../tidyItems";
+import type { TidyItem } from "../../shared/tidyItems";
 import type { TidyHistoryEntry } from "../types";
 import { undoEntry } from "../undo";
 import { MemoryIo } from "./memoryIo";

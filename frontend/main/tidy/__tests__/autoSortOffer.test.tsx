@@ -11,8 +11,8 @@ vi.mock("../../../appShell/services/path", () => ({
 vi.mock("../../../appShell/services/fs", async (original) => ({ ...(await original<object>()), exists: async () => true }));
 vi.mock("../../autosort/runtime", () => ({ isAutoSortRuntimeStarted: () => true, useAutoSortRuntimeStarted: () => true }));
 
-import { RangerPage } from "../RangerPage";
-import { DEFAULT_SETTINGS } from "../../shell/root/settings";
+import { RangerPage } from "../../root/RangerPage";
+import { DEFAULT_SETTINGS } from "../../root/settings";
 import { MemoryIo } from "./memoryIo";
 
 const t = (key: string, params?: Record<string, string | number>) => translate("en", key, params);

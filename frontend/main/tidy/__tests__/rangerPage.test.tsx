@@ -20,14 +20,14 @@ vi.mock("../../../appShell/commands", () => ({
   },
 }));
 
-import { getRangerBusyHandle } from "../busy";
-import { RangerPage } from "../RangerPage";
-import { createTidyQuitGuard, quitWhenIdle, runQuitGuard, setQuitGuard } from "../../shell/window/quit";
-import { DEFAULT_SETTINGS, type AppSettings } from "../../shell/root/settings";
+import { getRangerBusyHandle } from "../../shared/busy";
+import { RangerPage } from "../../root/RangerPage";
+import { createTidyQuitGuard, quitWhenIdle, runQuitGuard, setQuitGuard } from "../../window/quit";
+import { DEFAULT_SETTINGS, type AppSettings } from "../../root/settings";
 import { MemoryIo } from "./memoryIo";
 import { DOCUMENTS_OPEN_EVENT, requestOpenDocuments, takeDocumentsOpenRequest } from "../../library/openRequest";
 import { saveLibrary } from "../../library/store";
-import { doc } from "../../library/testDocs";
+import { doc } from "../../library/__tests__/testDocs";
 
 const t = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
 const files = { "/dl/a.jpg": "A", "/dl/b.pdf": "B", "/dl/c.zip": "C" };

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render } from "@testing-library/react";
 import { RuleTreePreview } from "../RuleTreePreview";
 import type { TidyRule } from "../types";
-import { tx } from "../../shell/testText";
+import { tx } from "../../../appShell/__tests__/testText";
 import { rule } from "./fixtures";
 
 afterEach(cleanup);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { tidyItemsFromInventory } from "../tidyItems";
+import { tidyItemsFromInventory } from "../../shared/tidyItems";
 // An answer of the real scan (paths made relative to /zone; one name not valid UTF-8).
 import inventory from "./inventory.fixture.json";
 

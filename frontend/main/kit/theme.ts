@@ -1,0 +1,57 @@
+// The application theme: stored in `vantry_theme`, applied as the `dark` class on the document
+// root; "auto" follows the system's colour scheme live.
+import { useCallback, useEffect, useState } from "react";
+import { writeStorage } from "../../appShell/storage";
+
+export type Theme = "light" | "dark" | "auto";
+export const THEME_KEY = "vantry_theme";
+
+export function loadTheme(): Theme {
+  try {
+    const stored = localStorage.getItem(THEME_KEY);
+    return stored === "light" || stored === "dark" ? stored : "auto";
+  } catch {
+    return "auto";
+  }
+}
+
+const DARK_QUERY = "(prefers-color-scheme: dark)";
+
+function systemPrefersDark(): boolean {
+  return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
+}
+
+/** Switches the look at once: transitions are off while the class changes. */
+export function applyLook(look: "light" | "dark"): void {
+  const root = document.documentElement;
+  const dark = look === "dark";
+  if (root.classList.contains("dark") === dark) return;
+  root.classList.add("theme-switching");
+  root.classList.toggle("dark", dark);
+  void root.offsetHeight; // force the layout with transitions off
+  requestAnimationFrame(() => requestAnimationFrame(() => root.classList.remove("theme-switching")));
+}
+
+export function useTheme(): { theme: Theme; changeTheme: (theme: Theme) => void } {
+  const [theme, setTheme] = useState<Theme>(loadTheme);
+
+  useEffect(() => {
+    if (theme !== "auto") {
+      applyLook(theme);
+      return;
+    }
+    applyLook(systemPrefersDark() ? "dark" : "light");
+    if (typeof window.matchMedia !== "function") return;
+    const query = window.matchMedia(DARK_QUERY);
+    const follow = (event: MediaQueryListEvent) => applyLook(event.matches ? "dark" : "light");
+    query.addEventListener("change", follow);
+    return () => query.removeEventListener("change", follow);
+  }, [theme]);
+
+  const changeTheme = useCallback((next: Theme) => {
+    setTheme(next);
+    writeStorage(THEME_KEY, next);
+  }, []);
+
+  return { theme, changeTheme };
+}

@@ -1,0 +1,22 @@
+// What other areas use of Tidy: the rule model and its helpers, the history, the file helpers
+// and the page itself, which the root composes.
+export { type TidyTemplate, type TidyHistoryEntry, type TidyRule, type KnownDirs } from "./types";
+export { ensureDir, moveToFreeName, uniqueTargetPath, fileExtension, isIgnoredFile, samePath, getKnownDirs, baseName } from "./files";
+export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles, loadTidyHistory } from "./history";
+export { createHistoryRecorder } from "./recorder";
+export { TIDY_KEYS, emptyMap, parseJsonOr } from "./stores";
+export {
+  splitFolderPath,
+  chooseFolderRule,
+  isOthersRule,
+  othersFolderName,
+  ruleExtensionSet,
+  ruleFolderName,
+  ruleFolderPath,
+  rulesDeepestFirst,
+} from "./rules";
+export { dateFolderSegments, getFileDate } from "./dates";
+export { HistoryPanel } from "./HistoryPanel";
+export { FAMILY_ORDER, type FamilyId, EXTENSION_FAMILIES, FAMILY_LABELS } from "./families";
+export { TidyPage, type TidyPageProps, type TidySidebarProps, type ShownFolder } from "./TidyPage";
+export { realTidyIo, type TidyIo } from "./tidyIo";
