@@ -107,6 +107,24 @@ inline std::vector<double> hyperfine_medians(const std::vector<Contender>& cs, i
     return out;
 }
 
+// Contenders run in turn, one run each per round and the order reversed every other round, after
+// `warmup` runs of each; the median of each contender's runs (seconds), in the given order.
+// Load that comes and goes falls on both sides alike.
+inline std::vector<double> interleaved_medians(const std::vector<std::function<void()>>& runs, int rounds = 9,
+                                               int warmup = 1) {
+    std::vector<std::vector<double>> times(runs.size());
+    for (int w = 0; w < warmup; ++w)
+        for (auto& run : runs) run();
+    for (int round = 0; round < rounds; ++round)
+        for (size_t k = 0; k < runs.size(); ++k) {
+            size_t i = round % 2 ? runs.size() - 1 - k : k;
+            times[i].push_back(seconds_of(runs[i]));
+        }
+    std::vector<double> out;
+    for (auto& t : times) out.push_back(median_of(t));
+    return out;
+}
+
 class TempDir {
 public:
     explicit TempDir(const std::string& tag) {

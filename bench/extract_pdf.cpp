@@ -1,7 +1,9 @@
-// PDF text through the document worker against pdftotext: a 50-page French PDF, process start
-// included on both sides. Also: the excerpt path (stops early), pdftotext -raw, one worker start.
+// PDF text of a 50-page French PDF: the document worker the program starts (the worker program
+// beside this one, through the program's pool) against pdftotext. Whole processes on both
+// sides: a fresh worker per run, so its start counts, as pdftotext's does. Interleaved rounds
+// after a warm-up, medians, ratio. Also: the excerpt path, one worker start, a kept worker.
+// A run that gives no text ends the bench.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "extract/worker.h"
 #include "extract/worker_pool.h"
 #include "platform/child_process.h"
-#include "platform/files.h"
 
 using namespace vantry;
 
@@ -24,59 +25,64 @@ std::string french_page(int n) {
     return page;
 }
 
-// One run of a program to completion, its output to the null device (a process start, as ours).
+// One run of a tool to completion, its output to the null device.
 void run_tool(const std::vector<std::string>& argv) {
     platform::ChildSpec spec{argv[0], argv, platform::current_environment()};
     auto r = platform::spawn_child(spec);
-    if (r.child) r.child->wait_for(std::chrono::minutes(1));
+    if (!r.child) bench::fail(argv[0] + ": " + r.error_text());
+    auto exit = r.child->wait_for(std::chrono::minutes(1));
+    if (!exit || exit->signaled || exit->code != 0) bench::fail(argv[0] + " failed");
 }
 
-size_t worker_text_size(uint32_t bound, const std::string& path, const std::string& program = "/proc/self/exe") {
-    extract::WorkerSettings settings;
-    settings.program = program;
-    extract::WorkerPool pool(std::move(settings));  // a fresh worker: its start counts
-    auto a = pool.run({extract::JobKind::pdf_text, bound, path}, std::chrono::minutes(1));
-    return a ? a->text.size() : 0;
+// One job on a worker the pool starts for it; `min_bytes` of text or the bench fails.
+size_t job_on(extract::WorkerPool& pool, extract::JobKind kind, uint32_t bound, const std::string& path, size_t min_bytes) {
+    auto a = pool.run({kind, bound, path}, std::chrono::minutes(1));
+    if (!a) bench::fail("the worker gave no answer for " + path);
+    if (a->text.size() < min_bytes) bench::fail("the worker answered " + std::to_string(a->text.size()) + " bytes for " + path);
+    return a->text.size();
+}
+
+size_t fresh_worker_text(uint32_t bound, const std::string& path, size_t min_bytes) {
+    extract::WorkerPool pool;
+    return job_on(pool, extract::JobKind::pdf_text, bound, path, min_bytes);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 2 && argv[1] == extract::kWorkerArgument) return extract::run_document_worker();
+int main() {
+    if (!bench::have_tool("pdftotext")) bench::fail("pdftotext missing (poppler-utils)");
+    {
+        extract::WorkerPool probe;
+        if (auto program = probe.program(); !program) bench::fail(program.error());
+        else std::printf("worker: %s\n", program.value().c_str());
+    }
     bench::TempDir dir("extract");
     const std::string pdf = dir.path() + "/facture-50-pages.pdf";
     std::vector<std::string> pages;
     for (int i = 1; i <= 50; ++i) pages.push_back(french_page(i));
     testing_pdf::write_text_pdf(pdf, pages);
-    if (!bench::have_tool("pdftotext")) {
-        std::printf("pdftotext missing (poppler-utils)\n");
-        return 1;
-    }
-    std::printf("50-page French PDF: full text, process start included (median of 5)\n");
-    std::printf("  full text through the worker: %zu bytes\n", worker_text_size(0, pdf));
-    double ours = bench::median_seconds([&] { worker_text_size(0, pdf); });
-    double tool = bench::median_seconds([&] { run_tool({"/usr/bin/pdftotext", pdf, "-"}); });
-    double raw = bench::median_seconds([&] { run_tool({"/usr/bin/pdftotext", "-raw", pdf, "-"}); });
-    double excerpt = bench::median_seconds([&] { worker_text_size(2000, pdf); });
-    double inside = bench::median_seconds([&] { (void)extract::pdf_text(pdf, 0); });
-    bench::print_ratio("worker full text", ours, "pdftotext", tool);
-    std::printf("  goal: within 1.0x of pdftotext: %.2fx\n", ours / tool);
-    bench::print_ratio("worker full text", ours, "pdftotext -raw", raw);
-    std::printf("  excerpt path (stops after 2000 characters): %.1f ms\n", excerpt * 1000);
-    std::printf("  the same full text without a worker (in this process): %.1f ms\n", inside * 1000);
 
+    const size_t whole = fresh_worker_text(0, pdf, 50 * 3000);
+    std::printf("50-page French PDF, full text (%zu bytes), whole processes, 9 interleaved rounds after a warm-up\n", whole);
+    auto t = bench::interleaved_medians({[&] { fresh_worker_text(0, pdf, whole); },
+                                         [&] { run_tool({"/usr/bin/pdftotext", pdf, "-"}); },
+                                         [&] { run_tool({"/usr/bin/pdftotext", "-raw", pdf, "-"}); }});
+    bench::print_ratio("worker full text", t[0], "pdftotext", t[1]);
+    bench::print_ratio("worker full text", t[0], "pdftotext -raw", t[2]);
+    std::printf("  goal: within 1.0x of pdftotext: %.2fx\n", t[0] / t[1]);
+
+    auto e = bench::interleaved_medians({[&] { fresh_worker_text(2000, pdf, 2000); }});
+    std::printf("  excerpt path (a fresh worker, stops after 2000 characters): %.1f ms\n", e[0] * 1000);
     const std::string missing = dir.path() + "/absent.pdf";
-    double start = bench::median_seconds([&] { worker_text_size(2000, missing); });
-    extract::WorkerPool reused;
-    reused.run({extract::JobKind::pdf_text, 2000, missing}, std::chrono::minutes(1));
-    double again = bench::median_seconds([&] { reused.run({extract::JobKind::pdf_text, 2000, missing}, std::chrono::minutes(1)); });
-    std::printf("  one worker start and an empty job: %.2f ms; the same job on a kept worker: %.3f ms\n", start * 1000,
-                again * 1000);
-    // The desktop program links the whole desktop stack: its own start as a worker.
-    const std::string program = std::filesystem::path(platform::executable_path()).parent_path() / "vantry";
-    if (std::filesystem::exists(program)) {
-        double desktop = bench::median_seconds([&] { worker_text_size(2000, missing, program); });
-        std::printf("  one start of the desktop program as a worker and an empty job: %.2f ms\n", desktop * 1000);
-    }
+    auto start = bench::interleaved_medians({[&] {
+        extract::WorkerPool pool;
+        job_on(pool, extract::JobKind::pdf_text, 2000, missing, 0);
+    }});
+    extract::WorkerPool kept;
+    auto again = bench::interleaved_medians({[&] { job_on(kept, extract::JobKind::pdf_text, 2000, missing, 0); }});
+    std::printf("  one worker start and an empty job: %.2f ms; the same job on a kept worker: %.3f ms\n",
+                start[0] * 1000, again[0] * 1000);
+    auto inside = bench::interleaved_medians({[&] { (void)extract::pdf_text(pdf, 0); }});
+    std::printf("  the same full text without a worker (in this process): %.1f ms\n", inside[0] * 1000);
     return 0;
 }

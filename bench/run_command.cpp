@@ -1,33 +1,35 @@
 // Runs one of the program's commands the way a page does: the message in, through the command
 // channel and the real command table, the reply's text out on stdout. Lets whole-process tools (hyperfine) compare
-// a command with a command-line tool doing the same job. Like the program, it is also the document
-// worker its reading commands start. A reading command whose answer holds no text fails: a killed
-// or missing worker must not pass for a fast one.
+// a command with a command-line tool doing the same job. Like the program, its reading commands
+// start the document worker program beside it. A reading command fails unless every path it was
+// given answers some text: a killed or missing worker must not pass for a fast one.
 // Usage: bench_run_command <command> [<json argument object> | @<file holding it>]
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
-#include "extract/worker.h"
 #include "main/dispatch.h"
 #include "service_harness.h"
 
 namespace {
 
-// True when a reading command's answer carries some text.
-bool holds_text(const vantry::json& ok) {
-    if (!ok.is_array()) return false;
-    for (const auto& item : ok)
-        if (item.is_object() && item.contains("text") && item["text"].is_string() && !item["text"].get<std::string>().empty())
-            return true;
-    return false;
+// True when the reading command's answer has an excerpt with text for every path asked.
+bool text_for_every_path(const vantry::json& ok, const vantry::json& args) {
+    if (!ok.is_array() || !args.contains("paths") || !args["paths"].is_array()) return false;
+    for (const auto& path : args["paths"]) {
+        bool found = false;
+        for (const auto& item : ok)
+            found = found || (item.is_object() && item.value("path", vantry::json()) == path &&
+                              item.contains("text") && item["text"].is_string() && !item["text"].get<std::string>().empty());
+        if (!found) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s <command> [<json argument object> | @file]\n", argv[0]);
         return 2;
@@ -52,14 +54,14 @@ int main(int argc, char** argv) {
     auto* channel = backend.get();
     auto app = b.build(vantry::testkit::test_context(), std::move(backend));
     // The reply's text as the page receives it, printed whole.
-    std::string reply = vantry::testkit::page_message(*channel, vantry::json{{"cmd", argv[1]}, {"args", std::move(args)}}.dump());
+    std::string reply = vantry::testkit::page_message(*channel, vantry::json{{"cmd", argv[1]}, {"args", args}}.dump());
     std::fwrite(reply.data(), 1, reply.size(), stdout);
     std::fputc('\n', stdout);
     if (!reply.starts_with("{\"ok\":")) return 1;
     if (std::string_view(argv[1]).starts_with("extract_")) {
         auto answer = vantry::json::parse(reply, nullptr, false);
-        if (answer.is_discarded() || !holds_text(answer["ok"])) {
-            std::fprintf(stderr, "%s answered no text\n", argv[1]);
+        if (answer.is_discarded() || !text_for_every_path(answer["ok"], args)) {
+            std::fprintf(stderr, "%s answered no text for some path\n", argv[1]);
             return 1;
         }
     }

@@ -1,17 +1,21 @@
 // The document workers: isolation from crashing, hanging and lying parsers, the bound on live
-// workers, the PDF path with the real worker, and workers dying with their parent.
+// workers, the worker program found beside this one, the PDF path with the real worker, and
+// workers dying with their parent.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
 #include "extract/excerpts.h"
 #include "fs_test_support.h"
+#include "platform/files.h"
 #include "support/pdf_fixtures.h"
 #include "support/process_probe.h"
 
@@ -148,7 +152,50 @@ TEST(WorkerIsolation, WorkersDieWithTheirParent) {
     EXPECT_TRUE(gone(worker));
 }
 
-// --- the PDF path with the real worker (this test program in worker mode) --------------------
+// --- the worker program: beside this one, and nothing of the desktop ------------------------
+
+TEST(WorkerProgram, FoundInThisProgramsFolderOnly) {
+    const std::string here = std::filesystem::path(platform::executable_path()).parent_path().string();
+    struct Case {
+        const char* name;
+        std::string error;  // empty: found
+    };
+    const std::vector<Case> cases = {
+        {"vantry-docworker", ""},
+        {"vantry-absent-worker", "cannot find the program " + here + "/vantry-absent-worker: No such file or directory"},
+        // On the search path but not beside this program: never taken from there.
+        {"true", "cannot find the program " + here + "/true: No such file or directory"},
+        {"CMakeFiles", "cannot run the program " + here + "/CMakeFiles: not an executable file"},
+    };
+    for (const auto& c : cases) {
+        auto found = platform::program_beside(c.name);
+        if (c.error.empty()) {
+            ASSERT_TRUE(found.ok()) << found.error();
+            EXPECT_EQ(found.value(), here + "/" + c.name);
+        } else {
+            ASSERT_FALSE(found.ok()) << c.name;
+            EXPECT_EQ(found.error().substr(0, c.error.size()), c.error);
+        }
+    }
+    EXPECT_EQ(WorkerPool().program().value(), here + "/vantry-docworker");
+}
+
+TEST(WorkerProgram, LoadsNoDesktopLibrary) {
+    ScratchDir dir;
+    SpawnLog log;
+    WorkerPool pool(log.settings(""));
+    auto answer = pool.run({JobKind::pdf_text, 2000, dir / "absent.pdf"}, 10s);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(log.pids.size(), 1u);
+    ASSERT_EQ(pool.live(), 1u);  // kept for the next job, still running
+    std::ifstream maps("/proc/" + std::to_string(log.pids[0]) + "/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("vantry-docworker"), std::string::npos);
+    for (const char* lib : {"libgtk-3", "libwebkit2gtk", "libjavascriptcore", "libsoup-3", "libgio-2.0", "libsodium", "libayatana"})
+        EXPECT_EQ(all.find(lib), std::string::npos) << lib;
+}
+
+// --- the PDF path with the real worker ---------------------------------------------------------
 
 const std::string kScannedText =
     "Quittance de loyer\nMadame Élodie Garçon\n12 rue des Lilas, 69003 Lyon\nPériode du 1er au 31 mars 2026\n"

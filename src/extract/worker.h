@@ -1,5 +1,6 @@
-// The document worker: this program in a process of its own that runs the parsers, so that
-// a crash or a hang of one ends that process alone. It answers jobs until its channel closes.
+// The document worker: a small program of its own (src/docworker) that runs the parsers, so
+// that a crash or a hang of one ends that process alone, and the desktop program's start is not
+// paid per worker. It answers jobs until its channel closes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace vantry::extract {
 
-// The worker's whole life; returns its exit code. Called first thing in main.
+// The worker's whole life; returns its exit code.
 int run_document_worker();
 
 // Handles one job in this process (the worker's own step; also the benchmark's baseline).

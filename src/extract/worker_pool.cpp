@@ -84,12 +84,19 @@ void WorkerPool::expire_idle(std::stop_token stop) {
     }
 }
 
+Result<std::string> WorkerPool::program() const {
+    if (!settings_.program.empty()) return settings_.program;
+    return platform::program_beside(std::string(kWorkerProgram));
+}
+
 std::unique_ptr<WorkerPool::Worker> WorkerPool::start_worker() {
+    auto program = this->program();
+    if (!program) return nullptr;
     auto ends = platform::Channel::pair();
     if (!ends) return nullptr;
     platform::ChildSpec spec;
-    spec.program = settings_.program;
-    spec.argv.push_back(platform::executable_path());
+    spec.program = program.value();
+    spec.argv.push_back(program.value());
     spec.argv.insert(spec.argv.end(), settings_.args.begin(), settings_.args.end());
     spec.env = worker_environment();
     spec.stdout_fd = ends->second.fd();

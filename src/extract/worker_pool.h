@@ -16,11 +16,12 @@
 
 #include "extract/worker_protocol.h"
 #include "platform/child_process.h"
+#include "util/result.h"
 
 namespace vantry::extract {
 
 struct WorkerSettings {
-    std::string program = "/proc/self/exe";  // always the running build, even after an update
+    std::string program;  // empty: the worker program beside this one
     std::vector<std::string> args = {std::string(kWorkerArgument)};
     size_t max_live = 0;  // 0: the default bound
     std::chrono::milliseconds idle_lifetime{30000};
@@ -41,6 +42,9 @@ public:
     // `wait` or answered badly. `wait` counts from the hand-over; waiting for a free
     // worker does not count.
     std::optional<Answer> run(const Job& job, std::chrono::milliseconds wait);
+
+    // The worker program this pool starts, or why there is none.
+    Result<std::string> program() const;
 
     size_t max_live() const { return max_live_; }
     size_t live() const;

@@ -11,7 +11,9 @@
 
 namespace vantry::extract {
 
-// The worker is this program started with this single argument.
+// The worker is a program of its own, installed beside the desktop program, started with this
+// single argument.
+inline constexpr std::string_view kWorkerProgram = "vantry-docworker";
 inline constexpr std::string_view kWorkerArgument = "--document-worker";
 
 enum class JobKind : uint8_t { pdf_text = 1, image_read = 2, file_read = 3 };

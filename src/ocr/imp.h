@@ -37,6 +37,8 @@ struct ScoredRead {
 };
 ScoredRead scored(Engines& engines, const Bitmap& bitmap);
 
+// The grey bitmap the engines read (the luma of a colour one).
+Bitmap grey_of(const Bitmap& bitmap);
 // The bitmap turned clockwise by quarter turns.
 Bitmap turned(const Bitmap& bitmap, int quarters);
 

@@ -1,4 +1,5 @@
-// Scanned PDF pages: the first pages rendered 1800 pixels wide on white and read as they are.
+// Scanned PDF pages: the first pages rendered 1800 pixels wide on white and read as they are
+// (in grey, as the engines read).
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
@@ -6,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
+#include "imageprep/imageprep.h"
 #include "ocr/imp.h"
 #include "util/text.h"
 
@@ -36,8 +37,8 @@ std::pair<float, float> page_size(const poppler::page& page) {
     return {w, h};
 }
 
-// The page as a packed colour bitmap (poppler's ARGB32 is BGRA premultiplied in memory on
-// little-endian machines), or nullopt when it cannot be rendered.
+// The page as the grey bitmap the engines read (poppler's ARGB32 is BGRA premultiplied in
+// memory on little-endian machines, on white paper), or nullopt when it cannot be rendered.
 std::optional<Bitmap> render(poppler::page& page, float pw, float ph, int height) {
     poppler::page_renderer renderer;
     renderer.set_paper_color(0xffffffff);
@@ -48,10 +49,18 @@ std::optional<Bitmap> render(poppler::page& page, float pw, float ph, int height
     poppler::image img = renderer.render_page(&page, xres, yres, 0, 0, static_cast<int>(kPageWidth), height);
     if (!img.is_valid() || img.format() != poppler::image::format_argb32 || img.width() <= 0 || img.height() <= 0)
         return std::nullopt;
-    Bitmap out{Bitmap::Format::bgra, size_t(img.width()), size_t(img.height()), {}};
-    const size_t row = out.width * 4;
-    out.data.resize(row * out.height);
-    for (size_t y = 0; y < out.height; ++y) std::memcpy(&out.data[y * row], img.const_data() + y * img.bytes_per_row(), row);
+    const size_t w = size_t(img.width()), h = size_t(img.height()), row = w * 4, stride = size_t(img.bytes_per_row());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(img.const_data());
+    Bitmap out{Bitmap::Format::gray, w, h, {}};
+    if (stride == row) {
+        out.data = imageprep::to_gray({bytes, row * h});
+    } else {
+        out.data.reserve(w * h);
+        for (size_t y = 0; y < h; ++y) {
+            auto line = imageprep::to_gray({bytes + y * stride, row});
+            out.data.insert(out.data.end(), line.begin(), line.end());
+        }
+    }
     return out;
 }
 

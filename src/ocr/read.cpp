@@ -99,15 +99,25 @@ ImageRead classify(std::string text, float flat, float paper, int light_spread) 
     return {std::move(text), flat, paper, lines >= min_lines && score >= min_words, photo};
 }
 
+Bitmap grey_of(const Bitmap& bitmap) {
+    if (bitmap.format == Bitmap::Format::gray) return bitmap;
+    return {Bitmap::Format::gray, bitmap.width, bitmap.height, imageprep::to_gray(bitmap.data)};
+}
+
 Result<ImageRead> read_image(Engines& engines, const Bitmap& stored) {
+    // The engine reads grey pixels: it works on grey itself, and a quarter of the bytes is all
+    // it copies. The colour bitmap serves only the measures.
+    Bitmap grey = grey_of(stored);
     // The orientation is settled before any read is accepted: turned print reads as plausible
     // letter soup, sometimes enough of it to pass the word count.
-    const std::optional<int> turns = engines.empty() ? std::nullopt : engines.front()->upright_turns(stored);
+    const std::optional<int> turns = engines.empty() ? std::nullopt : engines.front()->upright_turns(grey);
     const Bitmap upright = turns && *turns ? turned(stored, *turns) : Bitmap{};
     const Bitmap& colour = turns && *turns ? upright : stored;
+    if (turns && *turns) grey = turned(grey, *turns);
 
-    ScoredRead best = scored(engines, colour);
-    const std::vector<uint8_t> px = pixels(colour);
+    ScoredRead best = scored(engines, grey);
+    const std::vector<uint8_t> widened = colour.format == Bitmap::Format::gray ? pixels(colour) : std::vector<uint8_t>();
+    const std::vector<uint8_t>& px = colour.format == Bitmap::Format::gray ? widened : colour.data;
     const float paper = imageprep::paper_ratio(px);
     const float flat = imageprep::flat_ratio(px, colour.width, colour.height);
     const int spread = imageprep::light_spread(px, colour.width, colour.height);
@@ -125,12 +135,11 @@ Result<ImageRead> read_image(Engines& engines, const Bitmap& stored) {
     };
 
     const bool paper_like = paper >= kPaperLike;
-    if (best.score >= kAcceptWords) return accept(colour);
+    if (best.score >= kAcceptWords) return accept(grey);
     if (!paper_like && best.score < kFewWords) return done();
 
-    auto normalised = bitmap_from_gray(
-        imageprep::normalize_document(imageprep::to_gray(px), colour.width, colour.height), colour.width,
-        colour.height);
+    auto normalised =
+        bitmap_from_gray(imageprep::normalize_document(grey.data, grey.width, grey.height), grey.width, grey.height);
     if (!normalised) return Err{normalised.error()};
     const Bitmap& norm = normalised.value();
     if (consider(scored(engines, norm)) && best.score >= kAcceptWords) return accept(norm);

@@ -4,6 +4,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,6 +49,23 @@ void set_image(tesseract::TessBaseAPI& api, const Bitmap& bitmap) {
     api.SetSourceResolution(300);
 }
 
+// Orientation needs the shapes of letters, not their detail: a grey page over this long side is
+// judged at half size, a quarter of the work.
+constexpr size_t kOrientationSide = 2000;
+
+Bitmap halved(const Bitmap& grey) {
+    Bitmap out{Bitmap::Format::gray, grey.width / 2, grey.height / 2, {}};
+    out.data.resize(out.width * out.height);
+    for (size_t y = 0; y < out.height; ++y) {
+        const uint8_t* r0 = &grey.data[2 * y * grey.width];
+        const uint8_t* r1 = r0 + grey.width;
+        uint8_t* d = &out.data[y * out.width];
+        for (size_t x = 0; x < out.width; ++x)
+            d[x] = uint8_t((r0[2 * x] + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1] + 2) / 4);
+    }
+    return out;
+}
+
 bool usable(const Bitmap& bitmap) {
     const size_t depth = bitmap.format == Bitmap::Format::gray ? 1 : 4;
     return bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= kMaxSide && bitmap.height <= kMaxSide &&
@@ -82,7 +100,13 @@ public:
 
     std::optional<int> upright_turns(const Bitmap& bitmap) override {
         if (!usable(bitmap) || !orientation_api()) return std::nullopt;
-        set_image(*osd_, bitmap);
+        const bool halve = bitmap.format == Bitmap::Format::gray && std::max(bitmap.width, bitmap.height) > kOrientationSide;
+        if (halve) {
+            set_image(*osd_, halved(bitmap));  // Tesseract keeps its own copy
+            osd_->SetSourceResolution(150);
+        } else {
+            set_image(*osd_, bitmap);
+        }
         int degrees = 0;
         float confidence = 0;
         const bool found = osd_->DetectOrientationScript(&degrees, &confidence, nullptr, nullptr);

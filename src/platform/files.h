@@ -55,6 +55,9 @@ void remove_quietly(const std::string& path);
 std::string temp_dir();                        // $TMPDIR or /tmp
 Result<std::string> make_temp_dir(const std::string& prefix);  // prefix + six random letters or digits
 std::string executable_path();                 // this program's file, links resolved, as at its first call
+// A program installed in this program's own folder, never looked up on the search path; an
+// error naming the expected file when it is not an executable regular file there.
+Result<std::string> program_beside(const std::string& name);
 // Writes a sibling file through `fill`, syncs it and renames it over the target, so the target
 // is always either the old or the new file. Fails when the target's folder cannot be written;
 // when `fill` fails, the sibling is removed and its error returned.

@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "extract/worker.h"
 #include "localai/env.h"
 #include "framework/backends/headless/headless_backend.h"
 #include "main/lifecycle.h"
@@ -43,8 +42,6 @@ private:
 // sources, a scratch data folder and short waits; `--updater FILE`: the updater's configuration
 // (a loopback manifest and its key). The program itself has no such options.
 int main(int argc, char** argv) {
-    // A document worker is this program too, and starts nothing else.
-    if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
     vantry::json local_ai_seams, updater;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--local-ai-seams") == 0) local_ai_seams = vantry::json::parse(std::ifstream(argv[i + 1]));

@@ -108,7 +108,7 @@ TEST(ImagePasses, OrientationIsSettledBeforeAReadIsAccepted) {
         {"no verdict: accepted after sharpening, compared with the half turn", marked_page(), std::nullopt,
          texts({words(5), words(10), words(12), words(20)}), words(20), {{60, 0}, {60, 0}, {60, 0}, {60, 255}}},
         {"no verdict: a picture with two words is accepted as it is", red_picture(), std::nullopt, texts({words(2)}),
-         words(2), {{60, 0}}},
+         words(2), {{60, 76}}},
     };
     for (const auto& c : cases) {
         PassRun run = run_passes(c.bitmap, c.passes, c.upright);
@@ -126,12 +126,14 @@ TEST(ImagePasses, TiesKeepTheEarlierPass) {
 }
 
 TEST(ImagePasses, WhatEachPassReads) {
-    // 60 × 40: pass 0 in colour, then the prepared page, sharpened, and turned 90°, 180°, 270°.
-    PassRun run = run_passes(white_page(), {});
+    // 60 × 40: pass 0 the colour page in grey (the engine reads grey only), then the prepared
+    // page, sharpened, and turned 90°, 180°, 270°.
+    PassRun run = run_passes(red_picture(), texts({words(3)}));
     ASSERT_EQ(run.seen.size(), 6u);
+    EXPECT_EQ(run.seen[0].first_byte, 76);  // the red's luma, not its blue byte
     const std::pair<size_t, size_t> sizes[] = {{60, 40}, {60, 40}, {60, 40}, {40, 60}, {60, 40}, {40, 60}};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(run.seen[i].format, i == 0 ? Bitmap::Format::bgra : Bitmap::Format::gray) << i;
+        EXPECT_EQ(run.seen[i].format, Bitmap::Format::gray) << i;
         EXPECT_EQ(std::make_pair(run.seen[i].width, run.seen[i].height), sizes[i]) << i;
     }
 }

@@ -72,11 +72,17 @@ TEST_F(RealEngine, CleanPageIsReadInOnePass) {
 }
 
 TEST_F(RealEngine, TurnedPagesAreSetUprightBeforeTheFirstRead) {
-    for (int quarters : {1, 2, 3}) {
+    // A full A4 scan is over 2000 pixels on its long side: its orientation is judged at half size.
+    struct Case {
+        int quarters;
+        size_t w, h;
+    };
+    for (auto c : {Case{1, 1414, 2000}, Case{2, 1414, 2000}, Case{3, 1414, 2000}, Case{3, 2480, 3508}}) {
         engines.passes = 0;
-        ImageRead r = read("turned" + std::to_string(quarters) + ".png", turned(invoice_page(), quarters));
-        EXPECT_GE(chosen_found(r.text), 8) << quarters << ": " << r.text;
-        EXPECT_EQ(engines.passes, 1u) << quarters;
+        const std::string name = "turned" + std::to_string(c.quarters) + "-" + std::to_string(c.w) + ".png";
+        ImageRead r = read(name, turned(invoice_page(c.w, c.h), c.quarters));
+        EXPECT_GE(chosen_found(r.text), 8) << name << ": " << r.text;
+        EXPECT_EQ(engines.passes, 1u) << name;
     }
 }
 

@@ -1,11 +1,7 @@
-// The native tests' entry. The document worker branch comes first, as in the program: the
-// pool starts workers as this very executable.
+// The native tests' entry. Document workers are the worker program beside this executable.
 #include <gtest/gtest.h>
 
-#include "extract/worker.h"
-
 int main(int argc, char** argv) {
-    if (argc == 2 && argv[1] == vantry::extract::kWorkerArgument) return vantry::extract::run_document_worker();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

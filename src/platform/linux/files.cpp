@@ -397,6 +397,16 @@ std::string executable_path() {
     return path;
 }
 
+Result<std::string> program_beside(const std::string& name) {
+    std::string self = executable_path();
+    if (self.empty()) return Err{"this program's own file is unknown, so " + name + " cannot be found beside it"};
+    std::string path = join(parent_of(self), name);
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return failure("cannot find the program", path, errno);
+    if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) return Err{"cannot run the program " + path + ": not an executable file"};
+    return path;
+}
+
 Status replace_file_atomically(const std::string& target, uint32_t mode, const std::function<Status(FileHandle& out)>& fill) {
     std::string dir = parent_of(target);
     if (::access(dir.c_str(), W_OK) != 0)
