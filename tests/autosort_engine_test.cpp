@@ -467,32 +467,6 @@ TEST_F(AutoSortEngine, WatcherThatCannotBeCreatedGivesItsErrorAndKeepsTheZones) 
     EXPECT_EQ(engine->status().zones, (std::vector<std::string>{"/z"}));
 }
 
-TEST(AutoSortNames, IgnoredNames) {
-    struct Case {
-        const char* name;
-        bool ignored;
-    };
-    const Case cases[] = {
-        {"~$report.docx", true}, {"~$", true},          {"~", false},           {".env", true},
-        {"thumbs.db", true},     {"desktop.ini", true}, {"a.part", true},       {"a.aria2", true},
-        {"a.crswap", true},      {"a.!ut", true},       {"a.tmp.pdf", false},   {"tmp", false},
-        {"", false},             {"report.pdf", false}, {"Thumbs.db", false},  // callers lower-case first
-    };
-    for (const auto& c : cases) EXPECT_EQ(is_ignored_name(c.name), c.ignored) << c.name;
-}
-
-TEST(AutoSortNames, ExtensionAndDesktop) {
-    EXPECT_EQ(extension_of("a.tar.GZ"), std::optional<std::string>("GZ"));
-    EXPECT_EQ(extension_of("ends."), std::optional<std::string>(""));
-    EXPECT_EQ(extension_of("README"), std::nullopt);
-    EXPECT_TRUE(is_desktop_dir("/home/a/Desktop/", "/home/a/Desktop"));
-    EXPECT_TRUE(is_desktop_dir("/home/a/desktop", "/home/a/Desktop"));
-    EXPECT_FALSE(is_desktop_dir("/home/a/Desktop/x", "/home/a/Desktop"));
-    EXPECT_FALSE(is_desktop_dir("/home/a/Desktop", ""));
-    EXPECT_EQ(key_of("/A/B//"), "/a/b");
-    EXPECT_EQ(key_of("///"), "");
-}
-
 TEST(AutoSortRecords, JsonKeysInOrder) {
     NewFilesBatch b{"/z", {{"/z/\xC3\xA9t\xC3\xA9.pdf", "\xC3\xA9t\xC3\xA9.pdf", 12}}};
     EXPECT_EQ(to_json(b).dump(), "{\"zone\":\"/z\",\"files\":[{\"path\":\"/z/\xC3\xA9t\xC3\xA9.pdf\",\"name\":"

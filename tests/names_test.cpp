@@ -1,13 +1,14 @@
-// The folder-name cleaner.
+// The folder-name cleaner and the entry-name helpers of auto-sort and the scans.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
 
+#include "names/file_names.h"
 #include "names/names.h"
 #include "util/json.h"
 
-using vantry::names::safe_component;
+using namespace vantry::names;
 
 TEST(SafeComponent, CleansOrRefusesNames) {
     struct Case {
@@ -75,4 +76,30 @@ TEST(SafeComponent, AgreesWithTheSharedTable) {
         else
             EXPECT_EQ(got, std::optional<std::string>(expected.get<std::string>())) << "name: [" << name << "]";
     }
+}
+
+TEST(FileNames, IgnoredNames) {
+    struct Case {
+        const char* name;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"~$report.docx", true}, {"~$", true},          {"~", false},           {".env", true},
+        {"thumbs.db", true},     {"desktop.ini", true}, {"a.part", true},       {"a.aria2", true},
+        {"a.crswap", true},      {"a.!ut", true},       {"a.tmp.pdf", false},   {"tmp", false},
+        {"", false},             {"report.pdf", false}, {"Thumbs.db", false},  // callers lower-case first
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_ignored_name(c.name), c.ignored) << c.name;
+}
+
+TEST(FileNames, ExtensionAndDesktop) {
+    EXPECT_EQ(extension_of("a.tar.GZ"), std::optional<std::string>("GZ"));
+    EXPECT_EQ(extension_of("ends."), std::optional<std::string>(""));
+    EXPECT_EQ(extension_of("README"), std::nullopt);
+    EXPECT_TRUE(is_desktop_dir("/home/a/Desktop/", "/home/a/Desktop"));
+    EXPECT_TRUE(is_desktop_dir("/home/a/desktop", "/home/a/Desktop"));
+    EXPECT_FALSE(is_desktop_dir("/home/a/Desktop/x", "/home/a/Desktop"));
+    EXPECT_FALSE(is_desktop_dir("/home/a/Desktop", ""));
+    EXPECT_EQ(key_of("/A/B//"), "/a/b");
+    EXPECT_EQ(key_of("///"), "");
 }

@@ -7,11 +7,16 @@
 #include <tuple>
 #include <map>
 
+#include "names/file_names.h"
 #include "util/text.h"
 
 namespace vantry::autosort::engine {
 
 using namespace std::chrono_literals;
+using names::extension_of;
+using names::is_desktop_dir;
+using names::is_ignored_name;
+using names::key_of;
 
 struct Engine::Shared {
     std::mutex mu;

@@ -10,7 +10,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/watcher.h"
@@ -26,15 +25,6 @@ using Duration = Clock::duration;
 // A new file must stay unchanged this long; a batch is given once this long passes without additions.
 inline constexpr Duration kCreatedSettle = std::chrono::milliseconds(1500);
 inline constexpr Duration kBatchQuiet = std::chrono::milliseconds(500);
-
-// Shared name helpers, also used by the folder scans. Names are passed lower-cased.
-bool is_ignored_name(std::string_view name);
-std::optional<std::string> extension_of(std::string_view name);
-bool is_desktop_dir(std::string_view path);
-// Same test against a given Desktop folder (empty: unknown).
-bool is_desktop_dir(std::string_view path, std::string_view desktop);
-// The zone key: trailing separators dropped, lower-cased.
-std::string key_of(std::string_view path);
 
 struct NewFile {
     std::string path;

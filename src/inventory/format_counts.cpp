@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "autosort/engine.h"
 #include "inventory/heavy.h"
 #include "inventory/names.h"
+#include "names/file_names.h"
 #include "platform/dir_reader.h"
 
 namespace vantry::inventory {
@@ -28,8 +28,8 @@ FormatCounts format_counts(const std::string& folder) {
                 if (depth + 1 < kFormatDepth && !is_heavy(lower)) stack.emplace_back(join_path(path, raw), depth + 1);
                 continue;
             }
-            if (autosort::engine::is_ignored_name(lower)) continue;
-            ++counts[autosort::engine::extension_of(lower).value_or("")];
+            if (names::is_ignored_name(lower)) continue;
+            ++counts[names::extension_of(lower).value_or("")];
             if (++counted >= kCountedFilesCap) return counts;
         }
     }

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "autosort/engine.h"
 #include "inventory/heavy.h"
 #include "inventory/names.h"
+#include "names/file_names.h"
 #include "platform/dir_reader.h"
 #include "platform/file_probe.h"
 #include "platform/paths.h"
@@ -30,14 +30,14 @@ Result<Inventory> scan(const std::string& path, size_t max_entries, size_t max_d
 }
 
 Result<Inventory> scan(const std::string& path, size_t max_entries, size_t max_depth, std::string_view desktop) {
-    using autosort::engine::extension_of;
-    using autosort::engine::is_ignored_name;
+    using names::extension_of;
+    using names::is_ignored_name;
 
     auto st = platform::stat_follow(path);
     if (!st) return Err{"Le chemin n'existe pas: " + path};
     if (!st->is_dir) return Err{"Le chemin n'est pas un dossier: " + path};
 
-    const bool on_desktop = autosort::engine::is_desktop_dir(path, desktop);
+    const bool on_desktop = names::is_desktop_dir(path, desktop);
     std::vector<PendingFolder> stack{{path, shown_name(path), 0, std::nullopt}};
     std::vector<uint64_t> groups;
     Inventory inv;

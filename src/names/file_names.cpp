@@ -1,11 +1,10 @@
-// Name helpers of the engine, shared with the folder scans.
+#include "names/file_names.h"
+
 #include <array>
 
-#include "autosort/engine.h"
-#include "platform/paths.h"
 #include "util/text.h"
 
-namespace vantry::autosort::engine {
+namespace vantry::names {
 
 namespace {
 // Temporary files and downloads in progress.
@@ -42,6 +41,4 @@ bool is_desktop_dir(std::string_view path, std::string_view desktop) {
     return key_of(path) == key_of(desktop);
 }
 
-bool is_desktop_dir(std::string_view path) { return is_desktop_dir(path, platform::desktop_dir()); }
-
-}  // namespace vantry::autosort::engine
+}  // namespace vantry::names
