@@ -3,9 +3,11 @@
 # A run marks every process it starts with VANTRY_TEST_RUN in the environment (children inherit
 # it); a marked process still alive at the end, or one whose command line names the run's own
 # temporary folder, was left running. In the temporary folder, entries of the program's prefixes
-# and mktemp's default one count when they were not there before the run.
+# count when they were not there before the run. mktemp's default prefix does not: on a shared
+# machine anything else (another test command among them) makes such entries meanwhile, and what
+# this run starts makes its own in the run's folder, where every entry counts.
 
-LEFTOVER_PATTERNS=('vantry-*' 'Vantry-*-updater-*' 'tmp.*')
+LEFTOVER_PATTERNS=('vantry-*' 'Vantry-*-updater-*')
 
 # The entries of DIR that match the prefixes, one per line, sorted.
 leftovers_list() { # dir

@@ -24,9 +24,9 @@ start_naming() { env -i perl -e 'sleep 300' -- "$1" </dev/null >/dev/null 2>&1 &
 CASES=(
   "clean run||||none|"
   "program folders|vantry-old|vantry-e2e-x,vantry-tidy-y||none|vantry-e2e-x,vantry-tidy-y"
-  "updater and mktemp folders||Vantry-1.0.6-updater-abc,tmp.Qx12||none|Vantry-1.0.6-updater-abc,tmp.Qx12"
+  "updater folders||Vantry-1.0.6-updater-abc||none|Vantry-1.0.6-updater-abc"
   "entries there before|vantry-e2e-kept,tmp.kept|||none|"
-  "other names||chromium-x,other.txt,avantry-x||none|"
+  "other names, another run's folder among them||chromium-x,other.txt,avantry-x,tmp.Qx12||none|"
   "files in the run folder|||chromium-profile|none|chromium-profile"
   "marked process||||marked|still running"
   "process naming the run folder||||naming|still running"
