@@ -19,7 +19,7 @@ describe("auto-sort watcher", () => {
     await collectBatches(page);
 
     expect(await pageInvoke(page, "auto_watch_set", { zones: [zone, path.join(zone, "missing")] })).toEqual({ ok: [zone] });
-    expect(await pageInvoke(page, "auto_watch_status")).toEqual({ ok: { zones: [zone], paused: false } });
+    expect(await pageInvoke(page, "auto_watch_status")).toEqual({ ok: { zones: [zone], paused: false, unsettled: {} } });
     fs.writeFileSync(path.join(zone, "invoice.pdf"), "%PDF-1.7 content");
 
     const batches = await until(

@@ -404,6 +404,69 @@ TEST_F(AutoSortEngine, IgnoredPathsAreSilent) {
     EXPECT_TRUE(run(5s).empty());
 }
 
+// A saved catch-up mark must stay below every file the engine holds and has not reported: the
+// status gives, per zone, the earliest time of the files settling or settled but not batched.
+TEST_F(AutoSortEngine, UnsettledFilesGiveTheirEarliestTimeUntilReported) {
+    watch({"/z", "/desk"});
+    auto unsettled = [&] { return engine->status().unsettled; };
+    auto arrive = [&](const std::string& p, int64_t time, bool renamed) {
+        fs->files[p].time_ms = time;
+        renamed ? rename_in(p, 10) : create(p, 10);
+    };
+    using Marks = std::map<std::string, int64_t>;
+    EXPECT_EQ(unsettled(), Marks{});
+
+    arrive("/z/held.pdf", 800, false);
+    fs->busy.insert("/z/held.pdf");
+    arrive("/z/settling.pdf", 1000, false);
+    arrive("/desk/gone.pdf", 500, false);
+    EXPECT_EQ(unsettled(), (Marks{{"/z", 800}, {"/desk", 500}}));
+    remove("/desk/gone.pdf");
+    EXPECT_EQ(unsettled(), (Marks{{"/z", 800}}));
+
+    // Settled and waiting for the batch cut still counts; once reported it no longer does,
+    // while the file held open by another program keeps its mark.
+    arrive("/z/early.pdf", 700, true);
+    run(400ms);
+    EXPECT_EQ(unsettled(), (Marks{{"/z", 700}}));
+    auto first = files_of(run(3s));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(unsettled(), (Marks{{"/z", 800}}));
+    fs->busy.clear();
+    EXPECT_EQ(files_of(run(3s)).size(), 1u);
+    EXPECT_EQ(unsettled(), Marks{});
+
+    // Ignored (put back by an undo) or dropped by a pause: nothing held any more.
+    arrive("/z/back.pdf", 300, false);
+    engine->ignore({"/z/back.pdf"});
+    EXPECT_EQ(unsettled(), Marks{});
+    arrive("/z/paused.pdf", 400, true);
+    run(400ms);
+    engine->set_paused(true);
+    EXPECT_EQ(unsettled(), Marks{});
+}
+
+// The worker sleeps until a settle or a batch cut falls due, and is woken when a file starts
+// to wait; a file already known wakes nothing.
+TEST_F(AutoSortEngine, NextDueFollowsSettleAndBatchCut) {
+    int wakes = 0;
+    engine->set_wake([&] { ++wakes; });
+    watch({"/z"});
+    EXPECT_EQ(engine->next_due(), std::nullopt);
+    create("/z/a.pdf", 10);
+    Instant arrived = now;
+    EXPECT_EQ(wakes, 1);
+    event(WatchKind::created, "/z/a.pdf");
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(engine->next_due(), arrived + kCreatedSettle);
+    now = arrived + kCreatedSettle;
+    EXPECT_TRUE(engine->tick().empty());
+    EXPECT_EQ(engine->next_due(), now + kBatchQuiet);
+    now += kBatchQuiet;
+    EXPECT_EQ(engine->tick().size(), 1u);
+    EXPECT_EQ(engine->next_due(), std::nullopt);
+}
+
 TEST_F(AutoSortEngine, ZoneSetUp) {
     dir("/z/Sub");
     unwatchable.insert("/z/Sub");
@@ -471,7 +534,9 @@ TEST(AutoSortRecords, JsonKeysInOrder) {
     NewFilesBatch b{"/z", {{"/z/\xC3\xA9t\xC3\xA9.pdf", "\xC3\xA9t\xC3\xA9.pdf", 12}}};
     EXPECT_EQ(to_json(b).dump(), "{\"zone\":\"/z\",\"files\":[{\"path\":\"/z/\xC3\xA9t\xC3\xA9.pdf\",\"name\":"
                                  "\"\xC3\xA9t\xC3\xA9.pdf\",\"size\":12}]}");
-    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, true}).dump(), "{\"zones\":[\"/z\"],\"paused\":true}");
+    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, true, {}}).dump(), "{\"zones\":[\"/z\"],\"paused\":true,\"unsettled\":{}}");
+    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, false, {{"/z", 1700000000123}}}).dump(),
+              "{\"zones\":[\"/z\"],\"paused\":false,\"unsettled\":{\"/z\":1700000000123}}");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "main/blocking.h"
 #include "main/dispatch.h"
 #include "platform/file_probe.h"
+#include "platform/files.h"
 #include "scan_fixture.h"
 #include "service_harness.h"
 
@@ -212,7 +213,7 @@ TEST_F(WatchScanCommands, WatchCommandsAndTheBatchEvent) {
 
     auto status = call(*app, "auto_watch_status", json::object());
     ASSERT_TRUE(status);
-    EXPECT_EQ(status.value(), json({{"zones", {zone.root()}}, {"paused", false}}));
+    EXPECT_EQ(status.value(), json({{"zones", {zone.root()}}, {"paused", false}, {"unsettled", json::object()}}));
 
     auto bad = call(*app, "auto_watch_pause", {{"paused", "true"}});
     ASSERT_FALSE(bad);
@@ -224,6 +225,16 @@ TEST_F(WatchScanCommands, WatchCommandsAndTheBatchEvent) {
 
     zone.file("restored.txt", "back from an undo");
     zone.file("arrived.txt", "hello");
+    // While it settles, the status gives its time, for the page's catch-up mark.
+    json held;
+    for (auto end = std::chrono::steady_clock::now() + 5s; held.is_null() && std::chrono::steady_clock::now() < end;) {
+        auto st = call(*app, "auto_watch_status", json::object());
+        if (st && st.value()["unsettled"].contains(zone.root())) held = st.value()["unsettled"][zone.root()];
+    }
+    auto info = platform::file_info(zone.at("arrived.txt"), true);
+    ASSERT_TRUE(info);
+    ASSERT_FALSE(held.is_null());
+    EXPECT_EQ(held.get<int64_t>(), info.value().birthtime_ms.value_or(info.value().mtime_ms.value_or(0)));
     auto batches = batches_received(10s);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0], json({{"zone", zone.root()},

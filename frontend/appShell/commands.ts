@@ -91,6 +91,12 @@ export interface Inventory {
   truncated: boolean;
 }
 
+export interface AutoWatchStatus {
+  zones: string[];
+  paused: boolean;
+  unsettled: Record<string, number>;
+}
+
 export const commands = {
   /** Makes `basePath` (which must not exist) and the tree inside it; resolves with the paths made. */
   create_folder_structure: (basePath: string, folders: readonly CommandFolderNode[]) =>
@@ -121,6 +127,8 @@ export const commands = {
   /** Points the watcher at these folders; resolves with the ones now watched. */
   auto_watch_set: (zones: string[]) => invoke<string[]>("auto_watch_set", { zones }),
   auto_watch_pause: (paused: boolean) => invoke<null>("auto_watch_pause", { paused }),
+  /** The zones watched, the pause, and per zone the earliest time (ms) of a file still settling or not yet reported. */
+  auto_watch_status: () => invoke<AutoWatchStatus>("auto_watch_status"),
   /** The names of these paths count as known in their zones: their arrival is not reported. */
   auto_watch_ignore: (paths: string[]) => invoke<null>("auto_watch_ignore", { paths }),
   /** The lower-cased names the folder hides (its ".hidden" list). */

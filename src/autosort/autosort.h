@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +16,10 @@
 namespace vantry::autosort {
 
 inline constexpr const char* kNewFilesEvent = "auto-sort:new-files";
-inline constexpr std::chrono::milliseconds kWorkerTick{400};  // the worker's wait between ticks
+// The worker ticks when a settle or a batch cut falls due, a moment after a file arrives (its
+// first writes in, a burst's arrivals together), and at least this often (files held open).
+inline constexpr std::chrono::milliseconds kWorkerTick{400};
+inline constexpr std::chrono::milliseconds kArrivalLook{50};
 
 struct AutoSortState {
     explicit AutoSortState(engine::Options options = {});
@@ -30,11 +34,15 @@ struct AutoSortState {
     std::mutex worker_mu;
     std::condition_variable worker_cv;
     bool worker_stopping = false;
+    bool worker_woken = false;  // a file began to wait
     std::thread worker;
 };
 
-// Starts the worker once: a tick every kWorkerTick, each batch emitted to every window.
+// Starts the worker once, each batch emitted to every window.
 void ensure_worker(fw::App& app, AutoSortState& state);
+// The same worker handing its batches to `emit` (on its own thread).
+using BatchSink = std::function<void(const engine::NewFilesBatch&)>;
+void start_worker(AutoSortState& state, BatchSink emit);
 
 Result<std::vector<std::string>> auto_watch_set(fw::App& app, AutoSortState& state,
                                                 const std::vector<std::string>& zones);

@@ -24,6 +24,7 @@ struct Engine::Shared {
     std::atomic<bool> paused{false};
     std::function<Instant()> now;
     std::shared_ptr<FileProbe> probe;
+    std::function<void()> wake;  // under mu
 };
 
 namespace {
@@ -69,6 +70,7 @@ bool has_download_sidecar(FileProbe& probe, const std::string& path) {
 }
 
 size_t drop_pending(Zone& z, const std::string& path_text) {
+    z.pending_times.erase(path_text);
     auto before = z.pending.size();
     std::erase_if(z.pending, [&](const NewFile& f) { return f.path == path_text; });
     return before - z.pending.size();
@@ -96,8 +98,10 @@ void arrive(Engine::Shared& s, const std::string& path, Instant now, bool paused
     if (is_shortcut(lower) && is_desktop_dir(z.path, s.probe->desktop_dir())) return;
     auto meta = s.probe->metadata(path);
     std::optional<uint64_t> size;
-    if (meta) size = meta->size;
-    z.waiting[path] = WaitingEntry{size, now, renamed_in ? Duration::zero() : kCreatedSettle};
+    std::optional<int64_t> time;
+    if (meta) size = meta->size, time = meta->time_ms;
+    z.waiting[path] = WaitingEntry{size, now, renamed_in ? Duration::zero() : kCreatedSettle, time};
+    if (s.wake) s.wake();
 }
 
 void depart(Engine::Shared& s, const std::string& path, Instant now) {
@@ -166,6 +170,7 @@ std::optional<NewFile> settle(const Probed& p, WaitingEntry& e, Instant now, boo
 void Zone::clear_waiting() {
     waiting.clear();
     pending.clear();
+    pending_times.clear();
     batch_started.reset();
     last_added.reset();
 }
@@ -311,7 +316,15 @@ AutoWatchStatus Engine::status() {
     AutoWatchStatus st;
     {
         std::lock_guard lock(shared_->mu);
-        for (const auto& [key, z] : shared_->zones) st.zones.push_back(z.path);
+        for (const auto& [key, z] : shared_->zones) {
+            st.zones.push_back(z.path);
+            std::optional<int64_t> earliest;
+            auto take = [&](int64_t t) { earliest = earliest ? std::min(*earliest, t) : t; };
+            for (const auto& [path, w] : z.waiting)
+                if (w.time_ms) take(*w.time_ms);
+            for (const auto& [path, t] : z.pending_times) take(t);
+            if (earliest) st.unsettled[z.path] = *earliest;
+        }
     }
     st.paused = shared_->paused.load();
     return st;
@@ -339,7 +352,10 @@ std::vector<NewFilesBatch> Engine::tick() {
             auto it = z.waiting.find(p.path);
             if (it == z.waiting.end()) continue;  // left or changed zones meanwhile
             bool drop = false;
-            if (auto f = settle(p, it->second, now, &drop)) settled.push_back(std::move(*f));
+            if (auto f = settle(p, it->second, now, &drop)) {
+                if (it->second.time_ms) z.pending_times[f->path] = *it->second.time_ms;
+                settled.push_back(std::move(*f));
+            }
             if (drop) z.waiting.erase(it);
         }
         if (!settled.empty()) {
@@ -352,11 +368,34 @@ std::vector<NewFilesBatch> Engine::tick() {
         if (elapsed(now, *z.last_added) >= kBatchQuiet || elapsed(now, *z.batch_started) >= kBatchMaxAge) {
             batches.push_back(NewFilesBatch{z.path, std::move(z.pending)});
             z.pending.clear();
+            z.pending_times.clear();
             z.batch_started.reset();
             z.last_added.reset();
         }
     }
     return batches;
+}
+
+std::optional<Instant> Engine::next_due() {
+    Instant now = shared_->now();
+    std::optional<Instant> due;
+    auto take = [&](Instant t) {
+        if (t > now) due = due ? std::min(*due, t) : t;  // one already past was looked at and waits
+    };
+    std::lock_guard lock(shared_->mu);
+    for (const auto& [key, z] : shared_->zones) {
+        for (const auto& [path, w] : z.waiting) take(w.since + w.settle);
+        if (!z.pending.empty() && z.batch_started && z.last_added) {
+            take(*z.last_added + kBatchQuiet);
+            take(*z.batch_started + kBatchMaxAge);
+        }
+    }
+    return due;
+}
+
+void Engine::set_wake(std::function<void()> wake) {
+    std::lock_guard lock(shared_->mu);
+    shared_->wake = std::move(wake);
 }
 
 }  // namespace vantry::autosort::engine

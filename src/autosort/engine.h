@@ -43,6 +43,9 @@ ojson to_json(const NewFilesBatch& b);
 struct AutoWatchStatus {
     std::vector<std::string> zones;
     bool paused = false;
+    // By zone path: the earliest file time of the files still settling or not yet batched.
+    // A saved catch-up mark must stay below it, or a kill now would lose them.
+    std::map<std::string, int64_t> unsettled;
 };
 ojson to_json(const AutoWatchStatus& s);
 
@@ -50,6 +53,7 @@ struct FileMeta {
     bool is_dir = false;
     uint64_t size = 0;
     bool hidden_or_system = false;
+    std::optional<int64_t> time_ms;  // creation, else modification; ms since 1970
 };
 
 // Everything the engine asks of the file system, so that tests can play it.
@@ -76,6 +80,7 @@ struct WaitingEntry {
     std::optional<uint64_t> last_size;
     Instant since;
     Duration settle;
+    std::optional<int64_t> time_ms;  // the file's time at arrival
 };
 
 struct Zone {
@@ -86,6 +91,7 @@ struct Zone {
     std::set<std::string> known;  // names as on disk (letter case counts)
     std::map<std::string, Instant> departed;
     std::map<std::string, WaitingEntry> waiting;
+    std::map<std::string, int64_t> pending_times;  // file times of `pending`, by path
 
     void clear_waiting();
 };
@@ -105,6 +111,11 @@ public:
     void ignore(const std::vector<std::string>& paths);
     AutoWatchStatus status();
     std::vector<NewFilesBatch> tick();
+    // When a tick next has something to do (a settle or a batch cut falling due); none when
+    // nothing waits. Files held open are looked at again by the worker's regular tick.
+    std::optional<Instant> next_due();
+    // Called, with the zones locked, when a file starts waiting: the worker looks soon.
+    void set_wake(std::function<void()> wake);
     // The watcher's callback; public so that tests can feed events.
     void on_watch_event(const platform::WatchEvent& event);
     bool has_watcher();

@@ -24,6 +24,9 @@ ojson to_json(const AutoWatchStatus& s) {
     ojson o = ojson::object();
     o["zones"] = s.zones;
     o["paused"] = s.paused;
+    ojson unsettled = ojson::object();
+    for (const auto& [zone, ms] : s.unsettled) unsettled[zone] = ms;
+    o["unsettled"] = std::move(unsettled);
     return o;
 }
 

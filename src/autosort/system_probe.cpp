@@ -11,7 +11,7 @@ public:
     std::optional<FileMeta> metadata(const std::string& path) override {
         auto st = platform::stat_follow(path);
         if (!st) return std::nullopt;
-        return FileMeta{st->is_dir, st->size, platform::listed_as_hidden(path)};
+        return FileMeta{st->is_dir, st->size, platform::listed_as_hidden(path), st->time_ms};
     }
     bool in_use(const std::string& path) override { return platform::file_in_use(path); }
     std::optional<std::vector<std::string>> entry_names(const std::string& folder) override {

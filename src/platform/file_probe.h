@@ -10,6 +10,8 @@ namespace vantry::platform {
 struct FileStat {
     bool is_dir = false;
     uint64_t size = 0;
+    // Creation time where the file system keeps one, else modification time; ms since 1970.
+    std::optional<int64_t> time_ms;
 };
 
 // Follows links; none when the path is gone or unreadable.

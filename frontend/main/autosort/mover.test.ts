@@ -140,6 +140,16 @@ describe("a run ended by a kill", () => {
     expect(bridge.files.has(`${ZONE}/Docs`)).toBe(false);
   });
 
+  it("a run stalled on a move has every earlier move in its entry", async () => {
+    for (const n of ["a", "b", "c"]) bridge.write(`${ZONE}/${n}.pdf`, n);
+    const move = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/c.pdf` ? new Promise(() => undefined) : move(args)));
+    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf"), move_("c.pdf")], entry);
+    // b moved within a second of a: written once the run has stood still for a second.
+    await vi.waitFor(() => expect(history()[0]?.files).toHaveLength(2), { timeout: 5000 });
+    expect(history()[0]).toMatchObject({ inProgress: true });
+  });
+
   it("a load while the run goes on leaves it in progress", async () => {
     bridge.write(`${ZONE}/a.pdf`);
     bridge.write(`${ZONE}/b.pdf`);

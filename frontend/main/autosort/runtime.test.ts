@@ -246,6 +246,27 @@ describe("the watermark across an end of the program", () => {
     await end(center);
     expect(await restartAndCatchUp()).toEqual(found);
   });
+
+  it("ended while the watcher still settles a file (written, or held open): the next start finds it", async () => {
+    activate();
+    await startRuntime();
+    await vi.advanceTimersByTimeAsync(10_000);
+    const written = Date.now() - 1_000;
+    bridge.write(`${ZONE}/c.pdf`, "x", written);
+    bridge.unsettled = { [ZONE]: written };
+    await vi.advanceTimersByTimeAsync(60_000); // a watermark save, nothing else pending
+    expect(JSON.parse(localStorage.getItem(SEEN_KEY)!)[ZONE]).toBe(written - 1);
+    expect(await restartAndCatchUp()).toEqual(["c.pdf"]);
+  });
+
+  it("keeps the marks where they were when the watcher cannot answer", async () => {
+    activate();
+    await startRuntime();
+    const before = localStorage.getItem(SEEN_KEY);
+    bridge.failures.set("auto_watch_status", ["watcher gone"]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(localStorage.getItem(SEEN_KEY)).toBe(before);
+  });
 });
 
 describe("unreachable destination", () => {

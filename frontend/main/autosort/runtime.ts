@@ -140,7 +140,7 @@ export class AutoSortRuntime {
       await listen<{ zone: string; files: NewFile[] }>(NEW_FILES_EVENT, (e) => this.onNewFiles(e.payload)),
     );
     const poll = setInterval(() => void this.pollNewFolders(), this.c.folderPoll);
-    const save = setInterval(() => this.saveWatermarks(), this.c.watermarkSave);
+    const save = setInterval(() => void this.saveWatermarks(), this.c.watermarkSave);
     this.stops.push(() => clearInterval(poll), () => clearInterval(save));
     this.stops.push(await listenNotifier((answer) => void this.notifications.handleNotifierAnswer(answer)));
     this.stops.push(onAutoSortConfigChange(() => void this.syncWatchedZones()));
@@ -356,7 +356,7 @@ export class AutoSortRuntime {
       }
     } finally {
       this.running = false;
-      this.saveWatermarks();
+      void this.saveWatermarks();
       this.setDueTimer();
     }
   }
@@ -425,15 +425,27 @@ export class AutoSortRuntime {
   // --- Watermarks ----------------------------------------------------------------------------
 
   /**
-   * Never past a file that arrived and was neither moved nor answered: pending, handed to a run,
-   * offered to the user or waiting for a retry.
+   * Never past a file that arrived and was neither moved nor answered: still settling in the
+   * watcher, pending, handed to a run, offered to the user or waiting for a retry. Without the
+   * watcher's answer the marks stay where they were.
    */
-  saveWatermarks(): void {
+  async saveWatermarks(): Promise<void> {
+    // Taken first: a file made after it is above the mark anyway. A batch the watcher sent
+    // before it answered reaches this page first, so its files are pending by then.
     const now = this.now();
+    let unsettled: Record<string, number>;
+    try {
+      unsettled = (await commands.auto_watch_status()).unsettled ?? {};
+    } catch (error) {
+      console.error("[Rangement auto] Surveillance impossible :", error);
+      return;
+    }
     const marks = readWatermarks();
     this.pruneHeld();
     for (const entry of activeAutoSortEntries()) {
       let mark = now;
+      const settling = unsettled[entry.path];
+      if (typeof settling === "number") mark = Math.min(mark, settling - 1);
       for (const item of this.pending.get(entry.path) ?? []) mark = Math.min(mark, item.mark);
       for (const held of this.held.get(entry.path)?.values() ?? []) mark = Math.min(mark, held.mark);
       for (const file of this.retries.get(entry.path)?.files ?? []) if (file.mark !== undefined) mark = Math.min(mark, file.mark);

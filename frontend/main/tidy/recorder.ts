@@ -1,5 +1,6 @@
 // Records a run in the history as it goes: the entry is written at the first move and then at
-// most once a second, so a crash or a kill leaves an entry that can still be undone.
+// most once a second, and a second after a move left unwritten (a run stalled on a slow move),
+// so a crash or a kill leaves an entry that can still be undone.
 import { makeId } from "../../appShell/makeId";
 import { liveRuns } from "./history";
 import type { HistoryHolder } from "./historyHolder";
@@ -28,6 +29,7 @@ export function createHistoryRecorder(
   let lastWrite = 0;
   let written = false;
   let result: { entry: TidyHistoryEntry | null } | null = null;
+  let trailing: ReturnType<typeof setTimeout> | null = null;
   liveRuns.add(id);
 
   const snapshot = (provisional: boolean): TidyHistoryEntry => {
@@ -45,6 +47,8 @@ export function createHistoryRecorder(
     return entry;
   };
   const write = (entry: TidyHistoryEntry) => {
+    if (trailing) clearTimeout(trailing);
+    trailing = null;
     written = true;
     history.save([entry, ...history.get().filter((e) => e.id !== id)]);
   };
@@ -57,6 +61,13 @@ export function createHistoryRecorder(
       if (files.length === 1 || t - lastWrite > RECORD_WRITE_INTERVAL_MS) {
         lastWrite = t;
         write(snapshot(true));
+      } else {
+        trailing ??= setTimeout(() => {
+          trailing = null;
+          if (result) return;
+          lastWrite = now();
+          write(snapshot(true));
+        }, RECORD_WRITE_INTERVAL_MS);
       }
     },
     save() {

@@ -62,9 +62,13 @@ bool open_in_any_process(const std::string& path) {
 }
 
 std::optional<FileStat> stat_follow(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileStat{S_ISDIR(st.st_mode), static_cast<uint64_t>(st.st_size)};
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return std::nullopt;
+    FileStat out{S_ISDIR(sx.stx_mode), static_cast<uint64_t>(sx.stx_size), std::nullopt};
+    const auto& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    if (sx.stx_mask & (STATX_BTIME | STATX_MTIME)) out.time_ms = int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return out;
 }
 
 bool listed_as_hidden(const std::string& path) {

@@ -1,0 +1,110 @@
+// The program killed while auto-sort moves a large batch, through the real core and watcher: a
+// file held open by another program is still settling at the kill. After the restart every file
+// is sorted, once and whole, and the run cut short is in the history as interrupted.
+import fs from "node:fs";
+import path from "node:path";
+import { expect, it } from "vitest";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { collectEvents, freePort, ownBrowser, pageInvoke, settleUser, startHost, tempDir, until, type Host } from "./harness";
+import { holdCommand, manifest, waitHeld } from "./tidyKit";
+
+const COUNT = 400;
+const MOVED = 150; // moves done before the one the kill cuts
+
+interface Run {
+  id: string;
+  filesCount: number;
+  files: { source: string; destination: string }[];
+  inProgress?: boolean;
+  interrupted?: boolean;
+}
+const history = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]") as Run[]);
+
+it("sorts every file after a kill in the middle of a batch, and marks the cut run interrupted", { timeout: 360_000 }, async () => {
+  const home = tempDir("vantry-autosort-kill-");
+  const zone = path.join(home, "Downloads");
+  const sorted = path.join(zone, "Documents");
+  fs.mkdirSync(zone);
+  const port = await freePort();
+  const profile = fs.mkdtempSync(path.join(home, "profile-"));
+  const start = () => startHost({ home, env: { VANTRY_TEST_HOST_PORT: String(port) } });
+  const open = async (host: Host): Promise<{ context: BrowserContext; page: Page }> => {
+    const context = ownBrowser(
+      await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+        headless: true,
+        args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+      }),
+    );
+    await context.addInitScript(settleUser);
+    const page = await context.newPage();
+    await page.goto((await host.window("main"))!.url);
+    return { context, page };
+  };
+  const watching = (page: Page) =>
+    until(() => pageInvoke(page, "auto_watch_status"), (s) => (s.ok as { zones: string[] } | undefined)?.zones.includes(zone) === true, 30_000);
+
+  let host = await start();
+  let { context, page } = await open(host);
+  const rules = [{ id: "d", folderName: "Documents", extensionPreset: "custom", extensions: ["pdf"], dateMode: "" }];
+  const preset = { id: "t", name: "Tri", masterFolder: null, isDefault: false, isRecommended: false, rules };
+  await page.evaluate((entry) => {
+    localStorage.setItem("vantry_close_to_tray_ack", "1");
+    localStorage.setItem("vantry_auto_sort_offered", "true");
+    localStorage.setItem("vantry_auto_sort", JSON.stringify({ dl: entry }));
+  }, { categoryId: "dl", mode: "auto", path: zone, label: "Downloads", preset });
+  await page.clock.install();
+  await page.reload();
+  await watching(page);
+  await collectEvents(page, "auto-sort:new-files", "__newFiles");
+
+  // Held open by this process from before the burst: it is still settling at the kill.
+  const held = path.join(zone, "held.pdf");
+  const fd = fs.openSync(held, "w");
+  fs.writeSync(fd, "%PDF held open");
+  const names = Array.from({ length: COUNT }, (_, i) => `f-${i}.pdf`);
+  for (const n of names) fs.writeFileSync(path.join(zone, n), `%PDF ${n}`);
+  const before = manifest(zone);
+  const reported = () =>
+    page.evaluate(() => new Set((window as unknown as { __newFiles: { files: { path: string }[] }[] }).__newFiles.flatMap((b) => b.files.map((f) => f.path))).size);
+  expect(await until(reported, (n) => n === COUNT, 120_000)).toBe(COUNT);
+
+  // The quiet delay passes (watermark saves on the way), the batch starts moving and is cut.
+  await holdCommand(host, "move_file_safe", MOVED + 1);
+  await page.clock.fastForward(120_000);
+  await waitHeld(host);
+  // The run stands still at the held move: its entry soon records every move before it.
+  const recorded = await until(() => history(page), (h) => h[0]?.files.length === MOVED, 30_000);
+  expect(recorded[0]).toMatchObject({ inProgress: true, canUndo: true });
+  const mark = await page.evaluate((zone) => JSON.parse(localStorage.getItem("vantry_auto_sort_seen") ?? "{}")[zone] as number, zone);
+  expect(mark).toBeLessThan(fs.statSync(held).birthtimeMs || fs.statSync(held).mtimeMs);
+  await context.close();
+  host.process.kill("SIGKILL");
+  await host.exited;
+  fs.closeSync(fd);
+
+  // Nothing lost or doubled by the kill: each file is whole, in the zone or in its folder.
+  const where = new Map<string, string[]>();
+  for (const [rel, hash] of Object.entries(manifest(zone))) if (hash !== "dir") where.set(hash, [...(where.get(hash) ?? []), rel]);
+  for (const [rel, hash] of Object.entries(before)) expect(where.get(hash), rel).toHaveLength(1);
+  expect(fs.readdirSync(sorted)).toHaveLength(MOVED);
+
+  // The restart catches up with the rest, the held file included.
+  host = await start();
+  ({ context, page } = await open(host));
+  const left = () => Promise.resolve(fs.readdirSync(zone).filter((n) => n.endsWith(".pdf")).length);
+  expect(await until(left, (n) => n === 0, 180_000)).toBe(0);
+  expect(fs.readdirSync(sorted).sort()).toEqual([...names, "held.pdf"].sort());
+  const after = manifest(sorted);
+  for (const [rel, hash] of Object.entries(before)) expect(after[rel], rel).toBe(hash);
+
+  const runs = await until(() => history(page), (h) => h.length === 2 && !h[0].inProgress, 30_000);
+  const cut = runs.find((r) => r.id === recorded[0].id)!;
+  expect(cut).toMatchObject({ interrupted: true, filesCount: MOVED });
+  expect(cut.inProgress).toBeUndefined();
+  for (const f of cut.files) expect(fs.existsSync(f.destination), f.destination).toBe(true);
+  const rest = runs.find((r) => r.id !== cut.id)!;
+  expect(rest.filesCount).toBe(COUNT + 1 - MOVED);
+  await context.close();
+  await host.stop();
+});
