@@ -109,6 +109,25 @@ describe("scheduling", () => {
     expect(delivered.map((d) => d.names)).toEqual([["a.pdf", "A.PDF"]]);
   });
 
+  it.each([
+    ["the look fails while the file is there", ["io: busy"], []],
+    ["the look and the check both fail", ["io: busy"], ["channel closed"]],
+  ])("keeps a file whose look at its due time fails (%s) and sorts it a quiet delay later", async (_, stat, exists) => {
+    activate();
+    await startRuntime();
+    bridge.write(`${ZONE}/a.pdf`);
+    batch(ZONE, "a.pdf");
+    await vi.advanceTimersByTimeAsync(119_999);
+    bridge.failures.set("plugin:fs|stat", [...stat]);
+    bridge.failures.set("plugin:fs|exists", [...exists]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(delivered).toEqual([]);
+    expect(runtime.pendingItems(ZONE).map((i) => i.name)).toEqual(["a.pdf"]);
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(delivered).toEqual([{ zone: ZONE, names: ["a.pdf"], at: 240_000 }]);
+    expect(bridge.failures.get("plugin:fs|stat")).toEqual([]);
+  });
+
   it("hands batches arriving during a run to a later run, never twice", async () => {
     activate();
     const center = await startRuntime();

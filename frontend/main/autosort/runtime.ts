@@ -365,14 +365,23 @@ export class AutoSortRuntime {
     const files: NewFile[] = [];
     const folders: ZoneFile[] = [];
     const waitAgain: PendingItem[] = [];
-    // One look at each item (it fails when the item is gone), several at once.
-    const infos: (fs.FileInfo | null)[] = due.map(() => null);
+    // One look at each item, several at once. A look that fails drops the item only when the
+    // item is gone: a failure of the look itself (a busy machine, a broken channel) must not
+    // strand a file the watermark then passes, so that item waits a new quiet delay.
+    const infos: (fs.FileInfo | "gone" | "unknown")[] = due.map(() => "unknown");
     await runWithLimit(due.map((_, i) => i), STATS_IN_FLIGHT, async (i) => {
-      infos[i] = await fs.stat(due[i].path).catch(() => null);
+      infos[i] = await fs.stat(due[i].path).catch(async () => {
+        const there = await fs.exists(due[i].path).catch(() => true);
+        return there ? "unknown" : "gone";
+      });
     });
     for (const [i, item] of due.entries()) {
       const info = infos[i];
-      if (!info) continue;
+      if (info === "gone") continue;
+      if (info === "unknown") {
+        waitAgain.push({ ...item, due: this.now() + this.c.quietDelay });
+        continue;
+      }
       if (item.isDir) {
         folders.push({ path: item.path, name: item.name, size: 0 });
         continue;
