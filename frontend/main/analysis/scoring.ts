@@ -1,6 +1,6 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
-import { boundedEditDistance, foldText, ocrFold } from "./fold";
+import { boundedEditDistance, foldText, hasVisible, ocrFold } from "./fold";
 import { RunMatcher, RunRegistry, topLevelAlternatives } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
 
@@ -238,7 +238,7 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   const matcher = prefilter ? runMatcher : null;
   const folded = new SearchText(foldedText, matcher);
   const read = new SearchText(ocrFold(foldedText), matcher);
-  if (foldedText.replace(/\s/g, "").length < MIN_READABLE && !entities?.mrz) {
+  if (!hasVisible(foldedText, MIN_READABLE) && !entities?.mrz) {
     return { best: null, ranked: [], confidence: 0 };
   }
   const hints = entityTypeHints(entities);
