@@ -59,15 +59,20 @@ const INVOICE_LIKE = ["energy_bill", "telecom_bill", "water_bill", "payment_remi
 
 let compiled: CompiledDocumentType[] | null = null;
 let runMatcher: RunMatcher | null = null;
+// The reading-tolerant forms are searched in another text: their runs have a small automaton of their own.
+let readMatcher: RunMatcher | null = null;
 
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
   const registry = new RunRegistry();
-  const compile = (src: string): CompiledPattern => {
-    const pattern: CompiledPattern = { re: new RegExp(src), needs: registry.add(src) };
-    if (topLevelAlternatives(src).length > 1) pattern.anyOf = registry.addAlternatives(src);
+  const readRegistry = new RunRegistry();
+  const compileIn = (runs: RunRegistry) => (src: string): CompiledPattern => {
+    const pattern: CompiledPattern = { re: new RegExp(src), needs: runs.add(src) };
+    if (topLevelAlternatives(src).length > 1) pattern.anyOf = runs.addAlternatives(src);
     return pattern;
   };
+  const compile = compileIn(registry);
+  const compileRead = compileIn(readRegistry);
   const strongBySource = new Map<string, CompiledPattern>();
   compiled = DOCUMENT_TYPES.map((type) => ({
     type,
@@ -80,9 +85,10 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
     against: type.against.map(compile),
     tolerant: type.strong
       .filter((src) => /^[a-z .']{8,}$/.test(src))
-      .map((src) => ({ plain: strongBySource.get(src)!, read: compile(ocrFold(src)) })),
+      .map((src) => ({ plain: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
   }));
   runMatcher = new RunMatcher(registry.runs);
+  readMatcher = new RunMatcher(readRegistry.runs);
   return compiled;
 }
 
@@ -94,14 +100,18 @@ class SearchText {
     this.present = matcher ? matcher.scan(text).presence() : null;
   }
 
+  private holds(needs: Int32Array): boolean {
+    const present = this.present!;
+    for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
+    return true;
+  }
+
   private possible(pattern: CompiledPattern): boolean {
-    const { present } = this;
-    if (!present) return true;
-    const all = (needs: Int32Array) => {
-      for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
-      return true;
-    };
-    return pattern.anyOf ? pattern.anyOf.some(all) : all(pattern.needs);
+    if (!this.present) return true;
+    const { anyOf } = pattern;
+    if (!anyOf) return this.holds(pattern.needs);
+    for (let i = 0; i < anyOf.length; i++) if (this.holds(anyOf[i])) return true;
+    return false;
   }
 
   exec(pattern: CompiledPattern): RegExpExecArray | null {
@@ -165,7 +175,7 @@ export function entityTypeHints(entities: DocumentEntities | undefined): Map<str
   return hints;
 }
 
-function scoreType(entry: CompiledDocumentType, folded: SearchText, read: SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
+function scoreType(entry: CompiledDocumentType, folded: SearchText, read: () => SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
   let score = 0;
   let strongHits = 0;
   let headHit = false;
@@ -186,7 +196,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
   for (const { plain, read: tolerant } of entry.tolerant) {
     if (strongHits >= MAX_STRONG_HITS) break;
     if (found.has(plain.re)) continue;
-    const m = read.exec(tolerant);
+    const m = read().exec(tolerant);
     if (!m) continue;
     strongHits++;
     score += STRONG_POINTS;
@@ -236,8 +246,11 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   const foldedText = foldText(text);
   const types = compileDocumentTypes();
   const matcher = prefilter ? runMatcher : null;
+  const tolerantMatcher = prefilter ? readMatcher : null;
   const folded = new SearchText(foldedText, matcher);
-  const read = new SearchText(ocrFold(foldedText), matcher);
+  // The text with look-alikes unified is made only when a reading-tolerant form is tried.
+  let readText: SearchText | null = null;
+  const read = () => (readText ??= new SearchText(ocrFold(foldedText), tolerantMatcher));
   if (!hasVisible(foldedText, MIN_READABLE) && !entities?.mrz) {
     return { best: null, ranked: [], confidence: 0 };
   }
