@@ -107,7 +107,17 @@ export function hasVisible(text: string, count: number): boolean {
 
 /** Look-alike characters of recognised text read as the letters they stand for. */
 export function ocrFold(text: string): string {
-  return text.replace(/[l1|!]/g, "i").replace(/0/g, "o").replace(/5/g, "s");
+  // One pass, copying the runs between look-alikes.
+  let out = "";
+  let from = 0;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    const read = code === 108 || code === 49 || code === 124 || code === 33 ? "i" : code === 48 ? "o" : code === 53 ? "s" : "";
+    if (!read) continue;
+    out += text.slice(from, i) + read;
+    from = i + 1;
+  }
+  return from === 0 ? text : out + text.slice(from);
 }
 
 /** Levenshtein distance by UTF-16 unit, giving up (max + 1) once it exceeds `max`. */

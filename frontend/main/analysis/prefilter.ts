@@ -19,7 +19,7 @@ function symbol(code: number): number {
 
 /** Aho-Corasick automaton over the runs, with every transition resolved. */
 export class RunMatcher {
-  private readonly next: Int32Array;
+  private readonly next: Int32Array | Uint16Array;
   private readonly fail: Int32Array;
   private readonly terminal: Int32Array;
   private readonly seen: Uint32Array;
@@ -43,7 +43,8 @@ export class RunMatcher {
       this.terminal[id] = node;
     });
     const count = children.length;
-    this.next = new Int32Array(count * SYMBOLS);
+    // Half the table's size keeps more of it in the cache during a scan.
+    this.next = count <= 0xffff ? new Uint16Array(count * SYMBOLS) : new Int32Array(count * SYMBOLS);
     this.fail = new Int32Array(count);
     this.seen = new Uint32Array(count);
     const queue: number[] = [];

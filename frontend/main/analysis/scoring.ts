@@ -21,7 +21,12 @@ export interface CompiledPattern {
   needs: Int32Array;
   /** For a pattern of top-level alternatives: the runs of each; one list all present suffices. */
   anyOf?: Int32Array[];
+  /** A pattern that is one plain run, all of whose characters the automaton tells apart: the run. */
+  literal?: number;
 }
+
+// Characters the run automaton has a symbol of its own for (see prefilter.ts), "." escaped.
+const EXACT_LITERAL = /^(?:[a-z0-9 '-]|\\\.)+$/;
 
 export interface CompiledDocumentType {
   type: DocumentType;
@@ -69,6 +74,7 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   const compileIn = (runs: RunRegistry) => (src: string): CompiledPattern => {
     const pattern: CompiledPattern = { re: new RegExp(src), needs: runs.add(src) };
     if (topLevelAlternatives(src).length > 1) pattern.anyOf = runs.addAlternatives(src);
+    else if (EXACT_LITERAL.test(src) && pattern.needs.length === 1) pattern.literal = pattern.needs[0];
     return pattern;
   };
   const compile = compileIn(registry);
@@ -119,6 +125,8 @@ class SearchText {
   }
 
   test(pattern: CompiledPattern): boolean {
+    // The automaton found a plain run exactly: whether it occurs is already known.
+    if (this.present && pattern.literal !== undefined) return this.present[pattern.literal] === 1;
     return this.possible(pattern) && pattern.re.test(this.text);
   }
 }
