@@ -17,6 +17,8 @@ function symbol(code: number): number {
   return 40;
 }
 
+const ASCII_SYMBOLS = Uint8Array.from({ length: 128 }, (_, code) => symbol(code));
+
 /** Aho-Corasick automaton over the runs, with every transition resolved. */
 export class RunMatcher {
   private readonly next: Int32Array | Uint16Array;
@@ -78,7 +80,8 @@ export class RunMatcher {
     const { next, fail, seen, stamp } = this;
     let node = 0;
     for (let i = 0; i < text.length; i++) {
-      node = next[node * SYMBOLS + symbol(text.charCodeAt(i))];
+      const code = text.charCodeAt(i);
+      node = next[node * SYMBOLS + (code < 128 ? ASCII_SYMBOLS[code] : 40)];
       // A visited node also holds every run that ends its path: follow the failure chain.
       for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
     }
