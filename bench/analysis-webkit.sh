@@ -2,8 +2,11 @@
 # The rule-based analysis measured in WebKitGTK's script engine (the program's web view), under
 # Xvfb: documents per second for analyzeDocument over the ~5 KB bench texts, median of interleaved
 # rounds. Goal: 500 per second. `bench/analysis-webkit.sh REV` also runs the analysis as of the git
-# revision REV in the same page, round for round, and prints the ratio.
+# revision REV in the same page, round for round, and prints the ratio; `--node` first runs the
+# same in Node instead.
 set -euo pipefail
+node=""
+if [ "${1:-}" = --node ]; then node=1; shift; fi
 cd "$(dirname "$0")/.."
 repo=$PWD
 work=$(mktemp -d)
@@ -14,6 +17,11 @@ if [ -n "${1:-}" ]; then
   printf 'import { reportInTitle } from "%s/bench/analysisWebkitEntry";\nimport { analyzeDocument } from "%s/base/frontend/main/analysis/analyze";\nreportInTitle((t: string) => analyzeDocument(t));\n' "$repo" "$work" > "$work/entry.ts"
 else
   printf 'import { reportInTitle } from "%s/bench/analysisWebkitEntry";\nreportInTitle();\n' "$repo" > "$work/entry.ts"
+fi
+if [ -n "$node" ]; then
+  npx rolldown "$work/entry.ts" --format esm --platform node -o "$work/bench.mjs" >/dev/null
+  echo "$(node "$work/bench.mjs" | sed 's/^vantry-bench //') load:$(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
 fi
 npx rolldown "$work/entry.ts" --format iife --platform browser -o "$work/bench.js" >/dev/null
 printf '<!doctype html><meta charset="utf-8"><title>vantry-bench running</title><script src="bench.js"></script>\n' > "$work/index.html"
