@@ -114,6 +114,7 @@ class SearchText {
 
   private possible(pattern: CompiledPattern): boolean {
     if (!this.present) return true;
+    if (pattern.literal !== undefined) return this.present[pattern.literal] === 1;
     const { anyOf } = pattern;
     if (!anyOf) return this.holds(pattern.needs);
     for (let i = 0; i < anyOf.length; i++) if (this.holds(anyOf[i])) return true;
@@ -126,7 +127,7 @@ class SearchText {
 
   test(pattern: CompiledPattern): boolean {
     // The automaton found a plain run exactly: whether it occurs is already known.
-    if (this.present && pattern.literal !== undefined) return this.present[pattern.literal] === 1;
+    if (this.present && pattern.literal !== undefined) return this.possible(pattern);
     return this.possible(pattern) && pattern.re.test(this.text);
   }
 }
