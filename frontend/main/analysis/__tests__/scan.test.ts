@@ -8,6 +8,7 @@ describe("alternatives written once per leading character", () => {
     { words: ["sept", "septembre", "mars", "mar"], text: "septembre, sept. mars ou mar" },
     // A class-led alternative between two "e" words: it is still tried before "el".
     { words: ["ex", "[ée]l[èe]ve", "el"], text: "un eleve, une élève, el, ex" },
+    { words: ["el", "[ée]l[èe]ve", "ex"], text: "un eleve, une élève, el, ex" },
     { words: ["co-?emprunteur", "client", "nom", "nom et pr[ée]nom"], text: "Nom et prénom : co emprunteur, CLIENT" },
     { words: ["M\\.", "Mme", "Monsieur", "Me"], text: "M. Dupont, Mme Durand, Monsieur, Me Leroy" },
   ])("finds what the plain list finds in $text", ({ words, text }) => {
