@@ -1,5 +1,5 @@
 // Amounts with their currency, and whether they are a total or the sum due.
-import { matchesWhere, notAfter } from "./scan";
+import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { Currency, FoundAmount } from "./types";
 
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
@@ -15,7 +15,8 @@ const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{
 const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
 // After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
 const LABEL_THEN_NUMBER = new RegExp(
-  String.raw`(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|reste a payer|a regler|la somme de|amende forfaitaire|total net|total ht|montant ht|total tva|total general|solde a payer)[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
+  `(?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})` +
+  String.raw`[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
 // A receipt's line holding only "TOTAL" and a number with cents.
 const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
 // A row of column labels, the values on the next line in the same order.

@@ -4,7 +4,7 @@ import type { DocumentTypeGroupId } from "./catalogueData";
 import { type ClientMatch, matchClients } from "./clients";
 import { pickDocumentDate } from "./dates";
 import { extractEntities } from "./entities";
-import { foldText } from "./fold";
+import { foldText, hasVisible } from "./fold";
 import { type Issuer, detectIssuer } from "./issuer";
 import { type Parties, findParties } from "./parties";
 import { type Person, extractPeople } from "./people";
@@ -108,7 +108,7 @@ export function analyzeDocument(text: string, options: AnalyzeOptions = {}): Doc
     : { best: null, ambiguous: false, others: [] };
 
   const reasons: ReviewReason[] = [];
-  const unreadable = text.replace(/\s/g, "").length < 25 && !entities.mrz;
+  const unreadable = !hasVisible(text, 25) && !entities.mrz;
   if (unreadable) reasons.push("unreadable");
   else if (!type || confidence < minTypeConfidence) reasons.push("unknown_type");
   if (knownNames.length && !unreadable) {

@@ -1,6 +1,6 @@
 // Dates written in a document, with the role their context gives them.
 import { currentYear } from "./clock";
-import { matchesWhere, notAfter } from "./scan";
+import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { DateKind, FoundDate } from "./types";
 
 const MONTHS: ReadonlyArray<[string, number]> = [
@@ -19,7 +19,7 @@ const MONTHS: ReadonlyArray<[string, number]> = [
 ];
 const MONTH_NUMBER = new Map(MONTHS);
 // Longest first, whole words, so "Renov" is not November (the start is checked in code).
-const MONTH = "(" + [...MONTH_NUMBER.keys()].sort((a, b) => b.length - a.length).join("|") + ")(?![a-z])";
+const MONTH = "(" + byFirstCharacter([...MONTH_NUMBER.keys()].sort((a, b) => b.length - a.length)) + ")(?![a-z])";
 
 const DAY_FIRST = /(\d{1,2})[\s]?[/.-][\s]?(\d{1,2})[\s]?[/.-][\s]?(\d{4}|\d{2})(?![\d/.-]\d)/g;
 const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;

@@ -13,7 +13,8 @@ import type { DocumentEntities, SensitiveKind } from "./types";
 export function extractEntities(text: string): DocumentEntities {
   const lines = normalizeLines(text);
   const upper = lines.toUpperCase();
-  const folded = foldText(lines);
+  // Without carriage returns the unified lines fold as the text does, which is folded already.
+  const folded = foldText(text.includes("\r") ? lines : text);
   const ibans = findIbans(upper);
   const ribs = findRibs(upper, ibans);
   const nirs = findNirs(lines);

@@ -3,7 +3,8 @@
 const COMBINING = /[\u0300-\u036f]/g;
 const APOSTROPHES = /[\u2018\u2019\u02bc`\u00b4]/g;
 const ODD_SPACES = /[\u00a0\u202f\u2007\u2009]/g;
-const SPACE_RUNS = /[ \t]+/g;
+// A lone space is left as it is: replacing it by itself is most of the work on long texts.
+const SPACE_RUNS = /[ \t]{2,}|\t/g;
 
 function foldWhole(text: string): string {
   return text
@@ -21,6 +22,12 @@ function foldWhole(text: string): string {
 // text holds combining marks (decomposition reorders them) or a capital sigma (its lower case
 // depends on the next letter); those texts take the whole-text path.
 const NEEDS_WHOLE = /[\p{M}\u03a3]/u;
+// No mark or sigma lies below U+0300: most texts are cleared without a Unicode pattern.
+const FROM_MARKS = /[\u0300-\uffff]/;
+
+function needsWhole(text: string): boolean {
+  return FROM_MARKS.test(text) && NEEDS_WHOLE.test(text);
+}
 const foldedChars = new Map<number, string>();
 
 function foldChar(code: number): string {
@@ -32,24 +39,31 @@ function foldChar(code: number): string {
   return folded;
 }
 
-// One analysis folds the same excerpt several times, with names folded in between: the last
-// long text's answer is kept.
+// One analysis folds the same excerpt several times (as read and with its lines unified), with
+// names folded in between: the last few long texts' answers are kept.
 const MEMO_FROM = 256;
-let lastInput = "";
-let lastOutput = "";
+const MEMO_SIZE = 4;
+const memoInputs: string[] = [];
+const memoOutputs: string[] = [];
 
 /** Lower case, no accents, one kind of apostrophe and space; line breaks kept. */
 export function foldText(text: string): string {
   if (text.length < MEMO_FROM) return foldFresh(text);
-  if (text === lastInput) return lastOutput;
+  for (let i = 0; i < memoInputs.length; i++) {
+    if (memoInputs[i].length === text.length && memoInputs[i] === text) return memoOutputs[i];
+  }
   const folded = foldFresh(text);
-  lastInput = text;
-  lastOutput = folded;
+  memoInputs.unshift(text);
+  memoOutputs.unshift(folded);
+  if (memoInputs.length > MEMO_SIZE) {
+    memoInputs.pop();
+    memoOutputs.pop();
+  }
   return folded;
 }
 
 function foldFresh(text: string): string {
-  if (NEEDS_WHOLE.test(text)) return foldWhole(text);
+  if (needsWhole(text)) return foldWhole(text);
   const lower = text.toLowerCase();
   let out = "";
   let from = 0; // start of the run of characters kept as they are
@@ -80,12 +94,30 @@ function foldFresh(text: string): string {
 
 /** Unified line ends and spaces; case and accents kept. */
 export function normalizeLines(text: string): string {
-  return text.replace(/\r\n?/g, "\n").replace(ODD_SPACES, " ").replace(SPACE_RUNS, " ");
+  const lines = text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text;
+  return lines.replace(ODD_SPACES, " ").replace(SPACE_RUNS, " ");
+}
+
+/** True when `text` holds at least `count` characters that are not white space. */
+export function hasVisible(text: string, count: number): boolean {
+  const visible = /\S/g;
+  for (let found = 0; found < count; found++) if (!visible.test(text)) return false;
+  return true;
 }
 
 /** Look-alike characters of recognised text read as the letters they stand for. */
 export function ocrFold(text: string): string {
-  return text.replace(/[l1|!]/g, "i").replace(/0/g, "o").replace(/5/g, "s");
+  // One pass, copying the runs between look-alikes.
+  let out = "";
+  let from = 0;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    const read = code === 108 || code === 49 || code === 124 || code === 33 ? "i" : code === 48 ? "o" : code === 53 ? "s" : "";
+    if (!read) continue;
+    out += text.slice(from, i) + read;
+    from = i + 1;
+  }
+  return from === 0 ? text : out + text.slice(from);
 }
 
 /** Levenshtein distance by UTF-16 unit, giving up (max + 1) once it exceeds `max`. */

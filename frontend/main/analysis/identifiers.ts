@@ -5,7 +5,9 @@ import {
 import { matchesWhere, notAfter } from "./scan";
 import { type IbanFind, type VatFind, pushUnique } from "./types";
 
-const IBAN_CANDIDATE = /\b[A-Z]{2}[0-9OIl]{2}(?:[ -]?[A-Z0-9]{4}){2,7}(?:[ -]?[A-Z0-9]{1,4})?\b/g;
+const IBAN_CANDIDATE = /\b[A-Z]{2}[0-9OIl]{2}(?:[ -]?[A-Z0-9]{4}){2,7}(?:[ -]?[A-Z0-9]{1,4})?\b/y;
+// Where a candidate can start; the whole pattern is tried there only, as a search would find it.
+const IBAN_HEAD = /\b[A-Z]{2}[0-9OIl]{2}/g;
 // Lengths tried on a candidate that ran on into the next word.
 const CUT_LENGTHS: Readonly<Record<string, number>> = {
   FR: 27, BE: 16, DE: 22, ES: 24, IT: 27, LU: 20, CH: 21, GB: 22, NL: 18, PT: 25, IE: 22, AT: 20, MC: 27,
@@ -45,7 +47,15 @@ export function findIbans(upper: string): IbanFind[] {
   const add = (value: string, repaired: boolean) => {
     if (!found.some((f) => f.value === value)) found.push({ value, repaired });
   };
-  for (const match of upper.matchAll(IBAN_CANDIDATE)) {
+  IBAN_HEAD.lastIndex = 0;
+  for (let head = IBAN_HEAD.exec(upper); head; head = IBAN_HEAD.exec(upper)) {
+    IBAN_CANDIDATE.lastIndex = head.index;
+    const match = IBAN_CANDIDATE.exec(upper);
+    if (!match) {
+      IBAN_HEAD.lastIndex = head.index + 1;
+      continue;
+    }
+    IBAN_HEAD.lastIndex = head.index + match[0].length;
     const full = match[0].replace(/[ -]/g, "");
     const cut = CUT_LENGTHS[full.slice(0, 2)];
     const candidates = cut && full.length > cut ? [full, full.slice(0, cut)] : [full];

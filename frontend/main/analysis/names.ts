@@ -67,7 +67,17 @@ export function leadingName(s: string): string | null {
   return words.map((w) => w.replace(/\s+/g, " ")).join(" ");
 }
 
-const fold = (s: string) => s.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+// Names and their words come back from document to document: their folds are kept (a bounded set).
+const folds = new Map<string, string>();
+function fold(s: string): string {
+  let folded = folds.get(s);
+  if (folded === undefined) {
+    folded = s.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    if (folds.size >= 4096) folds.clear();
+    folds.set(s, folded);
+  }
+  return folded;
+}
 
 const PERSON_STOP_WORDS = new Set([
   "prenom", "prenoms", "nom", "designation", "logement", "introduction", "depuis", "locataire",

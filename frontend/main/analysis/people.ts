@@ -1,7 +1,7 @@
 // The people a document names: its machine-readable zone, labelled fields, award phrases, civilities.
 import { foldText } from "./fold";
 import { cleanPersonName, firstSegment, leadingName } from "./names";
-import { matchesWhere, notAfter } from "./scan";
+import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { DocumentEntities } from "./types";
 
 export interface Person {
@@ -10,7 +10,7 @@ export interface Person {
   weight: number;
 }
 
-const LABELS = [
+const LABELS = byFirstCharacter([
   "nom et pr[ée]nom", "nom d['’]usage", "nom de naissance", "nom", "pr[ée]nom",
   "titulaire(?: du compte)?", "cliente?", "adh[ée]rente?", "assur[ée]e?", "souscripteur",
   "b[ée]n[ée]ficiaire", "destinataire", "locataire", "bailleur", "salari[ée]e?", "patiente?",
@@ -19,7 +19,7 @@ const LABELS = [
   "holder", "insured", "bill to", "billed to", "employee", "tenant", "landlord",
   // Tickets name their traveller this way.
   "passag[eè]re?", "voyageur", "voyageuse", "passenger", "traveller",
-].join("|");
+]);
 const LABEL = new RegExp(`(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "gi");
 const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
 // The same patterns without the case-blind flag, searched in the lower-cased text (a case-blind
@@ -28,7 +28,7 @@ const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
 const LABEL_LOWER = new RegExp(LABEL.source, "g");
 
 const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/gi;
-const CIVILITY = /(Monsieur|Madame|Mademoiselle|Mme|Mlle|Mrs|Mr|Ms|M\.|Dr|Docteur|Maître|Me)\s+/g;
+const CIVILITY = new RegExp(`(${byFirstCharacter(["Monsieur", "Madame", "Mademoiselle", "Mme", "Mlle", "Mrs", "Mr", "Ms", "M\\.", "Dr", "Docteur", "Maître", "Me"])})\\s+`, "g");
 const afterLetter = notAfter(/\p{L}/u);
 // (The pattern holds no upper-case escape, so its lower-cased source means the same.)
 const AWARD_LOWER = new RegExp(AWARD.source.toLowerCase(), "g");

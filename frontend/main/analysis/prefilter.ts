@@ -17,9 +17,11 @@ function symbol(code: number): number {
   return 40;
 }
 
+const ASCII_SYMBOLS = Uint8Array.from({ length: 128 }, (_, code) => symbol(code));
+
 /** Aho-Corasick automaton over the runs, with every transition resolved. */
 export class RunMatcher {
-  private readonly next: Int32Array;
+  private readonly next: Int32Array | Uint16Array;
   private readonly fail: Int32Array;
   private readonly terminal: Int32Array;
   private readonly seen: Uint32Array;
@@ -43,7 +45,8 @@ export class RunMatcher {
       this.terminal[id] = node;
     });
     const count = children.length;
-    this.next = new Int32Array(count * SYMBOLS);
+    // Half the table's size keeps more of it in the cache during a scan.
+    this.next = count <= 0xffff ? new Uint16Array(count * SYMBOLS) : new Int32Array(count * SYMBOLS);
     this.fail = new Int32Array(count);
     this.seen = new Uint32Array(count);
     const queue: number[] = [];
@@ -77,7 +80,8 @@ export class RunMatcher {
     const { next, fail, seen, stamp } = this;
     let node = 0;
     for (let i = 0; i < text.length; i++) {
-      node = next[node * SYMBOLS + symbol(text.charCodeAt(i))];
+      const code = text.charCodeAt(i);
+      node = next[node * SYMBOLS + (code < 128 ? ASCII_SYMBOLS[code] : 40)];
       // A visited node also holds every run that ends its path: follow the failure chain.
       for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
     }

@@ -1,15 +1,15 @@
 // Document references (invoice, quote, contract, customer numbers...).
 import { foldText } from "./fold";
-import { matchesWhere, notAfter } from "./scan";
+import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { FoundReference, ReferenceKind } from "./types";
 
-const LABELS = [
+const LABELS = byFirstCharacter([
   "proposition commerciale", "bon de commande", "purchase order", "bon de livraison", "delivery note",
   "facture", "invoice", "avoir", "devis", "quote", "estimate", "commande", "order", "livraison",
   "contrat", "contract", "convention", "police", "policy", "dossier", "sinistre", "claim",
   "client", "abonn[ée]", "adh[ée]rent", "cotisant", "allocataire", "customer", "account",
   "re[çc]u", "quittance", "receipt", "r[ée]f[ée]rence", "r[ée]f",
-].join("|");
+]);
 // "Réf." is how French papers print it: a dot may close the label.
 const REFERENCE = new RegExp(
   `(${LABELS})\\.?[ \\t]*(?:(?:num[ée]ro|num|n°|nº|nr|no)\\.?[ \\t]*)?(?:[:#][ \\t]*)?` +

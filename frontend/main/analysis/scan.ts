@@ -33,3 +33,39 @@ export function firstWhere(re: RegExp, text: string, startOk: StartTest): RegExp
   }
   return null;
 }
+
+const PLAIN_LEAD = /^[a-z0-9 ]/i;
+const QUANTIFIER = /^[?*+{]/;
+
+/**
+ * The alternatives `a|b|…` with those opening on the same plain character written once
+ * ("j(?:anvier|uin)"): the web view's engine tries every alternative at every position, this way
+ * one test per leading character. The order of alternatives that can match at one place is kept,
+ * so the matches are the same. Alternatives may hold no capturing group.
+ */
+export function byFirstCharacter(alternatives: readonly string[]): string {
+  const out: string[] = [];
+  let groups = new Map<string, string[]>();
+  const flush = () => {
+    for (const [lead, rests] of groups) out.push(rests.length === 1 ? lead + rests[0] : `${lead}(?:${rests.join("|")})`);
+    groups = new Map();
+  };
+  for (const alternative of alternatives) {
+    if (/\((?!\?)/.test(alternative.replace(/\\./g, ""))) throw new Error(`capturing group in ${alternative}`);
+    if (!PLAIN_LEAD.test(alternative) || QUANTIFIER.test(alternative.slice(1))) {
+      // Anything else may match where a grouped one does: the groups before it stay before it.
+      flush();
+      out.push(alternative);
+      continue;
+    }
+    const lead = alternative[0];
+    for (const other of groups.keys()) {
+      if (other !== lead && other.toLowerCase() === lead.toLowerCase()) throw new Error(`leads ${other} and ${lead}`);
+    }
+    const rests = groups.get(lead);
+    if (rests) rests.push(alternative.slice(1));
+    else groups.set(lead, [alternative.slice(1)]);
+  }
+  flush();
+  return out.join("|");
+}

@@ -1,6 +1,6 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
-import { boundedEditDistance, foldText, ocrFold } from "./fold";
+import { boundedEditDistance, foldText, hasVisible, ocrFold } from "./fold";
 import { RunMatcher, RunRegistry, topLevelAlternatives } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
 
@@ -21,7 +21,12 @@ export interface CompiledPattern {
   needs: Int32Array;
   /** For a pattern of top-level alternatives: the runs of each; one list all present suffices. */
   anyOf?: Int32Array[];
+  /** A pattern that is one plain run, all of whose characters the automaton tells apart: the run. */
+  literal?: number;
 }
+
+// Characters the run automaton has a symbol of its own for (see prefilter.ts), "." escaped.
+const EXACT_LITERAL = /^(?:[a-z0-9 '-]|\\\.)+$/;
 
 export interface CompiledDocumentType {
   type: DocumentType;
@@ -59,15 +64,21 @@ const INVOICE_LIKE = ["energy_bill", "telecom_bill", "water_bill", "payment_remi
 
 let compiled: CompiledDocumentType[] | null = null;
 let runMatcher: RunMatcher | null = null;
+// The reading-tolerant forms are searched in another text: their runs have a small automaton of their own.
+let readMatcher: RunMatcher | null = null;
 
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
   const registry = new RunRegistry();
-  const compile = (src: string): CompiledPattern => {
-    const pattern: CompiledPattern = { re: new RegExp(src), needs: registry.add(src) };
-    if (topLevelAlternatives(src).length > 1) pattern.anyOf = registry.addAlternatives(src);
+  const readRegistry = new RunRegistry();
+  const compileIn = (runs: RunRegistry) => (src: string): CompiledPattern => {
+    const pattern: CompiledPattern = { re: new RegExp(src), needs: runs.add(src) };
+    if (topLevelAlternatives(src).length > 1) pattern.anyOf = runs.addAlternatives(src);
+    else if (EXACT_LITERAL.test(src) && pattern.needs.length === 1) pattern.literal = pattern.needs[0];
     return pattern;
   };
+  const compile = compileIn(registry);
+  const compileRead = compileIn(readRegistry);
   const strongBySource = new Map<string, CompiledPattern>();
   compiled = DOCUMENT_TYPES.map((type) => ({
     type,
@@ -80,9 +91,10 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
     against: type.against.map(compile),
     tolerant: type.strong
       .filter((src) => /^[a-z .']{8,}$/.test(src))
-      .map((src) => ({ plain: strongBySource.get(src)!, read: compile(ocrFold(src)) })),
+      .map((src) => ({ plain: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
   }));
   runMatcher = new RunMatcher(registry.runs);
+  readMatcher = new RunMatcher(readRegistry.runs);
   return compiled;
 }
 
@@ -94,14 +106,19 @@ class SearchText {
     this.present = matcher ? matcher.scan(text).presence() : null;
   }
 
+  private holds(needs: Int32Array): boolean {
+    const present = this.present!;
+    for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
+    return true;
+  }
+
   private possible(pattern: CompiledPattern): boolean {
-    const { present } = this;
-    if (!present) return true;
-    const all = (needs: Int32Array) => {
-      for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
-      return true;
-    };
-    return pattern.anyOf ? pattern.anyOf.some(all) : all(pattern.needs);
+    if (!this.present) return true;
+    if (pattern.literal !== undefined) return this.present[pattern.literal] === 1;
+    const { anyOf } = pattern;
+    if (!anyOf) return this.holds(pattern.needs);
+    for (let i = 0; i < anyOf.length; i++) if (this.holds(anyOf[i])) return true;
+    return false;
   }
 
   exec(pattern: CompiledPattern): RegExpExecArray | null {
@@ -109,6 +126,8 @@ class SearchText {
   }
 
   test(pattern: CompiledPattern): boolean {
+    // The automaton found a plain run exactly: whether it occurs is already known.
+    if (this.present && pattern.literal !== undefined) return this.possible(pattern);
     return this.possible(pattern) && pattern.re.test(this.text);
   }
 }
@@ -165,7 +184,7 @@ export function entityTypeHints(entities: DocumentEntities | undefined): Map<str
   return hints;
 }
 
-function scoreType(entry: CompiledDocumentType, folded: SearchText, read: SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
+function scoreType(entry: CompiledDocumentType, folded: SearchText, read: () => SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
   let score = 0;
   let strongHits = 0;
   let headHit = false;
@@ -186,7 +205,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
   for (const { plain, read: tolerant } of entry.tolerant) {
     if (strongHits >= MAX_STRONG_HITS) break;
     if (found.has(plain.re)) continue;
-    const m = read.exec(tolerant);
+    const m = read().exec(tolerant);
     if (!m) continue;
     strongHits++;
     score += STRONG_POINTS;
@@ -236,9 +255,12 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   const foldedText = foldText(text);
   const types = compileDocumentTypes();
   const matcher = prefilter ? runMatcher : null;
+  const tolerantMatcher = prefilter ? readMatcher : null;
   const folded = new SearchText(foldedText, matcher);
-  const read = new SearchText(ocrFold(foldedText), matcher);
-  if (foldedText.replace(/\s/g, "").length < MIN_READABLE && !entities?.mrz) {
+  // The text with look-alikes unified is made only when a reading-tolerant form is tried.
+  let readText: SearchText | null = null;
+  const read = () => (readText ??= new SearchText(ocrFold(foldedText), tolerantMatcher));
+  if (!hasVisible(foldedText, MIN_READABLE) && !entities?.mrz) {
     return { best: null, ranked: [], confidence: 0 };
   }
   const hints = entityTypeHints(entities);
