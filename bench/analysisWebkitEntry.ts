@@ -17,5 +17,5 @@ function perSecond(work: (text: string) => void, rounds: number): number {
 setTimeout(() => {
   const analyze = perSecond((t) => analyzeDocument(t), 3);
   const scoring = perSecond((t) => scoreDocumentTypes(t, extractEntities(t)), 3);
-  document.title = `vantry-bench analyzeDocument=${analyze}/s extractEntities+scoreDocumentTypes=${scoring}/s`;
+  document.title = `vantry-bench: analyzeDocument=${analyze}/s extractEntities+scoreDocumentTypes=${scoring}/s`;
 }, 100);
