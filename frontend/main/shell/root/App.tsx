@@ -31,13 +31,10 @@ import {
   type RouteState,
 } from "./routes";
 import { DEFAULT_SETTINGS, loadSettings, storeSettings, type AppSettings } from "./settings";
-import { RangerPage } from "../../tidy/RangerPage";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useTheme } from "../kit/theme";
-import { SettingsDialog } from "./SettingsDialog";
 import { LocalAIInstallDialog } from "../../ai/LocalAIInstallDialog";
 import { callAI } from "../../ai/aiClient";
-import { AICreatePage } from "../../ai-create/AICreatePage";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import { CONFIG_FILE_FILTER, exportFileName } from "./settingsText";
 import { save as saveDialog } from "../../../appShell/services/dialog";
@@ -47,14 +44,11 @@ import { TitleBar } from "../window/TitleBar";
 import { Toast, type ToastAction } from "../kit/Toast";
 import { UpdatePrompt } from "../window/UpdatePrompt";
 import { revealMainWindowAtStart, showMainWindow } from "../window/windowHelpers";
-import { GuidedTour } from "../../onboarding/GuidedTour";
-import { OnboardingQuestionnaire } from "../../onboarding/OnboardingQuestionnaire";
-import { Spotlight } from "../../onboarding/Spotlight";
 import { TOUR_STEPS } from "../../onboarding/tourSteps";
 import { WelcomeDialog } from "../../onboarding/WelcomeDialog";
 import { useGuides } from "./useGuides";
+import { AICreatePage, GuidedTour, OnboardingQuestionnaire, placeDocuments, RangerPage, SettingsDialog, Spotlight } from "./lazyAreas";
 import { setDocumentPlacement, startAutoSortRuntime } from "../../autosort/runtime";
-import { placeDocuments } from "../../autosort/placement";
 import { ReviewDialog } from "../../autosort/ReviewDialog";
 
 // The confirmation the root shows: a request of any screen, open or not.
