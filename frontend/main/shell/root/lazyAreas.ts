@@ -8,15 +8,22 @@ import { defaultRoute, DEFAULT_CATEGORY_ID, resolveRoute } from "./routes";
 
 type Area<P> = ComponentType<P> & { load: () => Promise<unknown> };
 
-// Once loaded the component renders at once; before that it suspends within its own boundary,
-// which shows nothing, so the rest of the window stays as it is while the area arrives.
-function area<P extends object>(load: () => Promise<ComponentType<P>>): Area<P> {
+// Each area suspends within its own boundary, which shows nothing, so the rest of the window stays
+// as it is while the area arrives. The tree keeps one shape whether or not the area was loaded
+// beforehand: a change of shape would mount the page again and lose its state.
+export function area<P extends object>(load: () => Promise<ComponentType<P>>): Area<P> {
   let loaded: ComponentType<P> | null = null;
   let loading: Promise<ComponentType<P>> | null = null;
   const fetch = () => (loading ??= load().then((component) => (loaded = component)));
-  const Suspending = lazy(async () => ({ default: await fetch() })) as unknown as ComponentType<P>;
-  const Shown = (props: P) =>
-    loaded ? createElement(loaded, props) : createElement(Suspense, { fallback: null }, createElement(Suspending, props));
+  // Once loaded, the component is handed over at once (React.lazy takes a thenable that answers
+  // synchronously without suspending), so a preloaded start screen renders in the first pass.
+  const Lazy = lazy((() => {
+    const component = loaded;
+    return component
+      ? { then: (take: (module: { default: ComponentType<P> }) => void) => take({ default: component }) }
+      : fetch().then((c) => ({ default: c }));
+  }) as () => Promise<{ default: ComponentType<P> }>) as unknown as ComponentType<P>;
+  const Shown = (props: P) => createElement(Suspense, { fallback: null }, createElement(Lazy, props));
   return Object.assign(Shown, { load: fetch });
 }
 
