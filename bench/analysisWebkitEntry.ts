@@ -9,7 +9,7 @@ export function reportInTitle(baseline?: (text: string) => unknown): void {
   setTimeout(() => {
     const sides: Side[] = [["analyzeDocument", (t) => analyzeDocument(t)]];
     if (baseline) sides.push(["baseline", baseline]);
-    const report = `vantry-bench ${measureRounds(sides)}`;
+    const report = `vantry-bench: ${measureRounds(sides)}`;
     if (typeof document === "undefined") console.log(report);
     else document.title = report;
   }, 100);

@@ -18,8 +18,9 @@ const PEOPLE = ["Julie Martin", "Jean-Pierre Durand", "Léa Bernard", "Zoë Lef�
 export function generatedDocs(count: number) {
   let seed = 42;
   const rand = (n: number) => {
-    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
-    return seed % n;
+    // 32-bit products: a float product loses the low bits, and three types filled the library.
+    seed = (Math.imul(seed, 1103515245) + 12345) & 0x7fffffff;
+    return (seed >>> 8) % n;
   };
   return Array.from({ length: count }, (_, i) => {
     const [typeId, typeLabel, issuers, domain] = TYPES[rand(TYPES.length)];
@@ -56,9 +57,10 @@ export const QUERIES = [
   "août", "mai 2024", "mes documents", "je cherche mon passeport", "passeport jean-pierre",
 ];
 
-/** Median of 20 runs per query (the worst query's) and the p95 over all runs, in ms. */
-export function measureQueries(queries: readonly string[], run: (q: string) => void): { median: number; p95: number } {
-  const perQuery: number[] = [];
+/** Median of 20 runs per query (the worst query's, and which it is) and the p95 over all runs, in ms. */
+export function measureQueries(queries: readonly string[], run: (q: string) => void): { median: number; worst: string; p95: number } {
+  let median = -1;
+  let worst = "";
   const all: number[] = [];
   for (const q of queries) {
     const times: number[] = [];
@@ -68,9 +70,9 @@ export function measureQueries(queries: readonly string[], run: (q: string) => v
       times.push(performance.now() - t0);
     }
     times.sort((a, b) => a - b);
-    perQuery.push(times[10]);
+    if (times[10] > median) [median, worst] = [times[10], q];
     all.push(...times);
   }
   all.sort((a, b) => a - b);
-  return { median: Math.max(...perQuery), p95: all[Math.floor(all.length * 0.95)] };
+  return { median, worst, p95: all[Math.floor(all.length * 0.95)] };
 }

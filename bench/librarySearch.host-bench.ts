@@ -1,37 +1,24 @@
 // searchLibrary over generated libraries of 2,000, 6,000 and 10,000 documents, in Node and in
-// Chromium through the test host (median and p95 of 20 runs of each query); then one
-// recordLibraryMoves on a full 6,000-document store and its stored size.
+// Chromium through the test host (the first search, then median and p95 of 20 runs of each
+// query); then one recordLibraryMoves on a full 6,000-document store and its stored size.
+// WebKitGTK's figures: bash bench/library-webkit.sh.
 import { it } from "vitest";
 import { browser, host, openWindow, useHost } from "../e2e/harness";
 import { loadModule } from "../e2e/bundle";
-import { generatedDocs, measureQueries, QUERIES } from "./libraryDocs";
-import { searchLibrary } from "../frontend/main/library/search";
-import { libraryFacts } from "../frontend/main/library/store";
+import { librarySearchFigures } from "./librarySearchFigures";
 
 useHost();
 
-const fmt = (r: { median: number; p95: number }) => `worst query median ${r.median.toFixed(2)} ms, p95 ${r.p95.toFixed(2)} ms`;
+type Api = typeof import("./libraryEntry");
 
 it("measures the library", async () => {
-  for (const n of [2000, 6000, 10000]) {
-    const docs = generatedDocs(n).map((d) => ({ ...d, facts: libraryFacts(d.facts) }));
-    console.log(`Node, ${n} documents: ${fmt(measureQueries(QUERIES, (q) => searchLibrary(docs, q)))}`);
-  }
+  for (const line of librarySearchFigures()) console.log(`Node, ${line}`);
   const { page } = await openWindow(host, await browser.newContext({ bypassCSP: true }));
   await loadModule(page, "bench/libraryEntry.ts", "VantryLibraryBench");
-  for (const n of [2000, 6000, 10000]) {
-    const r = await page.evaluate(
-      ([n, queries]) => {
-        const api = (window as unknown as { VantryLibraryBench: typeof import("./libraryEntry") }).VantryLibraryBench;
-        const docs = api.generatedDocs(n).map((d) => ({ ...d, facts: api.libraryFacts(d.facts) }));
-        return api.measureQueries(queries, (q) => api.searchLibrary(docs, q));
-      },
-      [n, QUERIES] as const,
-    );
-    console.log(`Chromium, ${n} documents: ${fmt(r)}`);
-  }
+  const lines = await page.evaluate(() => (window as unknown as { VantryLibraryBench: Api }).VantryLibraryBench.librarySearchFigures());
+  for (const line of lines) console.log(`Chromium, ${line}`);
   const store = await page.evaluate(() => {
-    const api = (window as unknown as { VantryLibraryBench: typeof import("./libraryEntry") }).VantryLibraryBench;
+    const api = (window as unknown as { VantryLibraryBench: Api }).VantryLibraryBench;
     localStorage.clear();
     api.saveLibrary({ v: 1, docs: api.generatedDocs(6000).map((d) => ({ ...d, facts: api.libraryFacts(d.facts) })) as never });
     const t0 = performance.now();

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Start-up time and idle memory of the desktop program under Xvfb.
-# Start-up: from launch until the main window is mapped and visible (the page shows it once it
-# has rendered; before that the start-up fallback shows it after 4 s). Memory of the program and
-# every process under it (web-view processes and their sandbox helpers) after 5 s idle:
-# proportional set size (shared libraries split between the processes that map them, so nothing
-# is counted twice), the memory private to them, and private anonymous memory.
-# Goals: 1.5 s and 200 MB.
+# Start-up time and idle memory of the desktop program under Xvfb, beside a minimal GTK 3 +
+# WebKitGTK window (build/bench_minimal_window: a one-line page, shown once loaded).
+# Start-up: from launch until the window is mapped and visible (the program's page shows it once it
+# has rendered). Rounds alternate which of the two starts first; one warm-up round of each is not
+# counted; medians. Each side keeps its home across rounds, as a user's does; the program's is a
+# returning user's (past the first start, welcome dialog off), or an empty home in every round
+# with SCREEN=first (the first-start questionnaire).
+# Memory of the program and every process under it (web-view processes and their sandbox helpers)
+# after 5 s idle, in each round: proportional set size (shared libraries split between the
+# processes that map them, so nothing is counted twice), the memory private to them, and the
+# resident sizes added up (shared pages counted in every process).
+# Goals: start-up at most 1.15 times the minimal window; idle memory 150 MB.
 # Stops only what it started, by process id: other displays and programs on the machine are left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=${VANTRY_BUILD_DIR:-build}/vantry
-RUNS=${RUNS:-5}
+BUILD=${VANTRY_BUILD_DIR:-build}
+ROUNDS=${ROUNDS:-7}
+SCREEN=${SCREEN:-returning}
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -27,6 +33,22 @@ until [ -s "$work/display" ]; do
   sleep 0.05
 done
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# A home whose user is past the first start: the page's storage written in the web view's layout.
+returning_home() {
+  local home=$1 store="$1/.local/share/app.vantry.desktop/webview/localstorage"
+  mkdir -p "$store"
+  local sql="CREATE TABLE ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL);"
+  local key value
+  while IFS='=' read -r key value; do
+    sql+="INSERT INTO ItemTable VALUES ('$key', x'$(printf '%s' "$value" | iconv -t UTF-16LE | xxd -p | tr -d '\n')');"
+  done <<'EOF'
+vantry_language=fr
+vantry_onboarding_done=true
+vantry_settings={"showDeleteConfirmation":true,"showWelcomeOnStartup":false}
+EOF
+  sqlite3 "$store/vantry_localhost_0.localstorage" "$sql"
+}
 
 # The process and all its descendants, parents first.
 tree_of() {
@@ -55,35 +77,64 @@ kb_of() {
   echo "${v:-0}"
 }
 
-times=()
-for i in $(seq "$RUNS"); do
-  home="$work/home$i"
-  mkdir -p "$home"
+# Memory of a process tree in MB: "proportional private resident processes".
+memory_of() {
+  local pss=0 private=0 rss=0 count=0 p
+  for p in $(tree_of "$1"); do
+    pss=$((pss + $(kb_of Pss "$p")))
+    private=$((private + $(kb_of Private_Clean "$p") + $(kb_of Private_Dirty "$p")))
+    rss=$((rss + $(kb_of Rss "$p")))
+    count=$((count + 1))
+  done
+  echo "$((pss / 1024)) $((private / 1024)) $((rss / 1024)) $count"
+}
+
+mkdir -p "$work/minimal" "$work/vantry"
+[ "$SCREEN" = first ] || returning_home "$work/vantry"
+
+# Starts one side, prints the seconds until its window shows; measures memory when asked.
+run_side() {
+  local side=$1 measure=$2 home="$work/$1" title cmd
+  if [ "$side" = vantry ]; then
+    title='^Vantry$' cmd="$BUILD/vantry"
+    if [ "$SCREEN" = first ]; then rm -rf "$home"; mkdir -p "$home"; fi
+  else
+    title='^vantry-minimal$' cmd="$BUILD/bench_minimal_window"
+  fi
+  local start end pid
   start=$(date +%s.%N)
-  HOME=$home XDG_RUNTIME_DIR=$home NO_AT_BRIDGE=1 "$BIN" >/dev/null 2>&1 &
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+    XDG_RUNTIME_DIR=$home NO_AT_BRIDGE=1 "$cmd" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name '^Vantry$' >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; exit 1; }
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "$side ended before showing its window" >&2; exit 1; }
     sleep 0.01
   done
   end=$(date +%s.%N)
-  times+=("$(echo "$end - $start" | bc)")
-  if [ "$i" -eq "$RUNS" ]; then
+  echo "$end - $start" | bc >>"$work/$side.times"
+  if [ "$measure" = yes ]; then
     sleep 5
-    pss=0 private=0 anon=0 count=0
-    for p in $(tree_of "$pid"); do
-      pss=$((pss + $(kb_of Pss "$p")))
-      private=$((private + $(kb_of Private_Clean "$p") + $(kb_of Private_Dirty "$p")))
-      anon=$((anon + $(kb_of Anonymous "$p")))
-      count=$((count + 1))
-    done
-    echo "idle memory ($count processes: the program and all under it): $((pss / 1024)) MB proportional (goal 200 MB)"
-    # The proportional figure falls as other programs map the same libraries; these two do not.
-    echo "  of which $((private / 1024)) MB private to these processes, $((anon / 1024)) MB private anonymous"
+    memory_of "$pid" >>"$work/$side.memory"
   fi
+  local tree
   mapfile -t tree < <(tree_of "$pid")
   stop_tree "${tree[@]}"
   wait "$pid" 2>/dev/null || true
+}
+
+run_side minimal no
+run_side vantry no
+rm -f "$work/minimal.times" "$work/vantry.times"
+for i in $(seq "$ROUNDS"); do
+  if [ $((i % 2)) -eq 1 ]; then run_side minimal no; run_side vantry yes
+  else run_side vantry yes; run_side minimal no; fi
 done
-printf 'start to visible window, %d runs: ' "$RUNS"
-printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "median %.3f s, min %.3f s, max %.3f s (goal 1.5 s)\n", a[int((NR+1)/2)], a[1], a[NR]}'
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+minimal=$(median <"$work/minimal.times")
+vantry=$(median <"$work/vantry.times")
+printf 'start to visible window (%s, %d rounds, medians): Vantry %.3f s, minimal window %.3f s: %.2fx (goal 1.15x)\n' \
+  "$SCREEN" "$ROUNDS" "$vantry" "$minimal" "$(echo "$vantry / $minimal" | bc -l)"
+column_median() { awk -v c="$1" '{print $c}' "$work/vantry.memory" | median; }
+echo "idle memory of the program and all under it ($(column_median 4) processes), medians: $(column_median 1) MB proportional (goal 150 MB);" \
+  "$(column_median 2) MB private to these processes; $(column_median 3) MB resident added up"

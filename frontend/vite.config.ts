@@ -7,7 +7,8 @@ import path from "node:path";
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 // Chunk names are part of the embedded table's contract: main, appShell, notifier,
-// folderImport (on demand) and one appShell style sheet.
+// folderImport (on demand) and one appShell style sheet. The areas loaded on demand
+// (root/lazyAreas) and what they share get chunks of their own, allowed as the program's own.
 function chunkOf(id: string): string | undefined {
   const p = id.split(path.sep).join("/");
   if (p.includes("/frontend/appShell/") || p.includes("/frontend/styles/") || p.includes("/node_modules/")) {

@@ -1,5 +1,6 @@
 // "Files to check": what auto-sort did not dare to place. The user picks the client of each file
 // and sorts it, or leaves it where it is. Mounted once by the root; opened by its window event.
+// The placement (and the document analysis behind it) is loaded when the dialog first needs it.
 import { useCallback, useEffect, useState } from "react";
 import { FileText, Loader2 } from "lucide-react";
 import { Button, useLocale } from "../../appShell";
@@ -7,8 +8,6 @@ import { commands } from "../../appShell/commands";
 import { Modal } from "../kit/Modal";
 import { listClientFolders } from "./clientTree";
 import { getAutoSortEntry } from "./config";
-import { destinationRootOf } from "./placeDocument";
-import { sortReviewedFile } from "./placement";
 import {
   displayedReason,
   onReviewChange,
@@ -22,6 +21,7 @@ import {
 /** The client folders of a folder's auto-sort template, sorted for the list. */
 async function clientNamesOf(categoryId: string): Promise<string[]> {
   const entry = getAutoSortEntry(categoryId);
+  const { destinationRootOf } = await import("./placeDocument");
   const root = entry ? destinationRootOf(entry) : "";
   if (!root) return [];
   return (await listClientFolders(root)).sort((a, b) => a.localeCompare(b));
@@ -86,6 +86,7 @@ export function ReviewDialog() {
     setSorting((s) => new Set(s).add(item.id));
     setFailed((f) => without(f, item.id));
     try {
+      const { sortReviewedFile } = await import("./placement");
       const run = await sortReviewedFile(item, entry, client);
       if (run) removeReviewItem(item.id);
       else markFailed(item.id);

@@ -11,6 +11,8 @@ const { saveAutoSortEntry } = await import("./config");
 const { openReviewDialog, readReviewQueue, writeReviewQueue } = await import("./reviewQueue");
 const { template } = await import("./__tests__/testFixtures");
 const { changeLanguage } = await import("../../appShell");
+// The dialog loads the placement on its first sort; loaded here, that sort does not wait on the test runner's transform.
+await import("./placement");
 
 const INVOICE = "Plomberie Girard SARL\nFACTURE N° 2024-118\nDate de facture : 12/03/2024\nMontant HT : 890,00 €  TVA 10 % : 89,00 €\nTotal TTC : 979,00 €";
 const item = (id: string, name: string, over = {}) => ({ id, categoryId: "dl", path: `/home/u/dl/${name}`, fileName: name, reasons: ["uncertain_client", "no_client"], createdAt: 1, ...over });

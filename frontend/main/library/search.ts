@@ -102,12 +102,14 @@ export function parseLibraryQuery(text: string): LibraryQuery {
 /** True when the two words are equal but for one letter added, dropped or changed. */
 export function isOneEditAway(a: string, b: string): boolean {
   if (Math.abs(a.length - b.length) > 1) return false;
-  const [long, short] = a.length >= b.length ? [a, b] : [b, a];
+  const swap = a.length < b.length;
+  const long = swap ? b : a;
+  const short = swap ? a : b;
   let i = 0;
   let j = 0;
   let edits = 0;
   while (i < long.length && j < short.length) {
-    if (long[i] === short[j]) {
+    if (long.charCodeAt(i) === short.charCodeAt(j)) {
       i++;
       j++;
       continue;
@@ -129,8 +131,8 @@ export function termMatchesWord(term: string, word: string): boolean {
 
 const TYPE_WORDS = new Map(DOCUMENT_TYPES.map((t) => [t.id, `${t.fr} ${t.en} ${TYPE_SEARCH_SYNONYMS[t.id] ?? ""}`]));
 
-export interface SearchField {
-  words: string[];
+interface SearchFieldText {
+  text: string;
   weight: number;
 }
 
@@ -139,59 +141,127 @@ function stemOf(name: string): string {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
-export function searchFieldsOf(doc: LibraryDocument): SearchField[] {
+function searchFieldTexts(doc: LibraryDocument): SearchFieldText[] {
   const f = doc.facts;
-  const typeText = [f.typeLabel ?? "", f.typeId ? (TYPE_WORDS.get(f.typeId) ?? "") : ""].join(" ");
   return [
-    { words: searchTokens(typeText), weight: 3 },
-    { words: searchTokens(f.issuer), weight: 3 },
-    { words: searchTokens(f.person), weight: 3 },
-    { words: searchTokens(f.project), weight: 2 },
-    { words: searchTokens(domainSearchWords(f.domain).join(" ")), weight: 2 },
-    { words: searchTokens(f.reference), weight: 2 },
-    { words: searchTokens(stemOf(doc.name)), weight: 1 },
+    { text: [f.typeLabel ?? "", f.typeId ? (TYPE_WORDS.get(f.typeId) ?? "") : ""].join(" "), weight: 3 },
+    { text: f.issuer ?? "", weight: 3 },
+    { text: f.person ?? "", weight: 3 },
+    { text: f.project ?? "", weight: 2 },
+    { text: domainSearchWords(f.domain).join(" "), weight: 2 },
+    { text: f.reference ?? "", weight: 2 },
+    { text: stemOf(doc.name), weight: 1 },
   ];
 }
 
-// Every word of the indexed documents gets a number once. A search then compares each query term
-// with each distinct word a single time, and a document's fields are read as numbers: the same
-// issuers, types and domains come back in thousands of documents.
-const vocabulary: string[] = [];
-const wordNumbers = new Map<string, number>();
-function wordNumber(word: string): number {
-  let n = wordNumbers.get(word);
-  if (n === undefined) {
-    n = vocabulary.length;
-    vocabulary.push(word);
-    wordNumbers.set(word, n);
-  }
-  return n;
+const YEAR = /^(19|20)\d\d$/;
+const HAS_DIGIT = /\d/;
+
+// A library read once into numbers: each distinct word with the documents holding it (and the
+// best weight of its fields there), so a search compares each term with each distinct word once
+// and then visits only the documents that hold a matching word.
+interface LibraryIndex {
+  docs: readonly LibraryDocument[];
+  words: string[];
+  /** The words holding a letter: a term of letters alone can match no other. */
+  lettered: number[];
+  postingDocs: Int32Array[];
+  postingWeights: Uint8Array[];
+  /** Each document's month (Number of its date's characters 6–7; 0 when not a number). */
+  months: Uint8Array;
+  /** Rank of each document's date among the library's dates, earliest first. */
+  dateRanks: Int32Array;
+  /** For each year a query may name, the documents dated that year or holding it in their name. */
+  yearDocs: Map<string, number[]>;
 }
 
-interface IndexedField {
-  words: Uint32Array;
-  weight: number;
+function buildIndex(docs: readonly LibraryDocument[]): LibraryIndex {
+  const words: string[] = [];
+  const numbers = new Map<string, number>();
+  const postingDocs: number[][] = [];
+  const postingWeights: number[][] = [];
+  // Issuers, types and domains come back in thousands of documents: each text is read once.
+  const textNumbers = new Map<string, number[]>();
+  const numbersOf = (text: string): number[] => {
+    let found = textNumbers.get(text);
+    if (!found) {
+      found = searchTokens(text).map((word) => {
+        let n = numbers.get(word);
+        if (n === undefined) {
+          n = words.length;
+          words.push(word);
+          numbers.set(word, n);
+          postingDocs.push([]);
+          postingWeights.push([]);
+        }
+        return n;
+      });
+      textNumbers.set(text, found);
+    }
+    return found;
+  };
+  const dates: string[] = [];
+  const yearDocs = new Map<string, number[]>();
+  const addYear = (year: string, at: number) => {
+    const holders = yearDocs.get(year);
+    if (!holders) yearDocs.set(year, [at]);
+    else if (holders[holders.length - 1] !== at) holders.push(at);
+  };
+  docs.forEach((doc, at) => {
+    for (const field of searchFieldTexts(doc)) {
+      for (const n of numbersOf(field.text)) {
+        const list = postingDocs[n];
+        const last = list.length - 1;
+        if (list[last] !== at) {
+          list.push(at);
+          postingWeights[n].push(field.weight);
+        } else if (field.weight > postingWeights[n][last]) {
+          postingWeights[n][last] = field.weight;
+        }
+      }
+    }
+    const date = doc.facts.date ?? "";
+    dates.push(date);
+    // A query's year is four digits: a date starting with it starts with these four characters.
+    if (YEAR.test(date.slice(0, 4))) addYear(date.slice(0, 4), at);
+    for (const word of searchTokens(doc.name)) if (YEAR.test(word)) addYear(word, at);
+  });
+  const distinctDates = [...new Set(dates)].sort();
+  const rankOf = new Map(distinctDates.map((date, rank) => [date, rank]));
+  return {
+    docs: docs.slice(),
+    words,
+    lettered: words.flatMap((word, n) => (/[^0-9]/.test(word) ? [n] : [])),
+    postingDocs: postingDocs.map((list) => Int32Array.from(list)),
+    postingWeights: postingWeights.map((list) => Uint8Array.from(list)),
+    months: Uint8Array.from(dates, (date) => Number(date.slice(5, 7)) || 0),
+    dateRanks: Int32Array.from(dates, (date) => rankOf.get(date)!),
+    yearDocs,
+  };
 }
 
-interface IndexedDocument {
-  fields: IndexedField[];
-  nameWords: ReadonlySet<string>;
+// Indexes last as long as their library array; one whose documents changed in place is read again.
+const indexes = new WeakMap<readonly LibraryDocument[], LibraryIndex>();
+function indexOf(docs: readonly LibraryDocument[]): LibraryIndex {
+  const known = indexes.get(docs);
+  if (known && known.docs.length === docs.length && known.docs.every((doc, at) => doc === docs[at])) return known;
+  const index = buildIndex(docs);
+  indexes.set(docs, index);
+  return index;
 }
 
-// Fields depend only on the document; a library change gives new document objects.
-const fieldCache = new WeakMap<LibraryDocument, IndexedDocument>();
-function indexed(doc: LibraryDocument): IndexedDocument {
-  let entry = fieldCache.get(doc);
-  if (!entry) {
-    const fields = searchFieldsOf(doc).map((f) => ({ words: Uint32Array.from(f.words, wordNumber), weight: f.weight }));
-    fieldCache.set(doc, (entry = { fields, nameWords: new Set(searchTokens(doc.name)) }));
-  }
-  return entry;
-}
-
-function matchesAny(words: Uint32Array, matching: Uint8Array): boolean {
-  for (let i = 0; i < words.length; i++) if (matching[words[i]]) return true;
-  return false;
+/** The best field weight in which each document holds a word matching `term` (0: none). */
+function termWeights(index: LibraryIndex, term: string): Uint8Array {
+  const best = new Uint8Array(index.docs.length);
+  const consider = (n: number) => {
+    if (!termMatchesWord(term, index.words[n])) return;
+    const holders = index.postingDocs[n];
+    const weights = index.postingWeights[n];
+    for (let k = 0; k < holders.length; k++) if (weights[k] > best[holders[k]]) best[holders[k]] = weights[k];
+  };
+  if (HAS_DIGIT.test(term)) for (let n = 0; n < index.words.length; n++) consider(n);
+  else for (const n of index.lettered) consider(n);
+  return best;
 }
 
 export interface SearchHit {
@@ -202,43 +272,33 @@ export interface SearchHit {
 export function searchLibrary(docs: readonly LibraryDocument[], text: string): SearchHit[] {
   const query = parseLibraryQuery(text);
   if (query.terms.length === 0 && query.year === null && query.month === null) return [];
-  const index = docs.map(indexed);
-  // For each term, which words of the vocabulary it matches.
-  const matching = query.terms.map((term) => {
-    const words = new Uint8Array(vocabulary.length);
-    for (let i = 0; i < vocabulary.length; i++) if (termMatchesWord(term, vocabulary[i])) words[i] = 1;
-    return words;
-  });
-  const hits: SearchHit[] = [];
-  for (let at = 0; at < docs.length; at++) {
-    const doc = docs[at];
-    const date = doc.facts.date ?? "";
-    const { fields, nameWords } = index[at];
-    if (query.year !== null && !date.startsWith(query.year) && !nameWords.has(query.year)) continue;
-    if (query.month !== null && Number(date.slice(5, 7)) !== query.month) continue;
-    let score = 0;
-    let matched = true;
-    for (const words of matching) {
-      let value = 0;
-      for (const field of fields) {
-        if (field.weight > value && matchesAny(field.words, words)) value = field.weight;
-      }
-      if (value === 0) {
-        matched = false;
-        break;
-      }
-      score += value;
+  const index = indexOf(docs);
+  const count = docs.length;
+  // Every term must match in some field; the document's score adds each term's best field.
+  const scores = new Int32Array(count);
+  const missed = new Uint8Array(count);
+  for (const term of query.terms) {
+    const best = termWeights(index, term);
+    for (let at = 0; at < count; at++) {
+      if (best[at] === 0) missed[at] = 1;
+      else scores[at] += best[at];
     }
-    if (!matched) continue;
-    if (query.year !== null) score += 1;
-    if (query.month !== null) score += 1;
-    hits.push({ doc, score });
   }
-  const byDate = (a: SearchHit, b: SearchHit) => {
-    const da = a.doc.facts.date ?? "";
-    const db = b.doc.facts.date ?? "";
-    return da === db ? 0 : da < db ? 1 : -1;
-  };
-  hits.sort(query.latest ? (a, b) => byDate(a, b) || b.score - a.score : (a, b) => b.score - a.score || byDate(a, b));
-  return query.limit ? hits.slice(0, query.limit) : hits;
+  if (query.year !== null) {
+    const inYear = new Uint8Array(count);
+    for (const at of index.yearDocs.get(query.year) ?? []) inYear[at] = 1;
+    for (let at = 0; at < count; at++) if (!inYear[at]) missed[at] = 1;
+  }
+  const { months, dateRanks } = index;
+  const month = query.month ?? 0;
+  const found: number[] = [];
+  for (let at = 0; at < count; at++) {
+    if (!missed[at] && (month === 0 || months[at] === month)) found.push(at);
+  }
+  // Latest date first; among equals, library order.
+  const byDate = (a: number, b: number) => dateRanks[b] - dateRanks[a];
+  found.sort(query.latest ? (a, b) => byDate(a, b) || scores[b] - scores[a] || a - b : (a, b) => scores[b] - scores[a] || byDate(a, b) || a - b);
+  const bonus = (query.year !== null ? 1 : 0) + (query.month !== null ? 1 : 0);
+  const kept = query.limit ? found.slice(0, query.limit) : found;
+  return kept.map((at) => ({ doc: docs[at], score: scores[at] + bonus }));
 }

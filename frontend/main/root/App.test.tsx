@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { setRangerBusyHandle, type RangerBusyHandle } from "../shared/busy";
 import { App } from "./App";
+import { AICreatePage, OnboardingQuestionnaire } from "./lazyAreas";
 import { runQuitGuard } from "../window/quit";
 import { tx } from "../../appShell/__tests__/testText";
 
@@ -247,6 +248,8 @@ describe("root operations used by the pages and the settings", () => {
 
 describe("first start", () => {
   it("a fresh storage shows only the questionnaire; Skip writes only the done flag", async () => {
+    // Loaded before the root renders, as the window's start-up does.
+    await OnboardingQuestionnaire.load();
     localStorage.clear();
     localStorage.setItem("vantry_language", "en");
     render(<App />);
@@ -282,7 +285,7 @@ describe("AI Create page", () => {
       await new Promise((r) => setTimeout(r, 0));
     });
     expect(window.location.hash).toBe("#/ai");
-    expect(screen.getByRole("textbox", { name: tx("aiDescribeTitle") })).toBeTruthy();
+    expect(await screen.findByRole("textbox", { name: tx("aiDescribeTitle") })).toBeTruthy();
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: tx("rgQuit") }));
       await new Promise((r) => setTimeout(r, 0));
@@ -295,6 +298,8 @@ describe("AI Create page", () => {
     ["#/ai/structures", "structurer", true],
     ["#/ai", "ranger", false],
   ])("%s in %s mode shows the page: %s", async (hash, mode, shown) => {
+    // Loaded beforehand, so a page that should not show has had every chance to.
+    await AICreatePage.load();
     localStorage.setItem("vantry_last_mode", mode);
     render(<App />);
     await goTo(hash);

@@ -2,7 +2,7 @@
 // Create page while the page mode is not "normal"; and Create's category and name dialogs.
 import type { Language, TranslateFn } from "../../appShell";
 import { callAI } from "../ai/aiClient";
-import { AICreatePage } from "../ai-create/AICreatePage";
+import { AICreatePage } from "./lazyAreas";
 import { CreatePage } from "../create/CreatePage";
 import type { CreateCategory } from "../create/model";
 import { NameDialog } from "../create/NameDialog";

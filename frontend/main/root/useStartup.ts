@@ -4,7 +4,7 @@ import { useEffect, type MutableRefObject } from "react";
 import type { TranslateFn } from "../../appShell";
 import { getLanguage, translate } from "../../appShell/i18n";
 import { onStorageError } from "../../appShell/storage";
-import { placeDocuments } from "../autosort/placement";
+import { placeDocuments } from "./lazyAreas";
 import { setDocumentPlacement, startAutoSortRuntime } from "../autosort/runtime";
 import { revealMainWindowAtStart } from "../window/windowHelpers";
 import { loadSettings, type AppSettings } from "./settings";
