@@ -4,8 +4,8 @@
 import fs from "node:fs";
 import path from "node:path";
 import { expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
-import { collectEvents, freePort, ownBrowser, pageInvoke, settleUser, startHost, tempDir, until, type Host } from "./harness";
+import type { Page } from "playwright-core";
+import { collectEvents, pageInvoke, restartable, tempDir, until } from "./harness";
 import { holdCommand, manifest, waitHeld } from "./tidyKit";
 
 const COUNT = 400;
@@ -25,22 +25,7 @@ it("sorts every file after a kill in the middle of a batch, and marks the cut ru
   const zone = path.join(home, "Downloads");
   const sorted = path.join(zone, "Documents");
   fs.mkdirSync(zone);
-  const port = await freePort();
-  const profile = fs.mkdtempSync(path.join(home, "profile-"));
-  const start = () => startHost({ home, env: { VANTRY_TEST_HOST_PORT: String(port) } });
-  const open = async (host: Host): Promise<{ context: BrowserContext; page: Page }> => {
-    const context = ownBrowser(
-      await chromium.launchPersistentContext(profile, {
-        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-        headless: true,
-        args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-      }),
-    );
-    await context.addInitScript(settleUser);
-    const page = await context.newPage();
-    await page.goto((await host.window("main"))!.url);
-    return { context, page };
-  };
+  const { start, open } = restartable(home);
   const watching = (page: Page) =>
     until(() => pageInvoke(page, "auto_watch_status"), (s) => (s.ok as { zones: string[] } | undefined)?.zones.includes(zone) === true, 30_000);
 

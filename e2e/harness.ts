@@ -255,6 +255,33 @@ export async function collectEvents(page: Page, event: string, store: string): P
   if (listened.err) throw new Error(listened.err);
 }
 
+/**
+ * A program that a test kills and starts again as the same user: the same home, port (so the
+ * page's origin and storage stay) and browser profile, kept on disk between starts.
+ */
+export function restartable(home: string, options: { locale?: string } = {}) {
+  const ready = (async () => ({ port: await freePort(), profile: fs.mkdtempSync(path.join(home, "profile-")) }))();
+  return {
+    start: async (): Promise<Host> => startHost({ home, env: { VANTRY_TEST_HOST_PORT: String((await ready).port) } }),
+    /** The main window's page in a browser over the kept profile. */
+    open: async (host: Host): Promise<{ context: BrowserContext; page: Page }> => {
+      const context = ownBrowser(
+        await chromium.launchPersistentContext((await ready).profile, {
+          executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+          headless: true,
+          locale: options.locale,
+          args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+        }),
+      );
+      context.setDefaultTimeout(PATIENCE);
+      await context.addInitScript(settleUser);
+      const page = await context.newPage();
+      await page.goto((await host.window("main"))!.url);
+      return { context, page };
+    },
+  };
+}
+
 /** Pauses the page's installed clock a moment from now. */
 export async function pauseClockSoon(page: Page): Promise<void> {
   // The page's time moves on while the moment is chosen: on a loaded machine, by more than a second.

@@ -5,8 +5,8 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { artifact, freePort, launchBrowser, openWindow, ownBrowser, settleUser, startHost, until, type Host } from "./harness";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { artifact, launchBrowser, openWindow, restartable, until, type Host } from "./harness";
 import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
@@ -80,24 +80,12 @@ describe("a kill in the middle", () => {
     const dl = path.join(home, "Downloads");
     writeTree(dl, Object.fromEntries(Array.from({ length: 200 }, (_, i) => [`f${i}.${i % 2 ? "jpg" : "pdf"}`, `content ${i}`])));
     const before = manifest(dl);
-    const port = await freePort();
-    const profile = fs.mkdtempSync(path.join(home, "profile-"));
-    const start = () => startHost({ home, env: { VANTRY_TEST_HOST_PORT: String(port) } });
+    const program = restartable(home, { locale: "en-US" });
+    const start = program.start;
     const open = async (host: Host): Promise<{ context: BrowserContext; page: Page }> => {
-      const context = ownBrowser(
-        await chromium.launchPersistentContext(profile, {
-          executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-          headless: true,
-          locale: "en-US",
-          args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-        }),
-      );
-      await context.addInitScript(settleUser);
-      const w = (await host.windows()).find((x) => x.label === "main")!;
-      const page = await context.newPage();
-      await page.goto(w.url);
-      await openTidy(page);
-      return { context, page };
+      const opened = await program.open(host);
+      await openTidy(opened.page);
+      return opened;
     };
 
     let host = await start();
