@@ -17,7 +17,10 @@ function symbol(code: number): number {
   return 40;
 }
 
-const ASCII_SYMBOLS = Uint8Array.from({ length: 128 }, (_, code) => symbol(code));
+/** The symbol of each ASCII character, each read through `read` first. */
+function asciiSymbols(read?: (ch: string) => string): Uint8Array {
+  return Uint8Array.from({ length: 128 }, (_, code) => symbol(read ? read(String.fromCharCode(code)).charCodeAt(0) : code));
+}
 
 /** Aho-Corasick automaton over the runs, with every transition resolved. */
 export class RunMatcher {
@@ -25,9 +28,15 @@ export class RunMatcher {
   private readonly fail: Int32Array;
   private readonly terminal: Int32Array;
   private readonly seen: Uint32Array;
+  private readonly symbols: Uint8Array;
   private stamp = 0;
 
-  constructor(runs: readonly string[]) {
+  /**
+   * `read` maps each ASCII character to one character: a scan then finds the runs in the text
+   * as mapped, without the mapped text being made.
+   */
+  constructor(runs: readonly string[], read?: (ch: string) => string) {
+    this.symbols = asciiSymbols(read);
     const children: Array<Map<number, number>> = [new Map()];
     this.terminal = new Int32Array(runs.length);
     runs.forEach((run, id) => {
@@ -77,11 +86,11 @@ export class RunMatcher {
       this.seen.fill(0);
       this.stamp = 1;
     }
-    const { next, fail, seen, stamp } = this;
+    const { next, fail, seen, stamp, symbols } = this;
     let node = 0;
     for (let i = 0; i < text.length; i++) {
       const code = text.charCodeAt(i);
-      node = next[node * SYMBOLS + (code < 128 ? ASCII_SYMBOLS[code] : 40)];
+      node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
       // A visited node also holds every run that ends its path: follow the failure chain.
       for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
     }

@@ -16,13 +16,14 @@ const MIN_BEST_SCORE = 3;
 const MIN_READABLE = 25;
 
 /** A compiled pattern and the plain runs a text must hold for it to match. */
+// Every field is set on every pattern: one object shape keeps the checks below fast.
 export interface CompiledPattern {
   re: RegExp;
   needs: Int32Array;
   /** For a pattern of top-level alternatives: the runs of each; one list all present suffices. */
-  anyOf?: Int32Array[];
-  /** A pattern that is one plain run, all of whose characters the automaton tells apart: the run. */
-  literal?: number;
+  anyOf: Int32Array[] | null;
+  /** A pattern that is one plain run, all of whose characters the automaton tells apart: the run; else -1. */
+  literal: number;
 }
 
 // Characters the run automaton has a symbol of its own for (see prefilter.ts), "." escaped.
@@ -72,10 +73,10 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   const registry = new RunRegistry();
   const readRegistry = new RunRegistry();
   const compileIn = (runs: RunRegistry) => (src: string): CompiledPattern => {
-    const pattern: CompiledPattern = { re: new RegExp(src), needs: runs.add(src) };
-    if (topLevelAlternatives(src).length > 1) pattern.anyOf = runs.addAlternatives(src);
-    else if (EXACT_LITERAL.test(src) && pattern.needs.length === 1) pattern.literal = pattern.needs[0];
-    return pattern;
+    const needs = runs.add(src);
+    const anyOf = topLevelAlternatives(src).length > 1 ? runs.addAlternatives(src) : null;
+    const literal = !anyOf && EXACT_LITERAL.test(src) && needs.length === 1 ? needs[0] : -1;
+    return { re: new RegExp(src), needs, anyOf, literal };
   };
   const compile = compileIn(registry);
   const compileRead = compileIn(readRegistry);
@@ -94,16 +95,26 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
       .map((src) => ({ plain: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
   }));
   runMatcher = new RunMatcher(registry.runs);
-  readMatcher = new RunMatcher(readRegistry.runs);
+  readMatcher = new RunMatcher(readRegistry.runs, ocrFold);
   return compiled;
 }
 
-/** A text prepared for searching; `prefilter` false searches every pattern (kept for checks). */
+/**
+ * A text prepared for searching; without a matcher every pattern is searched (kept for checks).
+ * `make` turns the scanned text into the one searched, only once a search needs it: the
+ * matcher reads the scanned text as `make` would turn it.
+ */
 class SearchText {
   private readonly present: Uint8Array | null;
+  private searched: string | null;
 
-  constructor(readonly text: string, matcher: RunMatcher | null) {
-    this.present = matcher ? matcher.scan(text).presence() : null;
+  constructor(private readonly scanned: string, matcher: RunMatcher | null, private readonly make?: (text: string) => string) {
+    this.present = matcher ? matcher.scan(scanned).presence() : null;
+    this.searched = make ? null : scanned;
+  }
+
+  private get text(): string {
+    return (this.searched ??= this.make!(this.scanned));
   }
 
   private holds(needs: Int32Array): boolean {
@@ -114,7 +125,7 @@ class SearchText {
 
   private possible(pattern: CompiledPattern): boolean {
     if (!this.present) return true;
-    if (pattern.literal !== undefined) return this.present[pattern.literal] === 1;
+    if (pattern.literal >= 0) return this.present[pattern.literal] === 1;
     const { anyOf } = pattern;
     if (!anyOf) return this.holds(pattern.needs);
     for (let i = 0; i < anyOf.length; i++) if (this.holds(anyOf[i])) return true;
@@ -127,7 +138,7 @@ class SearchText {
 
   test(pattern: CompiledPattern): boolean {
     // The automaton found a plain run exactly: whether it occurs is already known.
-    if (this.present && pattern.literal !== undefined) return this.possible(pattern);
+    if (this.present && pattern.literal >= 0) return this.possible(pattern);
     return this.possible(pattern) && pattern.re.test(this.text);
   }
 }
@@ -257,9 +268,9 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   const matcher = prefilter ? runMatcher : null;
   const tolerantMatcher = prefilter ? readMatcher : null;
   const folded = new SearchText(foldedText, matcher);
-  // The text with look-alikes unified is made only when a reading-tolerant form is tried.
+  // The text with look-alikes unified is made only when a reading-tolerant form may match.
   let readText: SearchText | null = null;
-  const read = () => (readText ??= new SearchText(ocrFold(foldedText), tolerantMatcher));
+  const read = () => (readText ??= new SearchText(foldedText, tolerantMatcher, ocrFold));
   if (!hasVisible(foldedText, MIN_READABLE) && !entities?.mrz) {
     return { best: null, ranked: [], confidence: 0 };
   }
