@@ -6,7 +6,7 @@ import {
 } from "./names";
 import { firstWhere, matchesWhere, notAfter } from "./scan";
 import { ORGANISATIONS } from "./organisations";
-import { RunMatcher, RunRegistry } from "./prefilter";
+import { foldedAlternativeIds, foldedPresence } from "./foldedRuns";
 
 export interface Issuer {
   name: string;
@@ -35,23 +35,20 @@ interface CompiledOrganisation {
   needs: Int32Array[];
 }
 
-let compiledOrganisations: { list: CompiledOrganisation[]; matcher: RunMatcher } | null = null;
+let compiledOrganisations: CompiledOrganisation[] | null = null;
 function organisations() {
-  if (!compiledOrganisations) {
-    const registry = new RunRegistry();
-    const list = ORGANISATIONS.map((o) => ({
-      name: o.name, domain: o.domain, re: new RegExp(o.pattern), needs: registry.addAlternatives(o.pattern),
-    }));
-    compiledOrganisations = { list, matcher: new RunMatcher(registry.runs) };
-  }
+  compiledOrganisations ??= ORGANISATIONS.map((o) => ({
+    name: o.name, domain: o.domain, re: new RegExp(o.pattern), needs: foldedAlternativeIds(o.pattern),
+  }));
   return compiledOrganisations;
 }
 
 /** Catalogue finds: each organisation's first match, unless it is an addressee or an e-mail domain. */
 function catalogFinds(folded: string) {
   const finds: Array<{ name: string; domain: string; index: number }> = [];
-  const { list, matcher } = organisations();
-  const present = matcher.scan(folded).presence();
+  const list = organisations();
+  // The same folded text the type scoring scanned: its answer is reused.
+  const present = foldedPresence(folded);
   const possible = (ids: Int32Array) => ids.every((id) => present[id] === 1);
   for (const org of list) {
     if (!org.needs.some(possible)) continue;

@@ -1,6 +1,7 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
 import { boundedEditDistance, foldText, hasVisible, ocrFold } from "./fold";
+import { foldedAlternativeIds, foldedPresence, foldedRunIds } from "./foldedRuns";
 import { RunMatcher, RunRegistry, topLevelAlternatives } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
 
@@ -64,21 +65,19 @@ export interface TypeHint {
 const INVOICE_LIKE = ["energy_bill", "telecom_bill", "water_bill", "payment_reminder"];
 
 let compiled: CompiledDocumentType[] | null = null;
-let runMatcher: RunMatcher | null = null;
 // The reading-tolerant forms are searched in another text: their runs have a small automaton of their own.
 let readMatcher: RunMatcher | null = null;
 
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
-  const registry = new RunRegistry();
   const readRegistry = new RunRegistry();
-  const compileIn = (runs: RunRegistry) => (src: string): CompiledPattern => {
+  const compileIn = (runs: Pick<RunRegistry, "add" | "addAlternatives">) => (src: string): CompiledPattern => {
     const needs = runs.add(src);
     const anyOf = topLevelAlternatives(src).length > 1 ? runs.addAlternatives(src) : null;
     const literal = !anyOf && EXACT_LITERAL.test(src) && needs.length === 1 ? needs[0] : -1;
     return { re: new RegExp(src), needs, anyOf, literal };
   };
-  const compile = compileIn(registry);
+  const compile = compileIn({ add: foldedRunIds, addAlternatives: foldedAlternativeIds });
   const compileRead = compileIn(readRegistry);
   const strongBySource = new Map<string, CompiledPattern>();
   compiled = DOCUMENT_TYPES.map((type) => ({
@@ -94,22 +93,19 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
       .filter((src) => /^[a-z .']{8,}$/.test(src))
       .map((src) => ({ plain: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
   }));
-  runMatcher = new RunMatcher(registry.runs);
   readMatcher = new RunMatcher(readRegistry.runs, ocrFold);
   return compiled;
 }
 
 /**
- * A text prepared for searching; without a matcher every pattern is searched (kept for checks).
- * `make` turns the scanned text into the one searched, only once a search needs it: the
- * matcher reads the scanned text as `make` would turn it.
+ * A text prepared for searching, with the runs it holds; without them every pattern is searched
+ * (kept for checks). `make` turns the text into the one searched, only once a search needs it:
+ * the runs are those of the text as `make` would turn it.
  */
 class SearchText {
-  private readonly present: Uint8Array | null;
   private searched: string | null;
 
-  constructor(private readonly scanned: string, matcher: RunMatcher | null, private readonly make?: (text: string) => string) {
-    this.present = matcher ? matcher.scan(scanned).presence() : null;
+  constructor(private readonly scanned: string, private readonly present: Uint8Array | null, private readonly make?: (text: string) => string) {
     this.searched = make ? null : scanned;
   }
 
@@ -265,12 +261,11 @@ export function scoreDocumentTypes(text: string, entities?: DocumentEntities): C
 export function scoreWith(text: string, entities: DocumentEntities | undefined, prefilter: boolean): Classification {
   const foldedText = foldText(text);
   const types = compileDocumentTypes();
-  const matcher = prefilter ? runMatcher : null;
   const tolerantMatcher = prefilter ? readMatcher : null;
-  const folded = new SearchText(foldedText, matcher);
+  const folded = new SearchText(foldedText, prefilter ? foldedPresence(foldedText) : null);
   // The text with look-alikes unified is made only when a reading-tolerant form may match.
   let readText: SearchText | null = null;
-  const read = () => (readText ??= new SearchText(foldedText, tolerantMatcher, ocrFold));
+  const read = () => (readText ??= new SearchText(foldedText, tolerantMatcher && tolerantMatcher.scan(foldedText).presence(), ocrFold));
   if (!hasVisible(foldedText, MIN_READABLE) && !entities?.mrz) {
     return { best: null, ranked: [], confidence: 0 };
   }
