@@ -22,11 +22,16 @@ function foldWhole(text: string): string {
 // text holds combining marks (decomposition reorders them) or a capital sigma (its lower case
 // depends on the next letter); those texts take the whole-text path.
 const NEEDS_WHOLE = /[\p{M}\u03a3]/u;
-// No mark or sigma lies below U+0300: most texts are cleared without a Unicode pattern.
-const FROM_MARKS = /[\u0300-\uffff]/;
+// No mark or sigma lies below U+0300: only the few characters from there are tested, one by
+// one, instead of the whole text by a Unicode pattern.
+const FROM_MARKS = /[\u0300-\uffff]/g;
 
 function needsWhole(text: string): boolean {
-  return FROM_MARKS.test(text) && NEEDS_WHOLE.test(text);
+  FROM_MARKS.lastIndex = 0;
+  for (let m = FROM_MARKS.exec(text); m; m = FROM_MARKS.exec(text)) {
+    if (NEEDS_WHOLE.test(String.fromCodePoint(text.codePointAt(m.index)!))) return true;
+  }
+  return false;
 }
 const foldedChars = new Map<number, string>();
 
