@@ -36,7 +36,7 @@ export interface CompiledDocumentType {
   weak: CompiledPattern[];
   against: CompiledPattern[];
   /** Strong patterns also tried on recognised text with look-alike characters unified. */
-  tolerant: Array<{ plain: CompiledPattern; read: CompiledPattern }>;
+  tolerant: Array<{ strong: number; read: CompiledPattern }>;
 }
 
 export interface ScoredType {
@@ -79,19 +79,20 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   };
   const compile = compileIn({ add: foldedRunIds, addAlternatives: foldedAlternativeIds });
   const compileRead = compileIn(readRegistry);
-  const strongBySource = new Map<string, CompiledPattern>();
+  const strongBySource = new Map<string, number>();
   compiled = DOCUMENT_TYPES.map((type) => ({
     type,
-    strong: type.strong.map((src) => {
-      const pattern = compile(src);
-      strongBySource.set(src, pattern);
-      return pattern;
+    strong: type.strong.map((src, index) => {
+      // The strong patterns found are kept as bits of one number.
+      if (index > 30) throw new Error(`too many strong patterns in ${type.id}`);
+      strongBySource.set(src, index);
+      return compile(src);
     }),
     weak: type.weak.map(compile),
     against: type.against.map(compile),
     tolerant: type.strong
       .filter((src) => /^[a-z .']{8,}$/.test(src))
-      .map((src) => ({ plain: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
+      .map((src) => ({ strong: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
   }));
   readMatcher = new RunMatcher(readRegistry.runs, ocrFold);
   return compiled;
@@ -198,20 +199,20 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: () => 
   const evidence: string[] = [];
   // The reading-tolerant forms are tried only when every strong pattern was searched: which of
   // them matched is then known.
-  const found = new Set<RegExp>();
-  for (const pattern of entry.strong) {
+  let found = 0;
+  for (let k = 0; k < entry.strong.length; k++) {
     if (strongHits >= MAX_STRONG_HITS) break;
-    const m = folded.exec(pattern);
+    const m = folded.exec(entry.strong[k]);
     if (!m) continue;
-    found.add(pattern.re);
+    found |= 1 << k;
     strongHits++;
     score += STRONG_POINTS;
     evidence.push(m[0].slice(0, 40));
     if (m.index < head) headHit = true;
   }
-  for (const { plain, read: tolerant } of entry.tolerant) {
+  for (const { strong, read: tolerant } of entry.tolerant) {
     if (strongHits >= MAX_STRONG_HITS) break;
-    if (found.has(plain.re)) continue;
+    if (found & (1 << strong)) continue;
     const m = read().exec(tolerant);
     if (!m) continue;
     strongHits++;
