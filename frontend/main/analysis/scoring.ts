@@ -25,6 +25,8 @@ export interface CompiledPattern {
   anyOf: Int32Array[] | null;
   /** A pattern that is one plain run, all of whose characters the automaton tells apart: the run; else -1. */
   literal: number;
+  /** Listed more than once in the catalogue: its answer for a text is kept for the next asker. */
+  shared: boolean;
 }
 
 // Characters the run automaton has a symbol of its own for (see prefilter.ts), "." escaped.
@@ -71,11 +73,21 @@ let readMatcher: RunMatcher | null = null;
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
   if (compiled) return compiled;
   const readRegistry = new RunRegistry();
-  const compileIn = (runs: Pick<RunRegistry, "add" | "addAlternatives">) => (src: string): CompiledPattern => {
-    const needs = runs.add(src);
-    const anyOf = topLevelAlternatives(src).length > 1 ? runs.addAlternatives(src) : null;
-    const literal = !anyOf && EXACT_LITERAL.test(src) && needs.length === 1 ? needs[0] : -1;
-    return { re: new RegExp(src), needs, anyOf, literal };
+  const compileIn = (runs: Pick<RunRegistry, "add" | "addAlternatives">) => {
+    const bySource = new Map<string, CompiledPattern>();
+    return (src: string): CompiledPattern => {
+      const known = bySource.get(src);
+      if (known) {
+        known.shared = true;
+        return known;
+      }
+      const needs = runs.add(src);
+      const anyOf = topLevelAlternatives(src).length > 1 ? runs.addAlternatives(src) : null;
+      const literal = !anyOf && EXACT_LITERAL.test(src) && needs.length === 1 ? needs[0] : -1;
+      const pattern = { re: new RegExp(src), needs, anyOf, literal, shared: false };
+      bySource.set(src, pattern);
+      return pattern;
+    };
   };
   const compile = compileIn({ add: foldedRunIds, addAlternatives: foldedAlternativeIds });
   const compileRead = compileIn(readRegistry);
@@ -105,6 +117,7 @@ export function compileDocumentTypes(): readonly CompiledDocumentType[] {
  */
 class SearchText {
   private searched: string | null;
+  private readonly answers = new Map<CompiledPattern, RegExpExecArray | null>();
 
   constructor(private readonly scanned: string, private readonly present: Uint8Array | null, private readonly make?: (text: string) => string) {
     this.searched = make ? null : scanned;
@@ -130,12 +143,20 @@ class SearchText {
   }
 
   exec(pattern: CompiledPattern): RegExpExecArray | null {
-    return this.possible(pattern) ? pattern.re.exec(this.text) : null;
+    if (!this.possible(pattern)) return null;
+    if (!pattern.shared) return pattern.re.exec(this.text);
+    let answer = this.answers.get(pattern);
+    if (answer === undefined) {
+      answer = pattern.re.exec(this.text);
+      this.answers.set(pattern, answer);
+    }
+    return answer;
   }
 
   test(pattern: CompiledPattern): boolean {
     // The automaton found a plain run exactly: whether it occurs is already known.
     if (this.present && pattern.literal >= 0) return this.possible(pattern);
+    if (pattern.shared) return this.exec(pattern) !== null;
     return this.possible(pattern) && pattern.re.test(this.text);
   }
 }
