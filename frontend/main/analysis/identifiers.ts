@@ -134,7 +134,8 @@ export function labelledAsOtherNumber(lower: string, index: number): boolean {
 export function findCompanyIds(lines: string): { sirens: string[]; sirets: string[] } {
   const sirens: string[] = [];
   const sirets: string[] = [];
-  for (const m of lines.toLowerCase().matchAll(COMPANY_LABEL)) {
+  const lower = lines.toLowerCase();
+  for (const m of lower.matchAll(COMPANY_LABEL)) {
     const digits = digitsAt(lines, m.index + m[0].length);
     if (digits.length < 9) continue;
     if (digits.length >= 14 && isValidSiret(digits.slice(0, 14))) {
@@ -144,7 +145,6 @@ export function findCompanyIds(lines: string): { sirens: string[]; sirets: strin
       pushUnique(sirens, digits.slice(0, 9));
     }
   }
-  const lower = lines.toLowerCase();
   for (const m of matchesWhere(SIREN_BEFORE_RCS, lower, notAfter(/[\d.]/))) {
     const digits = m[1] + m[2] + m[3];
     if (isValidSiren(digits)) pushUnique(sirens, digits);
