@@ -45,10 +45,6 @@ const PLATE = /([A-HJ-NP-TV-Z]{2})[ -]?(\d{3})[ -]?([A-HJ-NP-TV-Z]{2})(?![A-Z0-9
 const VIN =
   /(?:\bVIN|\bE|num[ée]ro de s[ée]rie|n° de s[ée]rie|ch[âa]ssis)[^A-Za-z0-9\n]{0,20}([A-HJ-NPR-Z0-9]{17})(?![A-Za-z0-9])/gi;
 
-// The run of 17 every VIN is, as the case-blind pattern reads it: a text without one is not
-// searched for a label ("E" alone opens one) before it.
-const SEVENTEEN = /[A-HJ-NPR-Za-hj-npr-z0-9]{17}/;
-
 export function findVehicleIds(lines: string, upper: string): { plates: string[]; vins: string[] } {
   const plates: string[] = [];
   // An accented capital is part of the word ("IBUPROFÈNE 400 MG" holds no plate).
@@ -57,7 +53,6 @@ export function findVehicleIds(lines: string, upper: string): { plates: string[]
     pushUnique(plates, `${m[1]}-${m[2]}-${m[3]}`);
   }
   const vins: string[] = [];
-  if (!SEVENTEEN.test(lines)) return { plates, vins };
   for (const m of lines.matchAll(VIN)) pushUnique(vins, m[1].toUpperCase());
   return { plates, vins };
 }
