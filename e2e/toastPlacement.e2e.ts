@@ -1,11 +1,12 @@
 // Toasts and the notifier window through the real core, at the usual window size and the
 // smallest one allowed: the finished run's toast covers neither the history's undo buttons nor
-// the run button, and the notifier in the screen's corner never hides the main window's toast.
+// the run button, the created project's toast leaves Create's run button clear, and the notifier
+// in the screen's corner never hides the main window's toast.
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { artifact, browser, host, openWindow, pageInvoke, tr, until, useHost, type Lang, PATIENCE } from "./harness";
+import { answerDialog, artifact, browser, host, openWindow, pageInvoke, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 import { makeHome, openTidy, writeTree } from "./tidyKit";
 
 let home: string;
@@ -106,6 +107,36 @@ describe.each(SIZES)("at $width × $height", ({ width, height, lang }) => {
       const notifier = await showNotifier(page);
       expect(crosses(onScreen, notifier.box), JSON.stringify({ onScreen, notifier: notifier.box })).toBe(false);
       await notifier.page.close();
+    } finally {
+      await close();
+    }
+  });
+
+  it("the created project's toast leaves Create's run button clear", async () => {
+    const dest = path.join(home, `Projets-${width}`);
+    fs.rmSync(dest, { recursive: true, force: true });
+    fs.mkdirSync(dest, { recursive: true });
+    const { page, close } = await sizedMain(width, height, lang);
+    try {
+      await page.evaluate(() => (location.hash = "#/category/office?tab=presets"));
+      await page.locator("#vantry-project-name").fill("Projet");
+      await page.getByRole("button", { name: tr(lang, "selectFolder") }).click();
+      await answerDialog(host, dest);
+      const run = page.locator("[data-spotlight='create-run']");
+      await until(() => run.isEnabled(), (on) => on);
+      await run.click();
+      await page.getByRole("dialog").getByRole("button", { name: tr(lang, "cfCreateOk"), exact: true }).click();
+      const toast = page.locator("[data-toast]").filter({ hasText: tr(lang, "structureCreated", { name: "Projet" }) });
+      await toast.waitFor();
+      await page.screenshot({ path: artifact(`toast-create-done-${width}x${height}.png`) });
+      const crossing = await until(
+        async () => {
+          const [t] = await boxes(toast);
+          return (await boxes(run)).some((b) => crosses(t, b));
+        },
+        (c) => !c,
+      );
+      expect(crossing).toBe(false);
     } finally {
       await close();
     }

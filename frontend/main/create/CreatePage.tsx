@@ -5,6 +5,7 @@ import { Button, mergeClassNames, type Language, type TranslateFn } from "../../
 import { CARD_CLASS } from "../kit/constants";
 import { PageHeader } from "../kit/layout";
 import { TextInput } from "../kit/TextInput";
+import { TOAST_AVOID } from "../kit/toastPlace";
 import { shortenHomePath } from "../shared/paths";
 import { categoryDisplayDescription, categoryDisplayName } from "./catalogue";
 import { categoryIcon, CATEGORY_ICON_SIZE } from "./categoryIcons";
@@ -125,6 +126,7 @@ export function CreatePage({ create, createTab, language, t }: CreatePageProps) 
         <button
           type="button"
           data-spotlight="create-run"
+          {...TOAST_AVOID}
           disabled={disabled}
           onClick={create.requestProjectCreation}
           className={mergeClassNames(
