@@ -27,9 +27,12 @@ describe("local AI install dialog", () => {
     await page.getByRole("button", { name: /^Install \(/ }).click();
     const install = await installing;
     await page.waitForSelector("[role=progressbar]");
-    // Bytes arrive, so the body's request is in; after the cancel no byte may be asked for again.
+    // The body's request is in and held; once the cancel is taken no byte may be asked for again.
+    await until(async () => source.stalled, (s) => s);
     const asked = source.ranges.length;
+    const cancelled = page.waitForResponse((r) => r.url().includes("/__vantry/ipc") && (r.request().postData() ?? "").includes('"local_ai_cancel"'));
     await page.getByRole("button", { name: "Cancel" }).click();
+    await cancelled;
     source.release();
     const answer = JSON.parse((await (await install.response())!.text()) || "{}") as { ok?: unknown; err?: string };
     expect(answer.err).toBeTruthy();
