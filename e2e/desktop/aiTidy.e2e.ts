@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { artifact, until } from "../harness";
+import { artifact, until, PATIENCE } from "../harness";
 import { geometry, launch, newHome, useDisplay, visibleWindows, waitVisible, type Display, seedLocal, storedLocal } from "../desktop";
 import { accent, pagePainted, screenshot, shareOf, untilShown, type Rect } from "./screen";
 
@@ -62,9 +62,10 @@ describe("AI-assisted tidy in the desktop program", () => {
       await screenshot(display.name, artifact("desktop-ai-tidy-proposals-en.png"));
       await click(main.x, main.y);
       const moved = await until(
-        async () => fs.readdirSync(dl).filter((n) => fs.statSync(path.join(dl, n)).isFile()).length,
+        // A file may move between the listing and its look: it is no longer a file left.
+        async () => fs.readdirSync(dl, { withFileTypes: true }).filter((e) => e.isFile()).length,
         (n) => n === 0,
-        60_000,
+        PATIENCE,
       );
       expect(moved).toBe(0);
       expect(fs.readdirSync(dl).sort()).toEqual(["Audio", "Documents", "Images"]);
