@@ -31,7 +31,10 @@ it("measures the latency", async () => {
     localStorage.setItem("vantry_close_to_tray_ack", "1");
     localStorage.setItem("vantry_auto_sort", JSON.stringify({ z: { categoryId: "z", mode: "auto", path: zone, label: "z", preset } }));
   }, zone);
-  await page.reload();
+  // The bench's runtime alone: the program's page would start its own runtime too, and its looks
+  // at every reported file would double the page's calls. A same-origin image keeps the page's
+  // channel and storage without the program.
+  await page.goto(new URL("/app-icon.png", page.url()).href);
   await loadModule(page, "e2e/entries/autosort.ts", "VantryAutoSort");
   await page.evaluate(async () => {
     const api = (window as unknown as { VantryAutoSort: typeof import("../e2e/entries/autosort") }).VantryAutoSort;

@@ -170,6 +170,32 @@ describe("scheduling", () => {
     await vi.advanceTimersByTimeAsync(120_000);
     expect(delivered).toEqual([{ zone: ZONE, names: ["big.pdf"], at: 240_000 }]);
   });
+  it("looks at a burst's files a few at a time when reported, and not again once a run took them", async () => {
+    activate();
+    await startRuntime({ quietDelay: 0, minimumTimer: 0 });
+    const names = Array.from({ length: 40 }, (_, i) => `f${i}.pdf`);
+    for (const n of names) bridge.write(`${ZONE}/${n}`);
+    // The looks asked at report time answer only once the run has taken the files.
+    const look = bridge.handlers.get("plugin:fs|stat")!;
+    let open = () => undefined as void;
+    const gate = new Promise<void>((resolve) => (open = resolve));
+    let held = true;
+    bridge.on("plugin:fs|stat", async (args) => {
+      if (held) await gate;
+      return look(args);
+    });
+    batch(ZONE, ...names);
+    expect(calls("plugin:fs|stat")).toHaveLength(16);
+    held = false;
+    await vi.advanceTimersByTimeAsync(0);
+    open();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(delivered.map((d) => d.names)).toEqual([names]);
+    // Each file once by the run; only the first few also at report time.
+    const looked = calls("plugin:fs|stat").map((a) => a.path);
+    expect(looked).toHaveLength(names.length + 16);
+    expect(new Set(looked.slice(16))).toEqual(new Set(names.map((n) => `${ZONE}/${n}`)));
+  });
 });
 
 describe("catch-up and folder poll", () => {

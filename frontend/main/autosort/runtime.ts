@@ -106,6 +106,8 @@ export class AutoSortRuntime {
   private readonly knownFolders = new Map<string, Set<string>>();
   private readonly retries = new Map<string, RetryRecord>();
   private readonly held = new Map<string, Map<string, Held>>();
+  /** Items a run took out of the pending lists. */
+  private readonly taken = new WeakSet<PendingItem>();
   private dueTimer: ReturnType<typeof setTimeout> | null = null;
   private timerFor = Infinity;
   private pauseTimer: ReturnType<typeof setTimeout> | null = null;
@@ -284,15 +286,19 @@ export class AutoSortRuntime {
     const added = this.addPending(batch.zone, items);
     // What the file looked like when reported: its time for the watermark, and its modification
     // to tell at its due time whether it still grows.
-    for (const item of added) {
-      fs.stat(item.path)
-        .then((info) => {
-          const time = fileTime(info);
-          if (time !== null) item.mark = time - 1;
-          if (item.modifiedAt === undefined) item.modifiedAt = info.mtime?.getTime() ?? null;
-        })
-        .catch(() => undefined);
-    }
+    // A few looks at a time: a burst must not put a thousand calls before the run's own. A look
+    // whose item a run already took is skipped; the run's look at it is the one that counts.
+    void runWithLimit(added, STATS_IN_FLIGHT, async (item) => {
+      if (this.taken.has(item)) return;
+      try {
+        const info = await fs.stat(item.path);
+        const time = fileTime(info);
+        if (time !== null) item.mark = time - 1;
+        if (item.modifiedAt === undefined) item.modifiedAt = info.mtime?.getTime() ?? null;
+      } catch {
+        /* the run's look decides */
+      }
+    });
   }
 
   // --- Pending items -------------------------------------------------------------------------
@@ -343,6 +349,7 @@ export class AutoSortRuntime {
         if (!list) continue;
         const now = this.now();
         const due = list.filter((i) => i.due <= now);
+        for (const item of due) this.taken.add(item);
         const rest = list.filter((i) => i.due > now);
         if (rest.length > 0) this.pending.set(zone, rest);
         else this.pending.delete(zone);
