@@ -10,7 +10,8 @@ import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 
 const BINARY = path.resolve(__dirname, "../../../", process.env.VANTRY_BUILD_DIR ?? "build", "vantry_standin");
 const KEY = "standin-key-autosort";
-const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-placement-"));
+// Made by the set-up, which a file whose tests are all skipped never runs.
+let dir = "";
 let port = 0;
 let server: ChildProcess | null = null;
 
@@ -75,6 +76,7 @@ const files = (texts: Record<string, string>) => Object.keys(texts).map((p) => (
 
 const present = fs.existsSync(BINARY);
 beforeAll(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-placement-"));
   script([]);
   if (!present) return;
   port = await freePort();
@@ -91,7 +93,7 @@ afterAll(async () => {
     child.kill("SIGTERM");
     await gone;
   }
-  fs.rmSync(dir, { recursive: true, force: true });
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 // Skipped when the stand-in is not built (the native build makes it).

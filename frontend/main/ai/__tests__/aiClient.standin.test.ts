@@ -9,7 +9,8 @@ import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 
 const BINARY = path.resolve(__dirname, "../../../../", process.env.VANTRY_BUILD_DIR ?? "build", "vantry_standin");
 const KEY = "standin-key-0123";
-const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-aiclient-"));
+// Made by the set-up, which a file whose tests are all skipped never runs.
+let dir = "";
 const state = { port: 0, key: KEY as string | null, staleStarts: 0, starts: 0 };
 let server: ChildProcess | null = null;
 
@@ -74,12 +75,13 @@ function recorded(): { authorised: boolean; body: string }[] {
 
 const present = fs.existsSync(BINARY);
 beforeAll(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), "vantry-aiclient-"));
   script([]);
   if (present) await startServer();
 });
 afterAll(async () => {
   await stopServer();
-  fs.rmSync(dir, { recursive: true, force: true });
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 const long = `facture ${"b".repeat(9000)}`;
