@@ -60,10 +60,25 @@ function parseXwd(data: Buffer): Xwd {
   return { width: grab.width, height: grab.height, rgba };
 }
 
+/**
+ * xwd's dump of the root window. xwd looks at every window on the display as it goes, and one
+ * that closes meanwhile (a menu, a window the program drops) fails it with BadWindow: then the
+ * display is taken again.
+ */
+async function dumpRoot(display: string): Promise<Buffer> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
+      return stdout;
+    } catch (error) {
+      if (attempt >= 10 || !String((error as { stderr?: unknown }).stderr ?? error).includes("BadWindow")) throw error;
+    }
+  }
+}
+
 /** The display as it is now. */
 export async function grab(display: string): Promise<Grab> {
-  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
-  return readXwd(stdout);
+  return readXwd(await dumpRoot(display));
 }
 
 export interface Rect {
@@ -117,8 +132,7 @@ function encodePng({ width, height, rgba }: Xwd): Buffer {
 
 /** Saves the whole display as a PNG file. */
 export async function screenshot(display: string, file: string): Promise<void> {
-  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
-  fs.writeFileSync(file, encodePng(parseXwd(stdout)));
+  fs.writeFileSync(file, encodePng(parseXwd(await dumpRoot(display))));
 }
 
 /** The colour of one pixel of the display, as [r, g, b]. */
@@ -128,8 +142,7 @@ export async function pixel(display: string, x: number, y: number): Promise<numb
 
 /** Saves one rectangle of the display as a PNG file; answers how many distinct colours it holds. */
 export async function screenshotRegion(display: string, file: string, x: number, y: number, width: number, height: number): Promise<number> {
-  const { stdout } = await run("xwd", ["-root", "-silent", "-display", display], { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 });
-  const image = parseXwd(stdout);
+  const image = parseXwd(await dumpRoot(display));
   const rgba = Buffer.alloc(width * height * 4);
   const colours = new Set<number>();
   for (let row = 0; row < height; row++) {
