@@ -112,7 +112,8 @@ describe("auto-sort runtime", () => {
     await card().getByRole("button", { name: "Annuler" }).click();
     await until(async () => fs.existsSync(file), (v) => v, PATIENCE);
     expect(fs.readFileSync(file, "utf8")).toBe("%PDF facture");
-    expect(fs.existsSync(path.join(zone, "Documents"))).toBe(false);
+    // The folder the run made goes once the file is back: after it, not with it.
+    expect(await until(async () => fs.existsSync(path.join(zone, "Documents")), (there) => !there, PATIENCE)).toBe(false);
     expect((await host.window("vantry-notifier"))?.visible).toBe(false);
     // The file put back is not offered again.
     await dropAndSettle("unrelated.txt", "settles after the undo");

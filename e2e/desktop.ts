@@ -114,7 +114,9 @@ export async function geometry(display: Display, id: string): Promise<{ width: n
 }
 
 export async function waitVisible(display: Display, ms: number): Promise<string[]> {
-  return until(() => visibleWindows(display), (w) => w.length > 0, ms);
+  const shown = await until(() => visibleWindows(display), (w) => w.length > 0, ms);
+  if (shown.length === 0) throw new Error(`no Vantry window shown on ${display.name} within ${ms / 1000} s`);
+  return shown;
 }
 
 // One virtual display for a test file's tests.
