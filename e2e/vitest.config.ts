@@ -7,8 +7,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 // Every browser test file has its own test host (its own port), home and browser, so those files
 // run side by side, on half the cores this process may use (each drives a browser and a native
-// process at once). The desktop files click by position after set waits, which a loaded machine
-// upsets, so they run one at a time after the browser files.
+// process at once). The desktop files each start the whole program on a display of their own
+// and read the screen; they run one at a time after the browser files.
 const workers = Math.max(1, Math.floor(os.availableParallelism() / 2));
 
 export default defineConfig({
