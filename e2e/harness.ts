@@ -169,19 +169,21 @@ const plainContexts = new WeakMap<Browser, Browser["newContext"]>();
 export function freshContext(browser: Browser, options?: Parameters<Browser["newContext"]>[0]): ReturnType<Browser["newContext"]> {
   const plain = plainContexts.get(browser);
   if (!plain) throw new Error("freshContext needs a browser from launchBrowser");
-  return plain(options).then((context) => {
-    context.setDefaultTimeout(PATIENCE);
-    return context;
-  });
+  return plain(options);
 }
 
 export async function launchBrowser(): Promise<Browser> {
   const browser = ownBrowser(await launchChromium());
-  const plain = browser.newContext.bind(browser);
+  const bare = browser.newContext.bind(browser);
+  // Every context of the run waits up to the shared bound.
+  const plain: Browser["newContext"] = async (options) => {
+    const context = await bare(options);
+    context.setDefaultTimeout(PATIENCE);
+    return context;
+  };
   plainContexts.set(browser, plain);
   browser.newContext = async (options) => {
     const context = await plain(options);
-    context.setDefaultTimeout(PATIENCE);
     await context.addInitScript(settleUser);
     return context;
   };
