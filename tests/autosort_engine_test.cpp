@@ -36,6 +36,7 @@ struct FakeFs final : FileProbe {
         if (stall) stall();
         return busy.count(path) > 0;
     }
+    std::function<void(const std::string&)> on_list;  // called after a folder is listed
     std::optional<std::vector<std::string>> entry_names(const std::string& given) override {
         std::string folder = given;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -45,6 +46,7 @@ struct FakeFs final : FileProbe {
             if (p.size() > folder.size() + 1 && p.starts_with(folder + "/") &&
                 p.find('/', folder.size() + 1) == std::string::npos)
                 out.push_back(p.substr(folder.size() + 1));
+        if (on_list) on_list(folder);
         return out;
     }
     std::string desktop_dir() override { return desktop; }
@@ -74,7 +76,8 @@ protected:
     std::set<std::string> unwatchable;
     std::optional<std::string> factory_error;
     int watchers_made = 0;
-    bool last_stopped = false;
+    std::map<int, bool> stopped;  // by watcher, first is 1
+    bool last_stopped() { return stopped[watchers_made]; }
     std::unique_ptr<Engine> engine;
 
     void SetUp() override {
@@ -89,10 +92,9 @@ protected:
         o.make_watcher = [this](platform::WatchCallback) -> Result<std::unique_ptr<platform::DirWatcher>> {
             if (factory_error) return Err{*factory_error};
             ++watchers_made;
-            last_stopped = false;
             auto w = std::make_unique<FakeWatcher>();
             w->unwatchable = &unwatchable;
-            w->stopped = &last_stopped;
+            w->stopped = &stopped[watchers_made];
             return std::unique_ptr<platform::DirWatcher>(std::move(w));
         };
         engine = std::make_unique<Engine>(std::move(o));
@@ -494,10 +496,11 @@ TEST_F(AutoSortEngine, NewZoneListKeepsZonesInBothListsAndEmptyListDropsTheWatch
     create("/z/waiting.pdf", 10);
     rename_in("/z/pending.pdf", 10);
     run(400ms);  // pending.pdf settled, not yet cut
-    put("/z/arrived-unseen.pdf", 3);
     watch({"/z/", "/desk"});
-    EXPECT_TRUE(last_stopped == false);  // the new watcher runs; the old one was stopped
+    // The new watcher runs; the old one was stopped only once the new one watched.
     EXPECT_EQ(watchers_made, 2);
+    EXPECT_FALSE(last_stopped());
+    EXPECT_TRUE(stopped[1]);
     // The zone in both lists keeps its waiting and pending files, under the new spelling;
     // the new zone starts from what is in it now.
     auto kept = run(5s);
@@ -507,8 +510,7 @@ TEST_F(AutoSortEngine, NewZoneListKeepsZonesInBothListsAndEmptyListDropsTheWatch
     for (auto& f : files_of(kept)) names.insert(f.name);
     EXPECT_EQ(names, (std::set<std::string>{"pending.pdf", "waiting.pdf"}));
     EXPECT_EQ(files_of(kept).size(), 2u);
-    // Names it knew stay known: a modification of one already there reports nothing.
-    event(WatchKind::created, "/z/arrived-unseen.pdf");
+    // What was in the new zone before it was watched stays known.
     event(WatchKind::created, "/desk/there.pdf");
     EXPECT_TRUE(run(5s).empty());
 
@@ -516,10 +518,32 @@ TEST_F(AutoSortEngine, NewZoneListKeepsZonesInBothListsAndEmptyListDropsTheWatch
     ASSERT_TRUE(r);
     EXPECT_TRUE(r.value().empty());
     EXPECT_FALSE(engine->has_watcher());
-    EXPECT_TRUE(last_stopped);
+    EXPECT_TRUE(last_stopped());
     EXPECT_TRUE(engine->status().zones.empty());
     create("/z/later.pdf", 10);
     EXPECT_TRUE(run(5s).empty());
+}
+
+// The zones set again (a page reloaded, another zone added) while files arrive: none is lost.
+TEST_F(AutoSortEngine, FilesArrivingWhileTheZonesAreSetAgainAreAllReported) {
+    watch({"/z"});
+    // On disk, its event still on its way when the zones are set again.
+    put("/z/in-flight.pdf", 5);
+    // On disk, its event left unread in the old watcher's queue when it stopped.
+    put("/z/unread.pdf", 6);
+    dir("/d");
+    put("/d/old.pdf", 1);
+    // Comes into the new zone after its listing, before its watch: no event of its own.
+    std::function<void()> between = [this] { put("/d/between.pdf", 7); };
+    fs->on_list = [&](const std::string& folder) {
+        if (folder == "/d" && between) std::exchange(between, nullptr)();
+    };
+    watch({"/z", "/d"});
+    fs->on_list = nullptr;
+    event(WatchKind::created, "/z/in-flight.pdf");
+    std::set<std::string> paths;
+    for (auto& f : files_of(run(6s))) paths.insert(f.path);
+    EXPECT_EQ(paths, (std::set<std::string>{"/z/in-flight.pdf", "/z/unread.pdf", "/d/between.pdf"}));
 }
 
 TEST_F(AutoSortEngine, WatcherThatCannotBeCreatedGivesItsErrorAndKeepsTheZones) {

@@ -197,64 +197,85 @@ Engine::~Engine() {
 }
 
 Result<std::vector<std::string>> Engine::set_zones(const std::vector<std::string>& zones) {
-    std::unique_ptr<platform::DirWatcher> old;
-    {
-        std::lock_guard lock(watcher_mu_);
-        old = std::move(watcher_);
-    }
-    // Stopped with neither lock held: its callback takes the zones lock.
-    if (old) old->stop();
-    old.reset();
-
-    std::map<std::string, Zone> fresh;
-    std::vector<std::pair<std::string, std::string>> noted;  // key, path
+    // Each zone wanted, with what was in it before its new watch began.
+    struct Wanted {
+        std::string key, path;
+        std::set<std::string> before;
+    };
+    std::vector<Wanted> wanted;
     for (const auto& text : zones) {
         auto meta = shared_->probe->metadata(text);
         if (!meta || !meta->is_dir) continue;
         std::string key = key_of(text);
-        if (fresh.count(key)) continue;  // the first spelling wins
-        Zone z;
-        z.path = text;
-        z.known = snapshot(*shared_->probe, text);
-        fresh.emplace(key, std::move(z));
-        noted.emplace_back(key, text);
+        if (std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.key == key; }))
+            continue;  // the first spelling wins
+        wanted.push_back({key, text, snapshot(*shared_->probe, text)});
     }
+
+    // The new watcher starts before the old one stops: a zone in both lists is never unwatched,
+    // so a file arriving while the zones are re-pointed is not missed.
+    std::unique_ptr<platform::DirWatcher> watcher;
+    std::optional<std::string> error;
+    std::set<std::string> failed;
+    if (!wanted.empty()) {
+        auto shared = shared_;
+        auto made = make_watcher_([shared](const platform::WatchEvent& ev) { Engine::handle(*shared, ev); });
+        if (!made) error = made.error();
+        else {
+            watcher = std::move(made).value();
+            for (const auto& w : wanted)
+                if (!watcher->watch(w.path)) failed.insert(w.key);
+        }
+    }
+
+    std::vector<std::string> watched;
     {
         std::lock_guard lock(shared_->mu);
         // A zone in both lists keeps what it was settling, what it had settled and what it
-        // knew: re-pointing the watcher must not lose a file that settles at that moment.
-        for (auto& [key, zone] : fresh) {
-            auto before = shared_->zones.find(key);
-            if (before == shared_->zones.end()) continue;
-            Zone kept = std::move(before->second);
-            kept.path = zone.path;
-            kept.known.insert(zone.known.begin(), zone.known.end());
-            zone = std::move(kept);
+        // knew; a new zone knows what was in it before its watch began.
+        std::map<std::string, Zone> fresh;
+        for (auto& w : wanted) {
+            if (failed.count(w.key)) continue;
+            Zone z;
+            if (auto before = shared_->zones.find(w.key); before != shared_->zones.end()) {
+                z = std::move(before->second);
+            } else {
+                z.known = w.before;
+            }
+            z.path = w.path;
+            fresh.emplace(w.key, std::move(z));
+            if (!error) watched.push_back(w.path);
         }
         shared_->zones = std::move(fresh);
     }
-    if (noted.empty()) return std::vector<std::string>{};
 
-    auto shared = shared_;
-    auto made = make_watcher_([shared](const platform::WatchEvent& ev) { Engine::handle(*shared, ev); });
-    if (!made) return Err{made.error()};
-    auto watcher = std::move(made).value();
-
-    std::vector<std::string> watched, failed;
-    for (const auto& [key, path] : noted) {
-        if (watcher->watch(path)) watched.push_back(path);
-        else failed.push_back(key);
-    }
-    if (!failed.empty()) {
-        std::lock_guard lock(shared_->mu);
-        for (const auto& k : failed) shared_->zones.erase(k);
-    }
+    std::unique_ptr<platform::DirWatcher> old;
     {
         std::lock_guard lock(watcher_mu_);
-        old = std::move(watcher_);  // left by a call that ran at the same time
+        old = std::move(watcher_);
         watcher_ = std::move(watcher);
     }
+    // Stopped with neither lock held: its callback takes the zones lock.
     if (old) old->stop();
+
+    // A file whose event was still unread by the old watcher, or that came into a new zone
+    // between its listing and its watch, has no event to come: what is in a zone and not known
+    // arrives now (twice is harmless).
+    if (!error) {
+        for (const auto& path : watched) {
+            auto names = shared_->probe->entry_names(path);
+            if (!names) continue;
+            bool paused = shared_->paused.load();
+            Instant now = shared_->now();
+            std::string folder = path.back() == '/' ? path : path + "/";
+            std::lock_guard lock(shared_->mu);
+            auto z = shared_->zones.find(key_of(path));
+            if (z == shared_->zones.end()) continue;
+            for (const auto& n : *names)
+                if (!z->second.known.count(text::lossy_utf8(n))) arrive(*shared_, folder + n, now, paused, false);
+        }
+    }
+    if (error) return Err{*error};
     return watched;
 }
 
