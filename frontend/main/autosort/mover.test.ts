@@ -4,7 +4,7 @@ import { FakeBridge } from "./__tests__/fakeBridge";
 let bridge = new FakeBridge();
 vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
-const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
+const { applyAutoSortMoves, undoAutoSortRun, MOVE_SLICE } = await import("./mover");
 const { rule, template } = await import("./__tests__/testFixtures");
 const { loadLibrary } = await import("../library/store");
 const { changeLanguage } = await import("../../appShell");
@@ -116,38 +116,46 @@ describe("applyAutoSortMoves", () => {
 
 describe("a run ended by a kill", () => {
   // The move of `stuck` never answers: the process dies there. The next start (a fresh window)
-  // finds the entry interrupted, and its undo removes what the run did.
+  // finds the entry interrupted, and its undo removes what the run did. Moves go to the core a
+  // slice at a time: every slice answered before the stuck one is in the entry; a move of the
+  // stuck slice done before it is sorted but not in the entry (`landed`).
+  const slice = Array.from({ length: MOVE_SLICE + 1 }, (_, i) => `f${i}.pdf`);
   it.each([
-    { name: "before the first move: the created folders are in the entry", stuck: "a.pdf", files: [], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
-    { name: "after a move: the move is in the entry", stuck: "b.pdf", files: [`${ZONE}/Docs/2024/a.pdf`], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
-  ])("$name", async ({ stuck, files, left }) => {
-    bridge.write(`${ZONE}/a.pdf`, "A");
-    bridge.write(`${ZONE}/b.pdf`, "B");
+    { name: "before the first move: the created folders are in the entry", names: ["a.pdf", "b.pdf"], stuck: "a.pdf", recorded: 0, landed: [] },
+    { name: "in the first slice: nothing moved is answered yet", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", recorded: 0, landed: ["a.pdf"] },
+    { name: "in the second slice: the first slice is in the entry", names: slice, stuck: slice[MOVE_SLICE], recorded: MOVE_SLICE, landed: [] },
+  ])("$name", async ({ names, stuck, recorded, landed }) => {
+    for (const n of names) bridge.write(`${ZONE}/${n}`, n);
     const move = bridge.handlers.get("move_file_safe")!;
     bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/${stuck}` ? new Promise(() => undefined) : move(args)));
-    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    void applyAutoSortMoves(names.map(move_), entry);
     await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true));
     expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: [`${ZONE}/Docs/2024`, `${ZONE}/Docs`] });
-    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(files);
+    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(names.slice(0, recorded).map((n) => `${ZONE}/Docs/2024/${n}`));
 
     liveRuns.clear(); // the next start
     const [interrupted] = loadTidyHistory(true)!;
     expect(interrupted).toMatchObject({ interrupted: true });
     expect(interrupted.inProgress).toBeUndefined();
     bridge.on("move_file_safe", move);
-    expect(await undoAutoSortRun(interrupted.id)).toBe(files.length > 0);
-    expect(bridge.snapshot()).toEqual(left);
-    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(false);
+    expect(await undoAutoSortRun(interrupted.id)).toBe(recorded > 0);
+    const where = (n: string) => (landed.includes(n) ? `${ZONE}/Docs/2024/${n}` : `${ZONE}/${n}`);
+    expect(bridge.snapshot()).toEqual(Object.fromEntries(names.map((n) => [where(n), n])));
+    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(landed.length > 0);
   });
 
-  it("a run stalled on a move has every earlier move in its entry", async () => {
-    for (const n of ["a", "b", "c"]) bridge.write(`${ZONE}/${n}.pdf`, n);
-    const move = bridge.handlers.get("move_file_safe")!;
-    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/c.pdf` ? new Promise(() => undefined) : move(args)));
-    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf"), move_("c.pdf")], entry);
-    // b moved within a second of a: written once the run has stood still for a second.
-    await vi.waitFor(() => expect(history()[0]?.files).toHaveLength(2), { timeout: 5000 });
-    expect(history()[0]).toMatchObject({ inProgress: true });
+  it("writes each slice's moves to the history before it sends the next slice", async () => {
+    const names = Array.from({ length: 2 * MOVE_SLICE + 1 }, (_, i) => `f${i}.pdf`);
+    for (const n of names) bridge.write(`${ZONE}/${n}`, n);
+    const moveList = bridge.handlers.get("move_files_safe")!;
+    const recordedAtCall: number[] = [];
+    bridge.on("move_files_safe", (args) => {
+      recordedAtCall.push(history()[0]?.files.length ?? 0);
+      return moveList(args);
+    });
+    const run = await applyAutoSortMoves(names.map(move_), entry);
+    expect(run?.filesCount).toBe(names.length);
+    expect(recordedAtCall).toEqual([0, MOVE_SLICE, 2 * MOVE_SLICE]);
   });
 
   it("a load while the run goes on leaves it in progress", async () => {
