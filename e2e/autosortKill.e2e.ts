@@ -9,7 +9,8 @@ import { collectEvents, pageInvoke, restartable, tempDir, until } from "./harnes
 import { holdCommand, manifest, waitHeld } from "./tidyKit";
 
 const COUNT = 400;
-const MOVED = 150; // moves done before the one the kill cuts
+const SLICE = 50; // the mover's moves per call to the core
+const MOVED = 3 * SLICE; // moves done before the call the kill cuts
 
 interface Run {
   id: string;
@@ -55,10 +56,10 @@ it("sorts every file after a kill in the middle of a batch, and marks the cut ru
   expect(await until(reported, (n) => n === COUNT, 120_000)).toBe(COUNT);
 
   // The quiet delay passes (watermark saves on the way), the batch starts moving and is cut.
-  await holdCommand(host, "move_file_safe", MOVED + 1);
+  await holdCommand(host, "move_files_safe", MOVED / SLICE + 1);
   await page.clock.fastForward(120_000);
   await waitHeld(host);
-  // The run stands still at the held move: its entry soon records every move before it.
+  // The run stands still at the held call: its entry records every move before it.
   const recorded = await until(() => history(page), (h) => h[0]?.files.length === MOVED, 30_000);
   expect(recorded[0]).toMatchObject({ inProgress: true, canUndo: true });
   const mark = await page.evaluate((zone) => JSON.parse(localStorage.getItem("vantry_auto_sort_seen") ?? "{}")[zone] as number, zone);
