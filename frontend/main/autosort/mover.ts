@@ -7,7 +7,7 @@ import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy";
 import { createHistoryRecorder } from "../tidy";
 import { TIDY_KEYS } from "../tidy";
-import type { TidyHistoryEntry } from "../tidy";
+import type { TidyHistoryEntry, TidyHistoryFile } from "../tidy";
 import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library";
 import type { AutoSortEntry } from "./config";
 import { ignoreWatchedPaths } from "../shared/ignored";
@@ -51,27 +51,34 @@ function historyName(entry: AutoSortEntry): string {
 
 /**
  * Moves into the free name the numbering gives: one move after another, so no two meet on a name;
- * the move answers "exists" for a taken name and the next number is tried.
+ * the move answers "exists" for a taken name and the next number is tried. `sending` hears each
+ * target before its move is asked.
  */
-async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
+async function moveOne(move: PlannedMove, moveRoot: string, sending: (to: string) => void): Promise<string> {
   const name = move.targetName || move.fileName;
-  const { target, result } = await moveToFreeName(move.targetDir, name, move.isDir === true, (to) => moveFileSafe(move.source, to, moveRoot));
+  const { target, result } = await moveToFreeName(move.targetDir, name, move.isDir === true, (to) => {
+    sending(to);
+    return moveFileSafe(move.source, to, moveRoot);
+  });
   return result || target;
 }
 
 /**
- * Moves go to the core this many at a time, and the history records each slice before the next
- * is sent: a kill loses no record of a slice already answered.
+ * Moves go to the core this many at a time. Each slice is written to the history as planned
+ * before it is sent and confirmed when answered, so a kill during the call loses no record.
  */
 export const MOVE_SLICE = 50;
 
 type Outcome = { destination: string } | { error: unknown };
 
+const plannedTarget = (m: PlannedMove) => joinPath(m.targetDir, m.targetName || m.fileName);
+const record = (m: PlannedMove, destination: string): TidyHistoryFile => ({ source: m.source, destination, fileName: m.fileName, ...(m.isDir ? { isDir: true } : {}) });
+
 /**
  * The slice's moves in order, each under its planned name; one that finds its name taken goes
  * through the numbering before any later move, so names come out as one move after another gives.
  */
-async function moveSlice(slice: readonly PlannedMove[], moveRoot: string): Promise<Outcome[]> {
+async function moveSlice(slice: readonly PlannedMove[], moveRoot: string, sending: (index: number, to: string) => void): Promise<Outcome[]> {
   const out: Outcome[] = [];
   while (out.length < slice.length) {
     const rest = slice.slice(out.length);
@@ -79,7 +86,7 @@ async function moveSlice(slice: readonly PlannedMove[], moveRoot: string): Promi
     try {
       answers = await commands.move_files_safe({
         from: rest.map((m) => m.source),
-        to: rest.map((m) => joinPath(m.targetDir, m.targetName || m.fileName)),
+        to: rest.map(plannedTarget),
         root: moveRoot.trim() || null,
       });
     } catch (error) {
@@ -89,7 +96,10 @@ async function moveSlice(slice: readonly PlannedMove[], moveRoot: string): Promi
     for (const [k, answer] of answers.slice(0, rest.length).entries()) {
       if ("ok" in answer) out.push({ destination: answer.ok });
       else if (answer.error !== "exists") out.push({ error: answer.error });
-      else out.push(await moveOne(rest[k], moveRoot).then((destination) => ({ destination }), (error: unknown) => ({ error })));
+      else {
+        const index = out.length;
+        out.push(await moveOne(rest[k], moveRoot, (to) => sending(index, to)).then((destination) => ({ destination }), (error: unknown) => ({ error })));
+      }
     }
     if (answers.length === 0) break;
   }
@@ -130,18 +140,27 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
       }
       slice.push(move);
     }
-    const outcomes = await moveSlice(slice, moveRoot);
+    if (slice.length === 0) continue;
+    // Written before the call, each target as sent: a move to a numbered name is written anew first.
+    const plan = slice.map((m) => record(m, plannedTarget(m)));
+    recorder.plan(plan);
+    const outcomes = await moveSlice(slice, moveRoot, (i, to) => {
+      if (plan[i].destination === to) return;
+      plan[i] = { ...plan[i], destination: to };
+      recorder.plan(plan);
+    });
+    const done: TidyHistoryFile[] = [];
     for (const [i, move] of slice.entries()) {
       const outcome = outcomes[i];
       if (!outcome || "error" in outcome) {
         console.error("[Rangement auto] Déplacement impossible :", move.source, outcome?.error);
         continue;
       }
-      recorder.add({ source: move.source, destination: outcome.destination, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) });
-      moved++;
+      done.push(record(move, outcome.destination));
       if (move.facts) libraryMoves.push({ from: move.source, to: outcome.destination, facts: move.facts, source: entry.path });
     }
-    if (moved > 0 && at + MOVE_SLICE < moves.length) recorder.save();
+    recorder.confirm(done);
+    moved += done.length;
   }
   if (moved === 0) {
     await removeCreatedDirs(created);

@@ -17,7 +17,7 @@ import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./noti
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
 import { fileTime, listZone } from "./zoneListing";
-import { loadTidyHistory } from "../tidy";
+import { settleInterruptedRuns } from "../tidy";
 import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {
@@ -134,8 +134,9 @@ export class AutoSortRuntime {
   }
 
   private async startSequence(): Promise<void> {
-    // Runs a killed process left in the history become interrupted, also in a start at log-on.
-    loadTidyHistory(true);
+    // Runs a killed process left in the history become interrupted, also in a start at log-on,
+    // their unanswered moves decided before any run here could move the same files.
+    await settleInterruptedRuns().catch((error) => console.error("[Rangement auto] Historique interrompu non vérifié :", error));
     this.stops.push(await interceptWindowClose(() => this.onCloseRequest()));
     await this.buildTray();
     this.stops.push(
