@@ -9,6 +9,7 @@ const { rule, template } = await import("./__tests__/testFixtures");
 const { loadLibrary } = await import("../library/store");
 const { changeLanguage } = await import("../../appShell");
 const { liveRuns, loadTidyHistory } = await import("../tidy/history");
+const { settleInterruptedRuns } = await import("../tidy/interrupted");
 
 const ZONE = "/home/u/dl";
 const entry = { categoryId: "dl", mode: "auto" as const, path: ZONE, label: "Téléchargements", preset: template({ name: { fr: "Tri", en: "Sort" }, rules: [rule("Docs", ["pdf"])] }) };
@@ -115,33 +116,54 @@ describe("applyAutoSortMoves", () => {
 });
 
 describe("a run ended by a kill", () => {
-  // The move of `stuck` never answers: the process dies there. The next start (a fresh window)
-  // finds the entry interrupted, and its undo removes what the run did. Moves go to the core a
-  // slice at a time: every slice answered before the stuck one is in the entry; a move of the
-  // stuck slice done before it is sorted but not in the entry (`landed`).
-  const slice = Array.from({ length: MOVE_SLICE + 1 }, (_, i) => `f${i}.pdf`);
+  // The move of `stuck` never answers: the process dies there, in the middle of its slice's call,
+  // after the moves before it in that call were made. The next start (a fresh window) finds the
+  // entry interrupted with every made move, its unanswered ones decided by the disk, and its undo
+  // puts back exactly what the run moved (`mine`: a file already at a planned target).
+  const slice = Array.from({ length: MOVE_SLICE + 3 }, (_, i) => `f${i}.pdf`);
+  const to = (n: string) => `${ZONE}/Docs/2024/${n}`;
   it.each([
-    { name: "before the first move: the created folders are in the entry", names: ["a.pdf", "b.pdf"], stuck: "a.pdf", recorded: 0, landed: [] },
-    { name: "in the first slice: nothing moved is answered yet", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", recorded: 0, landed: ["a.pdf"] },
-    { name: "in the second slice: the first slice is in the entry", names: slice, stuck: slice[MOVE_SLICE], recorded: MOVE_SLICE, landed: [] },
-  ])("$name", async ({ names, stuck, recorded, landed }) => {
+    { name: "before the first move: the created folders are in the entry", names: ["a.pdf", "b.pdf"], stuck: "a.pdf", before: 0, made: [] as string[][] },
+    { name: "after a move of the first slice", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", before: 0, made: [["a.pdf", to("a.pdf")]] },
+    { name: "after moves of the second slice", names: slice, stuck: slice[MOVE_SLICE + 2], before: MOVE_SLICE, made: slice.slice(0, MOVE_SLICE + 2).map((n) => [n, to(n)]) },
+    { name: "after a move to a numbered name", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", before: 0, made: [["a.pdf", to("a (1).pdf")]], mine: "a.pdf" },
+  ])("$name", async ({ names, stuck, before, made, mine }) => {
     for (const n of names) bridge.write(`${ZONE}/${n}`, n);
+    if (mine) bridge.write(to(mine), "mine");
     const move = bridge.handlers.get("move_file_safe")!;
     bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/${stuck}` ? new Promise(() => undefined) : move(args)));
     void applyAutoSortMoves(names.map(move_), entry);
     await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true));
-    expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: [`${ZONE}/Docs/2024`, `${ZONE}/Docs`] });
-    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(names.slice(0, recorded).map((n) => `${ZONE}/Docs/2024/${n}`));
+    const created = mine ? [] : [`${ZONE}/Docs/2024`, `${ZONE}/Docs`];
+    expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: created });
+    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(names.slice(0, before).map(to));
 
     liveRuns.clear(); // the next start
-    const [interrupted] = loadTidyHistory(true)!;
-    expect(interrupted).toMatchObject({ interrupted: true });
-    expect(interrupted.inProgress).toBeUndefined();
+    await settleInterruptedRuns();
+    const [interrupted] = loadTidyHistory(false)!;
+    expect(interrupted).toMatchObject({ interrupted: true, filesCount: made.length, canUndo: true });
+    expect(interrupted.files.map((f) => [f.fileName, f.destination])).toEqual(made);
+    expect(interrupted).not.toHaveProperty("inProgress");
+    expect(interrupted).not.toHaveProperty("unconfirmed");
     bridge.on("move_file_safe", move);
-    expect(await undoAutoSortRun(interrupted.id)).toBe(recorded > 0);
-    const where = (n: string) => (landed.includes(n) ? `${ZONE}/Docs/2024/${n}` : `${ZONE}/${n}`);
-    expect(bridge.snapshot()).toEqual(Object.fromEntries(names.map((n) => [where(n), n])));
-    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(landed.length > 0);
+    expect(await undoAutoSortRun(interrupted.id)).toBe(made.length > 0);
+    expect(bridge.snapshot()).toEqual({ ...Object.fromEntries(names.map((n) => [`${ZONE}/${n}`, n])), ...(mine ? { [to(mine)]: "mine" } : {}) });
+    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(mine !== undefined);
+  });
+
+  it("a look that fails at the next start leaves the unanswered moves for a later one", async () => {
+    for (const n of ["a.pdf", "b.pdf"]) bridge.write(`${ZONE}/${n}`, n);
+    const move = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/b.pdf` ? new Promise(() => undefined) : move(args)));
+    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.args.from === `${ZONE}/b.pdf`)).toBe(true));
+
+    liveRuns.clear();
+    bridge.failures.set("plugin:fs|stat_many", ["channel closed"]);
+    await expect(settleInterruptedRuns()).rejects.toBeDefined();
+    expect(history()[0]).toMatchObject({ interrupted: true, files: [], unconfirmed: [{ source: `${ZONE}/a.pdf` }, { source: `${ZONE}/b.pdf` }] });
+    await settleInterruptedRuns();
+    expect(history()[0].files.map((f: { source: string }) => f.source)).toEqual([`${ZONE}/a.pdf`]);
   });
 
   it("writes each slice's moves to the history before it sends the next slice", async () => {
