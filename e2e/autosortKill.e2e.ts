@@ -1,6 +1,7 @@
 // The program killed while auto-sort moves a large batch, through the real core and watcher: a
 // file held open by another program is still settling at the kill. After the restart every file
-// is sorted, once and whole, and the run cut short is in the history as interrupted.
+// is sorted, once and whole, and the run cut short is in the history as interrupted with every
+// move made before the kill, those of the call the kill cut included.
 import fs from "node:fs";
 import path from "node:path";
 import { expect, it } from "vitest";
@@ -9,12 +10,15 @@ import { collectEvents, pageInvoke, restartable, tempDir, until } from "./harnes
 import { holdCommand, manifest, waitHeld } from "./tidyKit";
 
 const COUNT = 400;
-const MOVED = 150; // moves done before the one the kill cuts
+const SLICE = 50; // the mover's moves per call to the core
+const MOVED = 3 * SLICE; // moves answered before the call the kill cuts
+const CUT = 20; // moves that call made before the kill
 
 interface Run {
   id: string;
   filesCount: number;
   files: { source: string; destination: string }[];
+  unconfirmed?: { source: string; destination: string }[];
   inProgress?: boolean;
   interrupted?: boolean;
 }
@@ -55,24 +59,29 @@ it("sorts every file after a kill in the middle of a batch, and marks the cut ru
   expect(await until(reported, (n) => n === COUNT, 120_000)).toBe(COUNT);
 
   // The quiet delay passes (watermark saves on the way), the batch starts moving and is cut.
-  await holdCommand(host, "move_file_safe", MOVED + 1);
+  await holdCommand(host, "move_files_safe", MOVED / SLICE + 1);
   await page.clock.fastForward(120_000);
   await waitHeld(host);
-  // The run stands still at the held move: its entry soon records every move before it.
-  const recorded = await until(() => history(page), (h) => h[0]?.files.length === MOVED, 30_000);
+  // The run stands still at the held call: its entry records every move before it, and the
+  // held call's moves as sent.
+  const recorded = await until(() => history(page), (h) => h[0]?.files.length === MOVED && h[0].unconfirmed?.length === SLICE, 30_000);
   expect(recorded[0]).toMatchObject({ inProgress: true, canUndo: true });
+  const sent = recorded[0].unconfirmed!;
   const mark = await page.evaluate((zone) => JSON.parse(localStorage.getItem("vantry_auto_sort_seen") ?? "{}")[zone] as number, zone);
   expect(mark).toBeLessThan(fs.statSync(held).birthtimeMs || fs.statSync(held).mtimeMs);
   await context.close();
   host.process.kill("SIGKILL");
   await host.exited;
   fs.closeSync(fd);
+  // The held call had made its first moves when the kill came: the core moves in order, as sent.
+  for (const m of sent.slice(0, CUT)) fs.renameSync(m.source, m.destination);
 
   // Nothing lost or doubled by the kill: each file is whole, in the zone or in its folder.
   const where = new Map<string, string[]>();
   for (const [rel, hash] of Object.entries(manifest(zone))) if (hash !== "dir") where.set(hash, [...(where.get(hash) ?? []), rel]);
   for (const [rel, hash] of Object.entries(before)) expect(where.get(hash), rel).toHaveLength(1);
-  expect(fs.readdirSync(sorted)).toHaveLength(MOVED);
+  const movedAtKill = fs.readdirSync(sorted).map((n) => path.join(sorted, n));
+  expect(movedAtKill).toHaveLength(MOVED + CUT);
 
   // The restart catches up with the rest, the held file included.
   host = await start();
@@ -85,11 +94,13 @@ it("sorts every file after a kill in the middle of a batch, and marks the cut ru
 
   const runs = await until(() => history(page), (h) => h.length === 2 && !h[0].inProgress, 30_000);
   const cut = runs.find((r) => r.id === recorded[0].id)!;
-  expect(cut).toMatchObject({ interrupted: true, filesCount: MOVED });
+  expect(cut).toMatchObject({ interrupted: true, filesCount: MOVED + CUT });
   expect(cut.inProgress).toBeUndefined();
+  expect(cut.unconfirmed).toBeUndefined();
+  expect(cut.files.map((f) => f.destination).sort()).toEqual(movedAtKill.sort());
   for (const f of cut.files) expect(fs.existsSync(f.destination), f.destination).toBe(true);
   const rest = runs.find((r) => r.id !== cut.id)!;
-  expect(rest.filesCount).toBe(COUNT + 1 - MOVED);
+  expect(rest.filesCount).toBe(COUNT + 1 - MOVED - CUT);
   await context.close();
   await host.stop();
 });

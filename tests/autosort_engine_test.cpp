@@ -21,15 +21,17 @@ namespace {
 struct FakeFs final : FileProbe {
     std::map<std::string, FileMeta> files;
     std::set<std::string> busy;
+    std::set<std::string> unreadable;  // there, but the read fails (locked, still being written)
     std::string desktop;
 
     std::optional<FileMeta> metadata(const std::string& path) override {
         std::string p = path;
         while (p.size() > 1 && p.back() == '/') p.pop_back();  // as the system resolves it
         auto it = files.find(p);
-        if (it == files.end()) return std::nullopt;
+        if (it == files.end() || unreadable.count(p)) return std::nullopt;
         return it->second;
     }
+    bool gone(const std::string& path) override { return !files.count(path); }
     // A probe that stalls (a lease refused on a slow mount, a long descriptor scan) until released.
     std::function<void()> stall;
     bool in_use(const std::string& path) override {
@@ -239,6 +241,50 @@ TEST_F(AutoSortEngine, FileInUseIsHeldUntilReleased) {
     auto got = files_of(run(2s));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].path, "/z/big.iso");
+}
+
+// A failed read is not a gone file: the file waits and is reported once it can be read; one
+// gone without a removal event (events lost) is forgotten.
+TEST_F(AutoSortEngine, AFileWhoseReadFailsWaitsUntilItCanBeRead) {
+    struct Case {
+        const char* what;
+        bool readable_at_arrival;
+    };
+    const Case cases[] = {{"unreadable from its arrival", false}, {"unreadable after its arrival", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        watch({"/z"});
+        if (!c.readable_at_arrival) fs->unreadable.insert("/z/locked.pdf");
+        fs->files["/z/locked.pdf"] = FileMeta{false, 300, false, 5000};
+        event(WatchKind::created, "/z/locked.pdf");
+        fs->unreadable.insert("/z/locked.pdf");
+        EXPECT_TRUE(run(10s).empty());
+        fs->unreadable.clear();
+        auto got = files_of(run(4s));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], (NewFile{"/z/locked.pdf", "locked.pdf", 300}));
+    }
+
+    SetUp();
+    watch({"/z"});
+    create("/z/vanished.pdf", 300);
+    fs->files.erase("/z/vanished.pdf");  // no event
+    EXPECT_TRUE(run(4s).empty());
+    EXPECT_TRUE(engine->status().unsettled.empty());
+}
+
+// Its time, read once it can be, keeps the catch-up mark below it.
+TEST_F(AutoSortEngine, AFileFirstUnreadableHoldsTheMarkOnceRead) {
+    watch({"/z"});
+    fs->unreadable.insert("/z/late.pdf");
+    fs->files["/z/late.pdf"] = FileMeta{false, 300, false, 7000};
+    event(WatchKind::created, "/z/late.pdf");
+    fs->busy.insert("/z/late.pdf");
+    run(1s);
+    fs->unreadable.clear();
+    run(1s);
+    EXPECT_EQ(engine->status().unsettled, (std::map<std::string, int64_t>{{"/z", 7000}}));
 }
 
 TEST_F(AutoSortEngine, AStalledProbeHoldsNeitherTheWatcherNorTheCommands) {

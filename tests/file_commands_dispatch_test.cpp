@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "fs_test_support.h"
 #include "main/dispatch.h"
@@ -24,6 +25,13 @@ protected:
 };
 
 }  // namespace
+
+TEST(FileCommandRows, TheMoveListRunsOffTheHandler) {
+    auto row = std::find_if(command_table().begin(), command_table().end(),
+                            [](const CommandRow& r) { return r.name == "move_files_safe"; });
+    ASSERT_NE(row, command_table().end());
+    EXPECT_EQ(row->mode, CommandMode::async);
+}
 
 TEST(FileCommandRows, SynchronousAndInTheTableOrder) {
     const std::vector<std::string> ours = {"create_folder_structure", "move_to_trash",    "move_file_safe",
@@ -57,6 +65,10 @@ TEST_F(FileCommandCalls, ArgumentErrorsNameTheFirstBadKey) {
         {"remove_dir_if_empty", {{"path", true}},
          "invalid args `path` for command `remove_dir_if_empty`: invalid type: boolean `true`, expected a string"},
         {"open_url", json::object(), "invalid args `url` for command `open_url`: command open_url missing required key url"},
+        {"move_files_safe", {{"from", {"/a", "/b"}}, {"to", {"/c"}}},
+         "invalid args `to` for command `move_files_safe`: invalid length 1, expected 2 elements, one for each of `from`"},
+        {"move_files_safe", {{"from", "/a"}, {"to", {"/c"}}},
+         "invalid args `from` for command `move_files_safe`: invalid type: string \"/a\", expected a sequence"},
     };
     for (const auto& c : cases) {
         auto r = call(c.command, c.args);
@@ -87,4 +99,55 @@ TEST_F(FileCommandCalls, AnswersAsThePagesReadThem) {
     EXPECT_EQ(call("move_to_trash", {{"path", "/etc/hostname"}}).error(), "forbidden_path");
     EXPECT_EQ(call("open_url", {{"url", "http://example.org"}}).error(), "invalid_url");
     EXPECT_EQ(call("open_document", {{"path", dir_ / "b/a.txt.exe"}}).error(), "not_found");
+}
+
+// The list of moves: each item moved or refused as the single move would be, in the order given,
+// a refused item never stopping the ones after it.
+TEST_F(FileCommandCalls, MoveListAnswersEachItemAsTheSingleMove) {
+    struct Case {
+        std::string what, from, to;
+        std::optional<std::string> root;
+        json answer;
+    };
+    write_file(dir_ / "a.pdf", "a");
+    write_file(dir_ / "b.pdf", "b");
+    write_file(dir_ / "c.pdf", "c");
+    write_file(dir_ / "d.pdf", "d");
+    write_file(dir_ / "sorted/taken.pdf", "there first");
+    const Case cases[] = {
+        {"moved, its folder made", dir_ / "a.pdf", dir_ / "sorted/new/a.pdf", std::nullopt, {{"ok", dir_ / "sorted/new/a.pdf"}}},
+        {"a taken name is never replaced", dir_ / "b.pdf", dir_ / "sorted/taken.pdf", std::nullopt, {{"error", "exists"}}},
+        {"a source already gone", dir_ / "gone.pdf", dir_ / "sorted/gone.pdf", std::nullopt, {{"error", "not_found"}}},
+        {"a protected source", "/etc/hostname", dir_ / "sorted/hostname", std::nullopt, {{"error", "forbidden_path"}}},
+        {"a target outside the root", dir_ / "c.pdf", dir_ / "elsewhere/c.pdf", dir_ / "sorted", {{"error", "outside_root"}}},
+        {"after refusals, the next moves", dir_ / "d.pdf", dir_ / "sorted/d.pdf", std::nullopt, {{"ok", dir_ / "sorted/d.pdf"}}},
+    };
+    // One at a time, then all in one list with no root (the root case is the single call's).
+    json from = json::array(), to = json::array(), expected = json::array();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto one = call("move_files_safe", {{"from", {c.from}}, {"to", {c.to}}, {"root", c.root ? json(*c.root) : json(nullptr)}});
+        ASSERT_TRUE(one) << one.error();
+        EXPECT_EQ(one.value(), json::array({c.answer}));
+    }
+    EXPECT_EQ(read_file(dir_ / "sorted/taken.pdf"), "there first");
+    EXPECT_TRUE(exists_here(dir_ / "b.pdf"));
+    EXPECT_TRUE(exists_here(dir_ / "c.pdf"));
+
+    // A mixed list, in order: a refusal is passed over, a taken name ends the list there.
+    write_file(dir_ / "x/e.pdf", "e1");
+    write_file(dir_ / "y/e.pdf", "e2");
+    write_file(dir_ / "z/f.pdf", "f");
+    auto mixed = call("move_files_safe",
+                      {{"from", {dir_ / "x/e.pdf", "relative.pdf", dir_ / "b.pdf", dir_ / "y/e.pdf", dir_ / "z/f.pdf"}},
+                       {"to", {dir_ / "sorted/e.pdf", dir_ / "sorted/r.pdf", dir_ / "sorted/b.pdf", dir_ / "sorted/e.pdf",
+                               dir_ / "sorted/f.pdf"}}});
+    ASSERT_TRUE(mixed) << mixed.error();
+    EXPECT_EQ(mixed.value(), json::parse(R"([{"ok":")" + dir_ / "sorted/e.pdf" + R"("},{"error":"forbidden_path"},)" +
+                                         R"({"ok":")" + dir_ / "sorted/b.pdf" + R"("},{"error":"exists"}])"));
+    EXPECT_EQ(read_file(dir_ / "sorted/e.pdf"), "e1");
+    EXPECT_EQ(read_file(dir_ / "y/e.pdf"), "e2");
+    EXPECT_TRUE(exists_here(dir_ / "z/f.pdf"));
+    EXPECT_FALSE(exists_here(dir_ / "sorted/f.pdf"));
+    EXPECT_EQ(call("move_files_safe", {{"from", json::array()}, {"to", json::array()}}).value(), json::array());
 }

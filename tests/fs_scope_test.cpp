@@ -321,6 +321,36 @@ TEST_F(FsScopeTest, ServiceTestsEveryPathArgument) {
     EXPECT_EQ(r.error(), "forbidden path: " + local + "/webview/x");
 }
 
+// The list form of stat: per path, stat's own answer or its refusal; one bad path spoils no other.
+TEST_F(FsScopeTest, StatListAnswersEachPathAsStat) {
+    std::ofstream(home + "/Downloads/a.txt") << "hello";
+    context::FsScope scope(folders);
+    auto run = [&](const char* cmd, json args) {
+        fw::Invocation inv;
+        inv.name = std::string("plugin:fs|") + cmd;
+        inv.args = std::move(args);
+        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
+    };
+    const std::string paths[] = {home + "/Downloads/a.txt", home + "/Downloads/missing.txt", "/usr/share",
+                                 local + "/ai/engine", home + "/Downloads"};
+    auto many = run("stat_many", {{"paths", paths}});
+    ASSERT_TRUE(many) << many.error();
+    ASSERT_EQ(many.value().size(), std::size(paths));
+    for (size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(paths[i]);
+        auto one = run("stat", {{"path", paths[i]}});
+        if (one) EXPECT_EQ(many.value()[i], json({{"ok", one.value()}}));
+        else EXPECT_EQ(many.value()[i], json({{"error", one.error()}}));
+    }
+    EXPECT_EQ(many.value()[0]["ok"]["size"], 5);
+    EXPECT_EQ(many.value()[2], json({{"error", "forbidden path: /usr/share"}}));
+    EXPECT_TRUE(many.value()[1].contains("error"));
+    auto bad = run("stat_many", {{"paths", "/tmp"}});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "invalid args `paths` for command `plugin:fs|stat_many`: invalid type: string \"/tmp\", expected a sequence");
+}
+
 TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
     context::FsScope scope(folders);
     auto run = [&](const char* cmd, json args) {

@@ -8,6 +8,13 @@ export interface MoveFileSafeArgs {
   root: string | null;
 }
 
+export interface MoveFilesSafeArgs {
+  from: string[];
+  to: string[];
+  root: string | null;
+}
+export type MoveAnswer = { ok: string } | { error: string };
+
 /** One model profile as the local AI runtime reports it. */
 export interface LocalAiProfileInfo {
   id: string;
@@ -111,6 +118,12 @@ export const commands = {
   hash_files: (paths: string[]) => invoke<(string | null)[]>("hash_files", { paths }),
   /** Resolves with the final target path; rejects with the command's error code text. */
   move_file_safe: (args: MoveFileSafeArgs) => invoke<string>("move_file_safe", { ...args }),
+  /**
+   * `move_file_safe` for each pair in order, one answer each (its final path, or its error text);
+   * the answers stop after the first "exists", so the caller picks that item's free name before the
+   * moves after it.
+   */
+  move_files_safe: (args: MoveFilesSafeArgs) => invoke<MoveAnswer[]>("move_files_safe", { ...args }),
   /** Hands an https address to the system's browser. */
   open_url: (url: string) => invoke<null>("open_url", { url }),
   /** Excerpts in the order of `paths`; files that give no text are left out, so match by `path`. */

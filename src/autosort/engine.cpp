@@ -121,6 +121,7 @@ struct Probed {
     std::optional<FileMeta> meta;
     std::optional<bool> in_use;   // asked only when the file looked settled
     std::optional<bool> sidecar;  // asked only for an empty file
+    bool gone = false;            // asked only when the metadata could not be read
 };
 
 // Would this entry, with this size, be ready to settle now?
@@ -131,6 +132,7 @@ bool looks_settled(const WaitingEntry& e, const FileMeta& meta, Instant now) {
 Probed probe_one(FileProbe& probe, std::string zone, std::string path, const WaitingEntry& e, Instant now) {
     auto meta = probe.metadata(path);
     Probed p{std::move(zone), std::move(path), std::move(meta), {}, {}};
+    if (!p.meta) p.gone = probe.gone(p.path);
     if (p.meta && !p.meta->hidden_or_system && !p.meta->is_dir && looks_settled(e, *p.meta, now)) {
         if (p.meta->size != 0) p.in_use = probe.in_use(p.path);
         else p.sidecar = has_download_sidecar(probe, p.path);
@@ -143,10 +145,13 @@ Probed probe_one(FileProbe& probe, std::string zone, std::string path, const Wai
 std::optional<NewFile> settle(const Probed& p, WaitingEntry& e, Instant now, bool* drop) {
     *drop = false;
     const auto& meta = p.meta;
+    // A file still being written or briefly locked is looked at again at the next tick.
+    if (!meta && !p.gone) return std::nullopt;
     if (!meta || meta->hidden_or_system || meta->is_dir) {
         *drop = true;
         return std::nullopt;
     }
+    if (!e.time_ms) e.time_ms = meta->time_ms;  // unreadable at arrival
     if (!e.last_size || *e.last_size != meta->size) {
         e.last_size = meta->size;
         e.since = now;

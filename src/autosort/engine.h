@@ -61,6 +61,8 @@ class FileProbe {
 public:
     virtual ~FileProbe() = default;
     virtual std::optional<FileMeta> metadata(const std::string& path) = 0;  // follows links
+    // Asked when metadata fails: only a gone file is forgotten, a failed read is asked again.
+    virtual bool gone(const std::string& path) = 0;
     virtual bool in_use(const std::string& path) = 0;
     virtual std::optional<std::vector<std::string>> entry_names(const std::string& folder) = 0;
     virtual std::string desktop_dir() = 0;  // empty when unknown

@@ -13,6 +13,7 @@ public:
         if (!st) return std::nullopt;
         return FileMeta{st->is_dir, st->size, platform::listed_as_hidden(path), st->time_ms};
     }
+    bool gone(const std::string& path) override { return platform::path_gone(path); }
     bool in_use(const std::string& path) override { return platform::file_in_use(path); }
     std::optional<std::vector<std::string>> entry_names(const std::string& folder) override {
         return platform::entry_names(folder);

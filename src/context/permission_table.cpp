@@ -47,6 +47,7 @@ constexpr std::string_view kCommands[] = {
     "plugin:fs|read_text_file_lines_next",
     "plugin:fs|seek",
     "plugin:fs|stat",
+    "plugin:fs|stat_many",
     "plugin:fs|unwatch",
     "plugin:fs|watch",
     "plugin:fs|write_text_file",

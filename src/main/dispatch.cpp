@@ -32,6 +32,7 @@ const std::vector<CommandRow>& command_table() {
         {"create_folder_structure", CommandMode::sync, arm_create_folder_structure},
         {"move_to_trash", CommandMode::sync, arm_move_to_trash},
         {"move_file_safe", CommandMode::sync, arm_move_file_safe},
+        {"move_files_safe", CommandMode::async, arm_move_files_safe},
         {"remove_dir_if_empty", CommandMode::sync, arm_remove_dir_if_empty},
         {"extract_text_excerpts", CommandMode::async, arm_extract_text_excerpts},
         {"hash_files", CommandMode::async, arm_hash_files},

@@ -1,6 +1,7 @@
 #include "main/file_command_arms.h"
 
 #include "framework/args.h"
+#include "main/blocking.h"
 #include "main/folder_commands.h"
 #include "main/open_commands.h"
 #include "mv/mv.h"
@@ -27,6 +28,33 @@ void arm_move_file_safe(fw::App&, const fw::Invocation& inv) {
     auto root = cmd::opt_arg<std::string>(inv, "root");
     if (!root) return inv.reject(root.error());
     cmd::answer(inv, mv::move_file_safe(from.value(), to.value(), root.value()));
+}
+
+// The list form: each move exactly as the single one, one after another in the order given,
+// each answering its target or its error. It stops after a taken name: the page chooses that
+// item's free name before any later move could take it.
+void arm_move_files_safe(fw::App& app, const fw::Invocation& inv) {
+    auto from = cmd::arg<std::vector<std::string>>(inv, "from");
+    if (!from) return inv.reject(from.error());
+    auto to = cmd::arg<std::vector<std::string>>(inv, "to");
+    if (!to) return inv.reject(to.error());
+    if (to.value().size() != from.value().size())
+        return inv.reject(cmd::invalid_args("to", inv.name, "invalid length " + std::to_string(to.value().size()) +
+                                                                ", expected " + std::to_string(from.value().size()) +
+                                                                " elements, one for each of `from`"));
+    auto root = cmd::opt_arg<std::string>(inv, "root");
+    if (!root) return inv.reject(root.error());
+    cmd::answer_from_blocking_pool(
+        app, inv, "", [from = std::move(from).value(), to = std::move(to).value(), root = std::move(root).value()]() {
+            json out = json::array();
+            for (size_t i = 0; i < from.size(); ++i) {
+                auto moved = mv::move_file_safe(from[i], to[i], root);
+                if (moved) out.push_back({{"ok", moved.value()}});
+                else out.push_back({{"error", moved.error()}});
+                if (!moved && moved.error() == "exists") break;
+            }
+            return Result<json>(std::move(out));
+        });
 }
 
 void arm_remove_dir_if_empty(fw::App&, const fw::Invocation& inv) {

@@ -16,6 +16,9 @@ struct FileStat {
 
 // Follows links; none when the path is gone or unreadable.
 std::optional<FileStat> stat_follow(const std::string& path);
+// True only when nothing can be read at the path any more (no entry, a dangling link or a
+// link loop); a refused or failed read is not gone.
+bool path_gone(const std::string& path);
 
 // Hidden here means listed in the folder's ".hidden" file, the file managers' convention.
 bool listed_as_hidden(const std::string& path);

@@ -53,6 +53,19 @@ export function stat(path: string): Promise<FileInfo> {
   });
 }
 
+/** One answer of `statMany`: the file's information, or the error `stat` would have rejected with. */
+export type StatAnswer = { info: FileInfo } | { error: string };
+
+/** `stat` of each path in one call, answers in the order of `paths`. */
+export function statMany(paths: readonly string[]): Promise<StatAnswer[]> {
+  return inShell("fs", paths.map((): StatAnswer => ({ info: NO_INFO })), async () => {
+    const raw = await invoke<({ ok: RawInfo } | { error: string })[]>("plugin:fs|stat_many", { paths });
+    return raw.map((r): StatAnswer =>
+      "ok" in r ? { info: { ...r.ok, mtime: date(r.ok.mtime), atime: date(r.ok.atime), birthtime: date(r.ok.birthtime) } } : { error: r.error },
+    );
+  });
+}
+
 export function readDir(path: string): Promise<DirEntry[]> {
   return inShell("fs", [], () => invoke<DirEntry[]>("plugin:fs|read_dir", { path }));
 }

@@ -4,11 +4,12 @@ import { FakeBridge } from "./__tests__/fakeBridge";
 let bridge = new FakeBridge();
 vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
 
-const { applyAutoSortMoves, undoAutoSortRun } = await import("./mover");
+const { applyAutoSortMoves, undoAutoSortRun, MOVE_SLICE } = await import("./mover");
 const { rule, template } = await import("./__tests__/testFixtures");
 const { loadLibrary } = await import("../library/store");
 const { changeLanguage } = await import("../../appShell");
 const { liveRuns, loadTidyHistory } = await import("../tidy/history");
+const { settleInterruptedRuns } = await import("../tidy/interrupted");
 
 const ZONE = "/home/u/dl";
 const entry = { categoryId: "dl", mode: "auto" as const, path: ZONE, label: "Téléchargements", preset: template({ name: { fr: "Tri", en: "Sort" }, rules: [rule("Docs", ["pdf"])] }) };
@@ -115,39 +116,68 @@ describe("applyAutoSortMoves", () => {
 });
 
 describe("a run ended by a kill", () => {
-  // The move of `stuck` never answers: the process dies there. The next start (a fresh window)
-  // finds the entry interrupted, and its undo removes what the run did.
+  // The move of `stuck` never answers: the process dies there, in the middle of its slice's call,
+  // after the moves before it in that call were made. The next start (a fresh window) finds the
+  // entry interrupted with every made move, its unanswered ones decided by the disk, and its undo
+  // puts back exactly what the run moved (`mine`: a file already at a planned target).
+  const slice = Array.from({ length: MOVE_SLICE + 3 }, (_, i) => `f${i}.pdf`);
+  const to = (n: string) => `${ZONE}/Docs/2024/${n}`;
   it.each([
-    { name: "before the first move: the created folders are in the entry", stuck: "a.pdf", files: [], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
-    { name: "after a move: the move is in the entry", stuck: "b.pdf", files: [`${ZONE}/Docs/2024/a.pdf`], left: { [`${ZONE}/a.pdf`]: "A", [`${ZONE}/b.pdf`]: "B" } },
-  ])("$name", async ({ stuck, files, left }) => {
-    bridge.write(`${ZONE}/a.pdf`, "A");
-    bridge.write(`${ZONE}/b.pdf`, "B");
+    { name: "before the first move: the created folders are in the entry", names: ["a.pdf", "b.pdf"], stuck: "a.pdf", before: 0, made: [] as string[][] },
+    { name: "after a move of the first slice", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", before: 0, made: [["a.pdf", to("a.pdf")]] },
+    { name: "after moves of the second slice", names: slice, stuck: slice[MOVE_SLICE + 2], before: MOVE_SLICE, made: slice.slice(0, MOVE_SLICE + 2).map((n) => [n, to(n)]) },
+    { name: "after a move to a numbered name", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", before: 0, made: [["a.pdf", to("a (1).pdf")]], mine: "a.pdf" },
+  ])("$name", async ({ names, stuck, before, made, mine }) => {
+    for (const n of names) bridge.write(`${ZONE}/${n}`, n);
+    if (mine) bridge.write(to(mine), "mine");
     const move = bridge.handlers.get("move_file_safe")!;
     bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/${stuck}` ? new Promise(() => undefined) : move(args)));
-    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    void applyAutoSortMoves(names.map(move_), entry);
     await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true));
-    expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: [`${ZONE}/Docs/2024`, `${ZONE}/Docs`] });
-    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(files);
+    const created = mine ? [] : [`${ZONE}/Docs/2024`, `${ZONE}/Docs`];
+    expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: created });
+    expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(names.slice(0, before).map(to));
 
     liveRuns.clear(); // the next start
-    const [interrupted] = loadTidyHistory(true)!;
-    expect(interrupted).toMatchObject({ interrupted: true });
-    expect(interrupted.inProgress).toBeUndefined();
+    await settleInterruptedRuns();
+    const [interrupted] = loadTidyHistory(false)!;
+    expect(interrupted).toMatchObject({ interrupted: true, filesCount: made.length, canUndo: true });
+    expect(interrupted.files.map((f) => [f.fileName, f.destination])).toEqual(made);
+    expect(interrupted).not.toHaveProperty("inProgress");
+    expect(interrupted).not.toHaveProperty("unconfirmed");
     bridge.on("move_file_safe", move);
-    expect(await undoAutoSortRun(interrupted.id)).toBe(files.length > 0);
-    expect(bridge.snapshot()).toEqual(left);
-    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(false);
+    expect(await undoAutoSortRun(interrupted.id)).toBe(made.length > 0);
+    expect(bridge.snapshot()).toEqual({ ...Object.fromEntries(names.map((n) => [`${ZONE}/${n}`, n])), ...(mine ? { [to(mine)]: "mine" } : {}) });
+    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(mine !== undefined);
   });
 
-  it("a run stalled on a move has every earlier move in its entry", async () => {
-    for (const n of ["a", "b", "c"]) bridge.write(`${ZONE}/${n}.pdf`, n);
+  it("a look that fails at the next start leaves the unanswered moves for a later one", async () => {
+    for (const n of ["a.pdf", "b.pdf"]) bridge.write(`${ZONE}/${n}`, n);
     const move = bridge.handlers.get("move_file_safe")!;
-    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/c.pdf` ? new Promise(() => undefined) : move(args)));
-    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf"), move_("c.pdf")], entry);
-    // b moved within a second of a: written once the run has stood still for a second.
-    await vi.waitFor(() => expect(history()[0]?.files).toHaveLength(2), { timeout: 5000 });
-    expect(history()[0]).toMatchObject({ inProgress: true });
+    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/b.pdf` ? new Promise(() => undefined) : move(args)));
+    void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.args.from === `${ZONE}/b.pdf`)).toBe(true));
+
+    liveRuns.clear();
+    bridge.failures.set("plugin:fs|stat_many", ["channel closed"]);
+    await expect(settleInterruptedRuns()).rejects.toBeDefined();
+    expect(history()[0]).toMatchObject({ interrupted: true, files: [], unconfirmed: [{ source: `${ZONE}/a.pdf` }, { source: `${ZONE}/b.pdf` }] });
+    await settleInterruptedRuns();
+    expect(history()[0].files.map((f: { source: string }) => f.source)).toEqual([`${ZONE}/a.pdf`]);
+  });
+
+  it("writes each slice's moves to the history before it sends the next slice", async () => {
+    const names = Array.from({ length: 2 * MOVE_SLICE + 1 }, (_, i) => `f${i}.pdf`);
+    for (const n of names) bridge.write(`${ZONE}/${n}`, n);
+    const moveList = bridge.handlers.get("move_files_safe")!;
+    const recordedAtCall: number[] = [];
+    bridge.on("move_files_safe", (args) => {
+      recordedAtCall.push(history()[0]?.files.length ?? 0);
+      return moveList(args);
+    });
+    const run = await applyAutoSortMoves(names.map(move_), entry);
+    expect(run?.filesCount).toBe(names.length);
+    expect(recordedAtCall).toEqual([0, MOVE_SLICE, 2 * MOVE_SLICE]);
   });
 
   it("a load while the run goes on leaves it in progress", async () => {

@@ -1,13 +1,13 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
 import { getLanguage, localizedText, translate } from "../../appShell";
-import { commands } from "../../appShell/commands";
-import { parentPath } from "../../appShell/paths";
+import { commands, type MoveAnswer } from "../../appShell/commands";
+import { joinPath, parentPath } from "../../appShell/paths";
 import { moveFileSafe } from "../shared/nativeWrappers";
 import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy";
 import { createHistoryRecorder } from "../tidy";
 import { TIDY_KEYS } from "../tidy";
-import type { TidyHistoryEntry } from "../tidy";
+import type { TidyHistoryEntry, TidyHistoryFile } from "../tidy";
 import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../library";
 import type { AutoSortEntry } from "./config";
 import { ignoreWatchedPaths } from "../shared/ignored";
@@ -51,12 +51,59 @@ function historyName(entry: AutoSortEntry): string {
 
 /**
  * Moves into the free name the numbering gives: one move after another, so no two meet on a name;
- * the move answers "exists" for a taken name and the next number is tried.
+ * the move answers "exists" for a taken name and the next number is tried. `sending` hears each
+ * target before its move is asked.
  */
-async function moveOne(move: PlannedMove, moveRoot: string): Promise<string> {
+async function moveOne(move: PlannedMove, moveRoot: string, sending: (to: string) => void): Promise<string> {
   const name = move.targetName || move.fileName;
-  const { target, result } = await moveToFreeName(move.targetDir, name, move.isDir === true, (to) => moveFileSafe(move.source, to, moveRoot));
+  const { target, result } = await moveToFreeName(move.targetDir, name, move.isDir === true, (to) => {
+    sending(to);
+    return moveFileSafe(move.source, to, moveRoot);
+  });
   return result || target;
+}
+
+/**
+ * Moves go to the core this many at a time. Each slice is written to the history as planned
+ * before it is sent and confirmed when answered, so a kill during the call loses no record.
+ */
+export const MOVE_SLICE = 50;
+
+type Outcome = { destination: string } | { error: unknown };
+
+const plannedTarget = (m: PlannedMove) => joinPath(m.targetDir, m.targetName || m.fileName);
+const record = (m: PlannedMove, destination: string): TidyHistoryFile => ({ source: m.source, destination, fileName: m.fileName, ...(m.isDir ? { isDir: true } : {}) });
+
+/**
+ * The slice's moves in order, each under its planned name; one that finds its name taken goes
+ * through the numbering before any later move, so names come out as one move after another gives.
+ */
+async function moveSlice(slice: readonly PlannedMove[], moveRoot: string, sending: (index: number, to: string) => void): Promise<Outcome[]> {
+  const out: Outcome[] = [];
+  while (out.length < slice.length) {
+    const rest = slice.slice(out.length);
+    let answers: MoveAnswer[];
+    try {
+      answers = await commands.move_files_safe({
+        from: rest.map((m) => m.source),
+        to: rest.map(plannedTarget),
+        root: moveRoot.trim() || null,
+      });
+    } catch (error) {
+      for (let i = 0; i < rest.length; i++) out.push({ error });
+      break;
+    }
+    for (const [k, answer] of answers.slice(0, rest.length).entries()) {
+      if ("ok" in answer) out.push({ destination: answer.ok });
+      else if (answer.error !== "exists") out.push({ error: answer.error });
+      else {
+        const index = out.length;
+        out.push(await moveOne(rest[k], moveRoot, (to) => sending(index, to)).then((destination) => ({ destination }), (error: unknown) => ({ error })));
+      }
+    }
+    if (answers.length === 0) break;
+  }
+  return out;
 }
 
 // The recorder's view of the stored history: read afresh at each write, since the Tidy page
@@ -65,7 +112,8 @@ const storedHistory = { get: readStoredHistory, save: storeHistory };
 
 /**
  * Moves each item (a failure is logged and skipped) and records what moved; null when nothing did.
- * The run is in the history from its first folder or move on, so a kill leaves it undoable.
+ * The run is in the history from its first folder on and after each slice of moves, so a kill
+ * leaves it undoable.
  */
 export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEntry): Promise<TidyHistoryEntry | null> {
   const destination = typeof entry.preset.destinationRoot === "string" ? entry.preset.destinationRoot.trim() : "";
@@ -75,24 +123,44 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
   const recorder = createHistoryRecorder(entry.label, historyName(entry), created, storedHistory);
   const libraryMoves: LibraryMove[] = [];
   let moved = 0;
-  for (const move of moves) {
-    try {
+  for (let at = 0; at < moves.length; at += MOVE_SLICE) {
+    const slice: PlannedMove[] = [];
+    for (const move of moves.slice(at, at + MOVE_SLICE)) {
       if (!ready.has(move.targetDir)) {
         const before = created.size;
         try {
           await ensureDir(move.targetDir, created);
+          ready.add(move.targetDir);
+        } catch (error) {
+          console.error("[Rangement auto] Déplacement impossible :", move.source, error);
+          continue;
         } finally {
           if (created.size > before) recorder.save();
         }
-        ready.add(move.targetDir);
       }
-      const destination = await moveOne(move, moveRoot);
-      recorder.add({ source: move.source, destination, fileName: move.fileName, ...(move.isDir ? { isDir: true } : {}) });
-      moved++;
-      if (move.facts) libraryMoves.push({ from: move.source, to: destination, facts: move.facts, source: entry.path });
-    } catch (error) {
-      console.error("[Rangement auto] Déplacement impossible :", move.source, error);
+      slice.push(move);
     }
+    if (slice.length === 0) continue;
+    // Written before the call, each target as sent: a move to a numbered name is written anew first.
+    const plan = slice.map((m) => record(m, plannedTarget(m)));
+    recorder.plan(plan);
+    const outcomes = await moveSlice(slice, moveRoot, (i, to) => {
+      if (plan[i].destination === to) return;
+      plan[i] = { ...plan[i], destination: to };
+      recorder.plan(plan);
+    });
+    const done: TidyHistoryFile[] = [];
+    for (const [i, move] of slice.entries()) {
+      const outcome = outcomes[i];
+      if (!outcome || "error" in outcome) {
+        console.error("[Rangement auto] Déplacement impossible :", move.source, outcome?.error);
+        continue;
+      }
+      done.push(record(move, outcome.destination));
+      if (move.facts) libraryMoves.push({ from: move.source, to: outcome.destination, facts: move.facts, source: entry.path });
+    }
+    recorder.confirm(done);
+    moved += done.length;
   }
   if (moved === 0) {
     await removeCreatedDirs(created);

@@ -170,31 +170,46 @@ describe("scheduling", () => {
     await vi.advanceTimersByTimeAsync(120_000);
     expect(delivered).toEqual([{ zone: ZONE, names: ["big.pdf"], at: 240_000 }]);
   });
-  it("looks at a burst's files a few at a time when reported, and not again once a run took them", async () => {
+  it("looks at a burst's files in one call when reported, and in one more once a run took them", async () => {
     activate();
     await startRuntime({ quietDelay: 0, minimumTimer: 0 });
     const names = Array.from({ length: 40 }, (_, i) => `f${i}.pdf`);
+    const paths = names.map((n) => `${ZONE}/${n}`);
     for (const n of names) bridge.write(`${ZONE}/${n}`);
-    // The looks asked at report time answer only once the run has taken the files.
-    const look = bridge.handlers.get("plugin:fs|stat")!;
+    // The look asked at report time answers only once the run has taken the files.
+    const look = bridge.handlers.get("plugin:fs|stat_many")!;
     let open = () => undefined as void;
     const gate = new Promise<void>((resolve) => (open = resolve));
     let held = true;
-    bridge.on("plugin:fs|stat", async (args) => {
+    bridge.on("plugin:fs|stat_many", async (args) => {
       if (held) await gate;
       return look(args);
     });
     batch(ZONE, ...names);
-    expect(calls("plugin:fs|stat")).toHaveLength(16);
+    expect(calls("plugin:fs|stat_many")).toEqual([{ paths }]);
     held = false;
     await vi.advanceTimersByTimeAsync(0);
     open();
     await vi.advanceTimersByTimeAsync(0);
     expect(delivered.map((d) => d.names)).toEqual([names]);
-    // Each file once by the run; only the first few also at report time.
-    const looked = calls("plugin:fs|stat").map((a) => a.path);
-    expect(looked).toHaveLength(names.length + 16);
-    expect(new Set(looked.slice(16))).toEqual(new Set(names.map((n) => `${ZONE}/${n}`)));
+    expect(calls("plugin:fs|stat_many")).toEqual([{ paths }, { paths }]);
+    expect(calls("plugin:fs|exists").filter((a) => paths.includes(a.path as string))).toEqual([]);
+  });
+
+  // A look that fails for the whole list asks each file whether it is still there: a gone file
+  // is dropped, one still there waits a new quiet delay, and none is stranded.
+  it("after a failed look, drops only the files that are gone", async () => {
+    activate();
+    await startRuntime({ quietDelay: 0, minimumTimer: 0 });
+    bridge.write(`${ZONE}/here.pdf`);
+    bridge.write(`${ZONE}/gone.pdf`);
+    bridge.failures.set("plugin:fs|stat_many", ["channel closed", "channel closed"]);
+    batch(ZONE, "here.pdf", "gone.pdf");
+    bridge.files.delete(`${ZONE}/gone.pdf`);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(delivered).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(delivered.map((d) => d.names)).toEqual([["here.pdf"]]);
   });
 });
 

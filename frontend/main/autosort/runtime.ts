@@ -17,7 +17,7 @@ import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./noti
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
 import { fileTime, listZone } from "./zoneListing";
-import { loadTidyHistory } from "../tidy";
+import { settleInterruptedRuns } from "../tidy";
 import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {
@@ -134,8 +134,9 @@ export class AutoSortRuntime {
   }
 
   private async startSequence(): Promise<void> {
-    // Runs a killed process left in the history become interrupted, also in a start at log-on.
-    loadTidyHistory(true);
+    // Runs a killed process left in the history become interrupted, also in a start at log-on,
+    // their unanswered moves decided before any run here could move the same files.
+    await settleInterruptedRuns().catch((error) => console.error("[Rangement auto] Historique interrompu non vérifié :", error));
     this.stops.push(await interceptWindowClose(() => this.onCloseRequest()));
     await this.buildTray();
     this.stops.push(
@@ -285,20 +286,22 @@ export class AutoSortRuntime {
     const items = batch.files.map((f) => ({ path: f.path, name: f.name, size: f.size, due: now + this.c.quietDelay, mark }));
     const added = this.addPending(batch.zone, items);
     // What the file looked like when reported: its time for the watermark, and its modification
-    // to tell at its due time whether it still grows.
-    // A few looks at a time: a burst must not put a thousand calls before the run's own. A look
-    // whose item a run already took is skipped; the run's look at it is the one that counts.
-    void runWithLimit(added, STATS_IN_FLIGHT, async (item) => {
-      if (this.taken.has(item)) return;
-      try {
-        const info = await fs.stat(item.path);
-        const time = fileTime(info);
-        if (time !== null) item.mark = time - 1;
-        if (item.modifiedAt === undefined) item.modifiedAt = info.mtime?.getTime() ?? null;
-      } catch {
-        /* the run's look decides */
-      }
-    });
+    // to tell at its due time whether it still grows. One look for the batch; an item a run
+    // took meanwhile is left to the run's own look.
+    const looked = added.filter((item) => !this.taken.has(item));
+    if (looked.length === 0) return;
+    fs.statMany(looked.map((item) => item.path)).then(
+      (answers) => {
+        for (const [i, item] of looked.entries()) {
+          const answer = answers[i];
+          if (!answer || !("info" in answer) || this.taken.has(item)) continue;
+          const time = fileTime(answer.info);
+          if (time !== null) item.mark = time - 1;
+          if (item.modifiedAt === undefined) item.modifiedAt = answer.info.mtime?.getTime() ?? null;
+        }
+      },
+      () => undefined, // the run's look decides
+    );
   }
 
   // --- Pending items -------------------------------------------------------------------------
@@ -372,15 +375,15 @@ export class AutoSortRuntime {
     const files: NewFile[] = [];
     const folders: ZoneFile[] = [];
     const waitAgain: PendingItem[] = [];
-    // One look at each item, several at once. A look that fails drops the item only when the
-    // item is gone: a failure of the look itself (a busy machine, a broken channel) must not
-    // strand a file the watermark then passes, so that item waits a new quiet delay.
+    // One look for all the items. A look that fails drops the item only when the item is gone:
+    // a failure of the look itself (a busy machine, a broken channel) must not strand a file
+    // the watermark then passes, so that item waits a new quiet delay.
+    const answers = await fs.statMany(due.map((item) => item.path)).catch(() => [] as fs.StatAnswer[]);
     const infos: (fs.FileInfo | "gone" | "unknown")[] = due.map(() => "unknown");
     await runWithLimit(due.map((_, i) => i), STATS_IN_FLIGHT, async (i) => {
-      infos[i] = await fs.stat(due[i].path).catch(async () => {
-        const there = await fs.exists(due[i].path).catch(() => true);
-        return there ? "unknown" : "gone";
-      });
+      const answer = answers[i];
+      if (answer && "info" in answer) infos[i] = answer.info;
+      else infos[i] = (await fs.exists(due[i].path).catch(() => true)) ? "unknown" : "gone";
     });
     for (const [i, item] of due.entries()) {
       const info = infos[i];

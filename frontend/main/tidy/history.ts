@@ -11,7 +11,7 @@ const FALLBACK_ENTRIES = 20;
 const FALLBACK_WITH_FILES = 2;
 
 const withoutFiles = (e: TidyHistoryEntry): TidyHistoryEntry => {
-  const { createdDirs: _dropped, ...rest } = e;
+  const { createdDirs: _dropped, unconfirmed: _unknown, ...rest } = e;
   return { ...rest, files: [], canUndo: false };
 };
 
@@ -95,6 +95,8 @@ export function readHistoryEntry(value: unknown): TidyHistoryEntry | null {
     files,
     canUndo: filesOk && value.canUndo === true,
   } as TidyHistoryEntry;
+  if (Array.isArray(value.unconfirmed)) entry.unconfirmed = value.unconfirmed.map(readFile).filter((f): f is TidyHistoryFile => f !== null);
+  else delete entry.unconfirmed;
   if (Array.isArray(value.createdDirs)) entry.createdDirs = value.createdDirs.filter((d): d is string => typeof d === "string");
   else delete entry.createdDirs;
   return entry;

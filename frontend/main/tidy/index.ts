@@ -1,9 +1,10 @@
 // What other areas use of Tidy: the rule model and its helpers, the history, the file helpers
 // and the page itself, which the root composes.
-export { type TidyTemplate, type TidyHistoryEntry, type TidyRule, type KnownDirs } from "./types";
+export { type TidyTemplate, type TidyHistoryEntry, type TidyHistoryFile, type TidyRule, type KnownDirs } from "./types";
 export { ensureDir, moveToFreeName, uniqueTargetPath, fileExtension, isIgnoredFile, samePath, getKnownDirs, baseName } from "./files";
 export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles, loadTidyHistory } from "./history";
 export { createHistoryRecorder } from "./recorder";
+export { settleInterruptedRuns } from "./interrupted";
 export { TIDY_KEYS, emptyMap, parseJsonOr } from "./stores";
 export {
   splitFolderPath,

@@ -1,6 +1,7 @@
 // Records a run in the history as it goes: the entry is written at the first move and then at
 // most once a second, and a second after a move left unwritten (a run stalled on a slow move),
-// so a crash or a kill leaves an entry that can still be undone.
+// so a crash or a kill leaves an entry that can still be undone. Moves sent to the core together
+// are written first as planned and then confirmed, so a kill during the call loses none of them.
 import { makeId } from "../../appShell/makeId";
 import { liveRuns } from "./history";
 import type { HistoryHolder } from "./historyHolder";
@@ -12,6 +13,10 @@ export interface HistoryRecorder {
   add(record: TidyHistoryFile): void;
   /** Writes the entry now (folders were just created: a kill must leave them to an entry). */
   save(): void;
+  /** Writes these moves now as sent and not yet answered, in place of any plan before. */
+  plan(records: readonly TidyHistoryFile[]): void;
+  /** The made moves of the plan join the entry and the plan goes, in one write. */
+  confirm(done: readonly TidyHistoryFile[]): void;
   /** The completed entry (written), or null when nothing was recorded; later calls answer the same. */
   finish(): TidyHistoryEntry | null;
 }
@@ -26,6 +31,7 @@ export function createHistoryRecorder(
   const id = makeId();
   const timestamp = new Date(now());
   const files: TidyHistoryFile[] = [];
+  let planned: readonly TidyHistoryFile[] = [];
   let lastWrite = 0;
   let written = false;
   let result: { entry: TidyHistoryEntry | null } | null = null;
@@ -44,6 +50,7 @@ export function createHistoryRecorder(
       canUndo: true,
     };
     if (provisional) entry.inProgress = true;
+    if (provisional && planned.length > 0) entry.unconfirmed = [...planned];
     return entry;
   };
   const write = (entry: TidyHistoryEntry) => {
@@ -51,6 +58,11 @@ export function createHistoryRecorder(
     trailing = null;
     written = true;
     history.save([entry, ...history.get().filter((e) => e.id !== id)]);
+  };
+  const saveNow = () => {
+    if (result) return;
+    lastWrite = now();
+    write(snapshot(true));
   };
 
   return {
@@ -70,10 +82,15 @@ export function createHistoryRecorder(
         }, RECORD_WRITE_INTERVAL_MS);
       }
     },
-    save() {
-      if (result) return;
-      lastWrite = now();
-      write(snapshot(true));
+    save: saveNow,
+    plan(records) {
+      planned = [...records];
+      saveNow();
+    },
+    confirm(done) {
+      files.push(...done);
+      planned = [];
+      saveNow();
     },
     finish() {
       if (result) return result.entry;

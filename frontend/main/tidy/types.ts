@@ -65,6 +65,11 @@ export interface TidyHistoryEntry {
   canUndo: boolean;
   inProgress?: boolean;
   interrupted?: boolean;
+  /**
+   * Moves sent to the core and not yet answered, written before the call: a kill leaves them to be
+   * looked at on disk at the next start. Readers of the entry leave this alone.
+   */
+  unconfirmed?: TidyHistoryFile[];
 }
 
 export interface KnownDirs {

@@ -54,6 +54,24 @@ Result<json> done(const Status& st) {
     return json(nullptr);
 }
 
+// The list form of stat: each path checked and read as stat does, its answer or its error.
+Result<json> stat_many(const Invocation& inv, const PathCheck& scope) {
+    auto paths = cmd::arg<std::vector<std::string>>(inv, "paths");
+    if (!paths) return Err{paths.error()};
+    json out = json::array();
+    for (const auto& given : paths.value()) {
+        auto path = scope(given, false);
+        if (!path) {
+            out.push_back({{"error", path.error()}});
+            continue;
+        }
+        auto info = platform::file_info(path.value(), true);
+        if (info) out.push_back({{"ok", info_json(info.value())}});
+        else out.push_back({{"error", info.error()}});
+    }
+    return out;
+}
+
 }  // namespace
 
 Result<json> run_fs_command(std::string_view command, const Invocation& inv, const PathCheck& scope) {
@@ -64,6 +82,7 @@ Result<json> run_fs_command(std::string_view command, const Invocation& inv, con
         if (!to) return Err{to.error()};
         return done(platform::copy_file(from.value(), to.value(), true));
     }
+    if (command == "stat_many") return stat_many(inv, scope);
     auto path = scoped(inv, "path", scope, writes(command));
     if (!path) return Err{path.error()};
     const std::string& p = path.value();
@@ -103,7 +122,7 @@ Result<json> run_fs_command(std::string_view command, const Invocation& inv, con
 Plugin fs_plugin() {
     Plugin p;
     p.name = "fs";
-    for (const char* name : {"exists", "stat", "read_dir", "mkdir", "copy_file", "read_file", "write_text_file"}) {
+    for (const char* name : {"exists", "stat", "stat_many", "read_dir", "mkdir", "copy_file", "read_file", "write_text_file"}) {
         p.commands[name] = [command = std::string(name)](App& app, const Invocation& inv) {
             // File work may block on slow disks: keep it off the worker pool.
             auto authority = app.context().authority;

@@ -1,4 +1,4 @@
-// The pages' file-system service: exists, stat, read_dir, mkdir, copy_file, read_file,
+// The pages' file-system service: exists, stat (and its list form), read_dir, mkdir, copy_file, read_file,
 // write_text_file. Every path argument is tested against the file-system scope.
 #pragma once
 #include <string_view>

@@ -71,6 +71,12 @@ std::optional<FileStat> stat_follow(const std::string& path) {
     return out;
 }
 
+bool path_gone(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+}
+
 bool listed_as_hidden(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size()) return false;

@@ -43,6 +43,22 @@ export class FakeBridge {
       this.moveQueue = run.catch(() => undefined);
       return run;
     });
+    // The list forms answer each item as its single form would (the single form's handler,
+    // failures and calls included); the moves stop after a taken name, as the native one does.
+    this.on("plugin:fs|stat_many", async ({ paths }) => {
+      const out: unknown[] = [];
+      for (const path of paths as string[]) out.push(await fs.invoke("plugin:fs|stat", { path }).then((ok) => ({ ok }), (error) => ({ error: String(error) })));
+      return out;
+    });
+    this.on("move_files_safe", async ({ from, to, root }) => {
+      const out: unknown[] = [];
+      for (const [i, source] of (from as string[]).entries()) {
+        const answer = await fs.invoke("move_file_safe", { from: source, to: (to as string[])[i], root }).then((ok) => ({ ok }), (error) => ({ error: String(error) }));
+        out.push(answer);
+        if ("error" in answer && answer.error === "exists") break;
+      }
+      return out;
+    });
     this.on("remove_dir_if_empty", ({ path }) => {
       const p = String(path);
       if (!fs.files.get(p)?.dir) throw "not_found";
