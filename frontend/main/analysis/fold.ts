@@ -22,14 +22,21 @@ function foldWhole(text: string): string {
 // text holds combining marks (decomposition reorders them) or a capital sigma (its lower case
 // depends on the next letter); those texts take the whole-text path.
 const NEEDS_WHOLE = /[\p{M}\u03a3]/u;
-// No mark or sigma lies below U+0300: only the few characters from there are tested, one by
-// one, instead of the whole text by a Unicode pattern.
-const FROM_MARKS = /[\u0300-\uffff]/g;
+// No mark or sigma lies below U+0300: only the few characters from there are tested, by a loop
+// over the codes (a pattern search costs more in the web view's engine), each answer kept.
+const wholeByCode = new Map<number, boolean>();
 
 function needsWhole(text: string): boolean {
-  FROM_MARKS.lastIndex = 0;
-  for (let m = FROM_MARKS.exec(text); m; m = FROM_MARKS.exec(text)) {
-    if (NEEDS_WHOLE.test(String.fromCodePoint(text.codePointAt(m.index)!))) return true;
+  for (let i = 0; i < text.length; i++) {
+    if (text.charCodeAt(i) < 0x300) continue;
+    const code = text.codePointAt(i)!;
+    let whole = wholeByCode.get(code);
+    if (whole === undefined) {
+      whole = NEEDS_WHOLE.test(String.fromCodePoint(code));
+      if (wholeByCode.size >= 4096) wholeByCode.clear();
+      wholeByCode.set(code, whole);
+    }
+    if (whole) return true;
   }
   return false;
 }
@@ -100,7 +107,18 @@ function foldFresh(text: string): string {
 /** Unified line ends and spaces; case and accents kept. */
 export function normalizeLines(text: string): string {
   const lines = text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text;
-  return lines.replace(ODD_SPACES, " ").replace(SPACE_RUNS, " ");
+  return hasSpaceToUnify(lines) ? lines.replace(ODD_SPACES, " ").replace(SPACE_RUNS, " ") : lines;
+}
+
+// Most texts have nothing to unify: one loop over the codes says so faster than the two
+// replacements' searches in the web view's engine.
+function hasSpaceToUnify(text: string): boolean {
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code === 9 || code === 0xa0 || code === 0x202f || code === 0x2007 || code === 0x2009) return true;
+    if (code === 32 && text.charCodeAt(i + 1) === 32) return true;
+  }
+  return false;
 }
 
 /** True when `text` holds at least `count` characters that are not white space. */
