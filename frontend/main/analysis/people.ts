@@ -10,7 +10,7 @@ export interface Person {
   weight: number;
 }
 
-const LABELS = byFirstCharacter([
+const LABEL_WORDS = [
   "nom et pr[ée]nom", "nom d['’]usage", "nom de naissance", "nom", "pr[ée]nom",
   "titulaire(?: du compte)?", "cliente?", "adh[ée]rente?", "assur[ée]e?", "souscripteur",
   "b[ée]n[ée]ficiaire", "destinataire", "locataire", "bailleur", "salari[ée]e?", "patiente?",
@@ -19,13 +19,51 @@ const LABELS = byFirstCharacter([
   "holder", "insured", "bill to", "billed to", "employee", "tenant", "landlord",
   // Tickets name their traveller this way.
   "passag[eè]re?", "voyageur", "voyageuse", "passenger", "traveller",
-]);
+];
+const LABELS = byFirstCharacter(LABEL_WORDS);
 const LABEL = new RegExp(`(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "gi");
 const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
 // The same patterns without the case-blind flag, searched in the lower-cased text (a case-blind
 // pattern is slow in the web view's engine); positions are the same unless lower-casing changes
 // a character's length ("İ"), and then the case-blind patterns are used.
-const LABEL_LOWER = new RegExp(LABEL.source, "g");
+const LABEL_LOWER = new RegExp(LABEL.source, "y");
+// Every label is followed by a separator: the labels are looked for only where one can end
+// before a separator (the web view's engine tries a long alternation at every position, which
+// costs several times a search for the separators). No label is longer than its source.
+const SEPARATOR = /[:\-–]/g;
+const LABEL_END = new RegExp(`(?:${LABELS})$`);
+const LONGEST_LABEL = Math.max(...LABEL_WORDS.map((word) => word.length));
+const SPACE = /\s/;
+
+/** What matchesWhere(LABEL_LOWER as a global pattern, lower, afterLetter) finds. */
+function labelsInLower(lower: string): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  let next = 0; // starts below it are tried or inside a match
+  SEPARATOR.lastIndex = 0;
+  for (let separator = SEPARATOR.exec(lower); separator; separator = SEPARATOR.exec(lower)) {
+    let end = separator.index;
+    while (end > 0 && SPACE.test(lower[end - 1])) end--;
+    const ends = [end];
+    if (lower.startsWith("(e)", end - 3)) {
+      let before = end - 3;
+      while (before > 0 && SPACE.test(lower[before - 1])) before--;
+      ends.unshift(before);
+    }
+    for (const labelEnd of ends) {
+      if (!LABEL_END.test(lower.slice(Math.max(0, labelEnd - LONGEST_LABEL), labelEnd))) continue;
+      for (let start = Math.max(next, labelEnd - LONGEST_LABEL); start < labelEnd; start = Math.max(start + 1, next)) {
+        LABEL_LOWER.lastIndex = start;
+        const m = LABEL_LOWER.exec(lower);
+        if (m && afterLetter(lower, start)) {
+          found.push(m);
+          next = start + m[0].length;
+        }
+      }
+      next = Math.max(next, labelEnd);
+    }
+  }
+  return found;
+}
 
 const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/gi;
 const CIVILITY = new RegExp(`(${byFirstCharacter(["Monsieur", "Madame", "Mademoiselle", "Mme", "Mlle", "Mrs", "Mr", "Ms", "M\\.", "Dr", "Docteur", "Maître", "Me"])})\\s+`, "g");
@@ -56,7 +94,7 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
   let family: string | null = null;
   const lower = text.toLowerCase();
   const sameLength = lower.length === text.length;
-  for (const m of sameLength ? matchesWhere(LABEL_LOWER, lower, afterLetter) : matchesWhere(LABEL, text, afterLetter)) {
+  for (const m of sameLength ? labelsInLower(lower) : matchesWhere(LABEL, text, afterLetter)) {
     const value = after(m.index + m[0].length, 80);
     if (!value) continue;
     const label = foldText(m[0]);
