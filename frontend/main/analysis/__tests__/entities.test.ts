@@ -46,6 +46,9 @@ describe("identifiers found in text", () => {
     ["postal code out of range", "99000 Nowhere\n00100 Rome", "postalCodes", []],
     ["plates without I, O, U", "Véhicule AB-123-CD et GH 456 JK, pas IO-123-UU", "plates", ["AB-123-CD", "GH-456-JK"]],
     ["plate inside a longer code", "XAB-123-CDE", "plates", []],
+    ["plates in a row, joined or glued to digits", "AB123CD GH-456 JK,XY 789-ZZ 1234AB-567-CD EF-1234-GH", "plates", ["AB-123-CD", "GH-456-JK", "XY-789-ZZ"]],
+    ["a plate after a longer code's start", "XAB-123-CD AB-123-CD", "plates", ["AB-123-CD"]],
+    ["references after an underscore or inside a word", "lot_facture FA-2024-17\nsurfacture n° 88\nréf.: AZ-77", "references", [{ kind: "invoice", value: "FA-2024-17" }, { kind: "other", value: "AZ-77" }]],
     ["VIN after its label", "E. VF1RJA00012345678\nN° de série : wvwzzz1jzxw000001", "vins", ["VF1RJA00012345678", "WVWZZZ1JZXW000001"]],
     ["VIN with a forbidden letter", "VIN : VF1RJA0001234567O", "vins", []],
   ];
