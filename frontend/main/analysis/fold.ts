@@ -104,21 +104,27 @@ function foldFresh(text: string): string {
   return from === 0 ? lower : out + lower.slice(from);
 }
 
+const isSpace = (code: number) => code === 32 || code === 9 || code === 0xa0 || code === 0x202f || code === 0x2007 || code === 0x2009;
+
 /** Unified line ends and spaces; case and accents kept. */
 export function normalizeLines(text: string): string {
   const lines = text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text;
-  return hasSpaceToUnify(lines) ? lines.replace(ODD_SPACES, " ").replace(SPACE_RUNS, " ") : lines;
-}
-
-// Most texts have nothing to unify: one loop over the codes says so faster than the two
-// replacements' searches in the web view's engine.
-function hasSpaceToUnify(text: string): boolean {
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i);
-    if (code === 9 || code === 0xa0 || code === 0x202f || code === 0x2007 || code === 0x2009) return true;
-    if (code === 32 && text.charCodeAt(i + 1) === 32) return true;
+  // Each run of spaces, tabs and odd spaces becomes one space, in one loop over the codes (the
+  // web view's engine is slow at the replacements by pattern).
+  let out = "";
+  let from = 0; // start of the characters kept as they are
+  for (let i = 0; i < lines.length; i++) {
+    const code = lines.charCodeAt(i);
+    if (!isSpace(code)) continue;
+    let end = i + 1;
+    while (end < lines.length && isSpace(lines.charCodeAt(end))) end++;
+    if (end - i > 1 || code !== 32) {
+      out += lines.slice(from, i) + " ";
+      from = end;
+    }
+    i = end - 1;
   }
-  return false;
+  return from === 0 ? lines : out + lines.slice(from);
 }
 
 /** True when `text` holds at least `count` characters that are not white space. */
