@@ -33,7 +33,12 @@ const LABEL_LOWER = new RegExp(LABEL.source, "y");
 const SEPARATOR = /[:\-–]/g;
 const LABEL_END = new RegExp(`(?:${LABELS})$`);
 const LONGEST_LABEL = Math.max(...LABEL_WORDS.map((word) => word.length));
-const SPACE = /\s/;
+// What \s matches, by code: a pattern test for each character costs more in that engine.
+const isSpace = (code: number) =>
+  (code >= 9 && code <= 13) || code === 32 || code === 0xa0 || code === 0x1680 || (code >= 0x2000 && code <= 0x200a) ||
+  code === 0x2028 || code === 0x2029 || code === 0x202f || code === 0x205f || code === 0x3000 || code === 0xfeff;
+// Every label ends on a lower-case letter, of ASCII or Latin-1.
+const endsLikeLabel = (code: number) => (code >= 97 && code <= 122) || (code >= 0xdf && code <= 0xff && code !== 0xf7);
 
 /** What matchesWhere(LABEL_LOWER as a global pattern, lower, afterLetter) finds. */
 function labelsInLower(lower: string): RegExpExecArray[] {
@@ -42,14 +47,15 @@ function labelsInLower(lower: string): RegExpExecArray[] {
   SEPARATOR.lastIndex = 0;
   for (let separator = SEPARATOR.exec(lower); separator; separator = SEPARATOR.exec(lower)) {
     let end = separator.index;
-    while (end > 0 && SPACE.test(lower[end - 1])) end--;
+    while (end > 0 && isSpace(lower.charCodeAt(end - 1))) end--;
     const ends = [end];
     if (lower.startsWith("(e)", end - 3)) {
       let before = end - 3;
-      while (before > 0 && SPACE.test(lower[before - 1])) before--;
+      while (before > 0 && isSpace(lower.charCodeAt(before - 1))) before--;
       ends.unshift(before);
     }
     for (const labelEnd of ends) {
+      if (!endsLikeLabel(lower.charCodeAt(labelEnd - 1))) continue;
       if (!LABEL_END.test(lower.slice(Math.max(0, labelEnd - LONGEST_LABEL), labelEnd))) continue;
       for (let start = Math.max(next, labelEnd - LONGEST_LABEL); start < labelEnd; start = Math.max(start + 1, next)) {
         LABEL_LOWER.lastIndex = start;

@@ -54,6 +54,8 @@ describe("people named in a document", () => {
     ["a label repeated", "Nom : Nom : Paul Henry", null],
     ["English labels", "Bill to: Acme Corp\nbilled to : Hana Sato", "Acme Corp"],
     ["accented label", "Élève : Léa Roux", "Léa Roux"],
+    ["a label ending on an accent, wide spaces", "Assuré\u2003\u3000: Paul Henry\nsalariée\ufeff- Léa Roux", "Paul Henry"],
+    ["separators after numbers only", "12:30 2024-03 4–5", null],
     ["a label inside a word", "Renom : Paul Henry\nprénoms: x", null],
   ])("finds labels the same way either path: %s", (_why, text, first) => {
     const found = people(text);
