@@ -1,13 +1,15 @@
 // Names of people and companies as documents print them, and how two names compare.
 import { foldText } from "./fold";
-import { notAfter } from "./scan";
+import { byFirstCharacter, notAfter } from "./scan";
 
 /** A capital letter: A-Z, or À to Þ without ×. */
 export const CAPITAL = "A-ZÀ-ÖØ-Þ";
 const LETTER = "\\p{L}";
 
-export const LEGAL_FORM =
-  "(?:S\\.A\\.R\\.L\\.?|S\\.A\\.S\\.?|SARL|SASU|SAS|EURL|SA|SCI|SNC|SCOP|SCM|SELARL|EIRL|EI|Ltd\\.?|Limited|LLC\\.?|Inc\\.?|GmbH)(?![\\p{L}\\d])";
+export const LEGAL_FORM = `(?:${byFirstCharacter([
+  "S\\.A\\.R\\.L\\.?", "S\\.A\\.S\\.?", "SARL", "SASU", "SAS", "EURL", "SA", "SCI", "SNC", "SCOP", "SCM", "SELARL", "EIRL", "EI",
+  "Ltd\\.?", "Limited", "LLC\\.?", "Inc\\.?", "GmbH",
+])})(?![\\p{L}\\d])`;
 /** A word of a company name: a capital, then letters, "_", "&", apostrophes, dots or hyphens. */
 export const COMPANY_WORD = `[${CAPITAL}][${LETTER}_&'’.\\-]*`;
 const COMPANY_LINK = `(?:${COMPANY_WORD}|&|de|du|des|et|la|le|les|d['’]${COMPANY_WORD})`;
