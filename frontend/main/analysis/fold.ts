@@ -74,9 +74,26 @@ export function foldText(text: string): string {
   return folded;
 }
 
+// The whole text and its unified lines are lower-cased by several finders: the last two answers are kept.
+const lowerInputs: string[] = [];
+const lowerOutputs: string[] = [];
+
+/** `text.toLowerCase()`, of a whole text. */
+export function lowerCase(text: string): string {
+  for (let i = 0; i < lowerInputs.length; i++) if (lowerInputs[i] === text) return lowerOutputs[i];
+  const lower = text.toLowerCase();
+  lowerInputs.unshift(text);
+  lowerOutputs.unshift(lower);
+  if (lowerInputs.length > 2) {
+    lowerInputs.pop();
+    lowerOutputs.pop();
+  }
+  return lower;
+}
+
 function foldFresh(text: string): string {
   if (needsWhole(text)) return foldWhole(text);
-  const lower = text.toLowerCase();
+  const lower = text.length < MEMO_FROM ? text.toLowerCase() : lowerCase(text);
   let out = "";
   let from = 0; // start of the run of characters kept as they are
   let space = false; // the last character kept is a space

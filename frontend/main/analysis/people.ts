@@ -1,5 +1,5 @@
 // The people a document names: its machine-readable zone, labelled fields, award phrases, civilities.
-import { foldText } from "./fold";
+import { foldText, lowerCase } from "./fold";
 import { cleanPersonName, firstSegment, leadingName } from "./names";
 import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { DocumentEntities } from "./types";
@@ -98,7 +98,7 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
 
   let given: string | null = null;
   let family: string | null = null;
-  const lower = text.toLowerCase();
+  const lower = lowerCase(text);
   const sameLength = lower.length === text.length;
   for (const m of sameLength ? labelsInLower(lower) : matchesWhere(LABEL, text, afterLetter)) {
     const value = after(m.index + m[0].length, 80);

@@ -1,5 +1,5 @@
 // Document references (invoice, quote, contract, customer numbers...).
-import { foldText } from "./fold";
+import { foldText, lowerCase } from "./fold";
 import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { FoundReference, ReferenceKind } from "./types";
 
@@ -44,7 +44,7 @@ const notInWord = notAfter(/[A-Za-z\u00C0-\u024F\d]/);
 
 export function findReferences(lines: string): FoundReference[] {
   const found: FoundReference[] = [];
-  const lower = lines.toLowerCase();
+  const lower = lowerCase(lines);
   // Lower-casing keeps positions unless a character changes length ("İ").
   const matches = lower.length === lines.length
     ? matchesWhere(REFERENCE_LOWER, lower.includes("_") ? lower.replaceAll("_", "-") : lower, notInWord)
