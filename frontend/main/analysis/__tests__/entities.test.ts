@@ -89,6 +89,7 @@ describe("dates", () => {
     ["March 5th, 2024", [{ iso: "2024-03-05", kind: "other" }]],
     ["2024-02-29", [{ iso: "2024-02-29", kind: "other" }]],
     ["Renov 2024, juin2024, 31/02/2024, 00/13/2024, 2023-02-29", []],
+    ["lot 1mars 2024 ref_juin 2023 -may 2, 2024 amars 2024", [{ iso: "2024-03-01", kind: "other", monthOnly: true }, { iso: "2023-06-01", kind: "other", monthOnly: true }, { iso: "2024-05-02", kind: "other" }]],
     ["05/01/24", [{ iso: "2024-01-05", kind: "other" }]],
     ["01/01/99", [{ iso: "1999-01-01", kind: "other" }]],
     ["01/01/35 et 01/01/36", [{ iso: "2035-01-01", kind: "other" }, { iso: "1936-01-01", kind: "other" }]],
