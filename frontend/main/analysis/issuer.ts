@@ -2,7 +2,7 @@
 import type { DocumentTypeGroupId } from "./catalogueData";
 import { foldText } from "./fold";
 import {
-  CAPITAL, COMPANY_NAME_WITH_FORM, LEGAL_FORM, cleanName, cutAfterLegalForm, followsClientLabel, looksLikePerson, notInWord,
+  CAPITAL, COMPANY_NAME_WITH_FORM, LEGAL_FORM, cleanName, cutAfterLegalForm, followsClientLabel, looksLikePerson, mayHoldCompanyName, notInWord,
 } from "./names";
 import { firstWhere, matchesWhere, notAfter } from "./scan";
 import { ORGANISATIONS } from "./organisations";
@@ -149,6 +149,7 @@ function trimCompanyName(name: string, head: string): string {
 
 /** The company names with their legal form in `head`, shortest forms tried when a long one is refused. */
 function* companiesIn(head: string): Generator<{ name: string; index: number }> {
+  if (!mayHoldCompanyName(head)) return;
   for (const m of matchesWhere(COMPANIES, head, notInWord)) {
     let name = m[0];
     let index = m.index;

@@ -15,6 +15,12 @@ export const COMPANY_WORD = `[${CAPITAL}][${LETTER}_&'’.\\-]*`;
 const COMPANY_LINK = `(?:${COMPANY_WORD}|&|de|du|des|et|la|le|les|d['’]${COMPANY_WORD})`;
 /** 1 to 6 company words, a space and a legal form. */
 export const COMPANY_NAME_WITH_FORM = `${COMPANY_WORD}(?: ${COMPANY_LINK}){0,5} ${LEGAL_FORM}`;
+const SPACED_FORM = new RegExp(` ${LEGAL_FORM}`, "u");
+/**
+ * Whether `text` can hold a name with its legal form: searching for the form after a space costs
+ * the web view's engine much less than trying a name at every capital.
+ */
+export const mayHoldCompanyName = (text: string) => SPACED_FORM.test(text);
 /** Starts of names: not inside a word. */
 export const notInWord = notAfter(/[\p{L}\d]/u);
 
