@@ -121,27 +121,14 @@ function foldFresh(text: string): string {
   return from === 0 ? lower : out + lower.slice(from);
 }
 
-const isSpace = (code: number) => code === 32 || code === 9 || code === 0xa0 || code === 0x202f || code === 0x2007 || code === 0x2009;
+// Runs of spaces, tabs and odd spaces, and a lone tab or odd space: one pass for what replacing
+// the odd spaces and then the runs does.
+const LINE_SPACES = /[ \t\u00a0\u202f\u2007\u2009]{2,}|[\t\u00a0\u202f\u2007\u2009]/g;
 
 /** Unified line ends and spaces; case and accents kept. */
 export function normalizeLines(text: string): string {
   const lines = text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text;
-  // Each run of spaces, tabs and odd spaces becomes one space, in one loop over the codes (the
-  // web view's engine is slow at the replacements by pattern).
-  let out = "";
-  let from = 0; // start of the characters kept as they are
-  for (let i = 0; i < lines.length; i++) {
-    const code = lines.charCodeAt(i);
-    if (!isSpace(code)) continue;
-    let end = i + 1;
-    while (end < lines.length && isSpace(lines.charCodeAt(end))) end++;
-    if (end - i > 1 || code !== 32) {
-      out += lines.slice(from, i) + " ";
-      from = end;
-    }
-    i = end - 1;
-  }
-  return from === 0 ? lines : out + lines.slice(from);
+  return lines.replace(LINE_SPACES, " ");
 }
 
 /** True when `text` holds at least `count` characters that are not white space. */
