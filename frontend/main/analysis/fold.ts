@@ -22,21 +22,14 @@ function foldWhole(text: string): string {
 // text holds combining marks (decomposition reorders them) or a capital sigma (its lower case
 // depends on the next letter); those texts take the whole-text path.
 const NEEDS_WHOLE = /[\p{M}\u03a3]/u;
-// No mark or sigma lies below U+0300: only the few characters from there are tested, by a loop
-// over the codes (a pattern search costs more in the web view's engine), each answer kept.
-const wholeByCode = new Map<number, boolean>();
+// No mark or sigma lies below U+0300: only the few characters from there are tested, one by
+// one, instead of the whole text by a Unicode pattern.
+const FROM_MARKS = /[\u0300-\uffff]/g;
 
 function needsWhole(text: string): boolean {
-  for (let i = 0; i < text.length; i++) {
-    if (text.charCodeAt(i) < 0x300) continue;
-    const code = text.codePointAt(i)!;
-    let whole = wholeByCode.get(code);
-    if (whole === undefined) {
-      whole = NEEDS_WHOLE.test(String.fromCodePoint(code));
-      if (wholeByCode.size >= 4096) wholeByCode.clear();
-      wholeByCode.set(code, whole);
-    }
-    if (whole) return true;
+  FROM_MARKS.lastIndex = 0;
+  for (let m = FROM_MARKS.exec(text); m; m = FROM_MARKS.exec(text)) {
+    if (NEEDS_WHOLE.test(String.fromCodePoint(text.codePointAt(m.index)!))) return true;
   }
   return false;
 }
@@ -93,7 +86,7 @@ export function lowerCase(text: string): string {
 
 function foldFresh(text: string): string {
   if (needsWhole(text)) return foldWhole(text);
-  const lower = text.length < MEMO_FROM ? text.toLowerCase() : lowerCase(text);
+  const lower = text.toLowerCase();
   let out = "";
   let from = 0; // start of the run of characters kept as they are
   let space = false; // the last character kept is a space
