@@ -1,13 +1,53 @@
 // Amounts with their currency, and whether they are a total or the sum due.
-import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
+import { type StartTest, byFirstCharacter, notAfter } from "./scan";
 import type { Currency, FoundAmount } from "./types";
 
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
 const NUMBER_THEN_CURRENCY = new RegExp(
-  String.raw`(${NUMBER})\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))`, "g");
+  String.raw`(${NUMBER})\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))`, "y");
 const NUMBER_THEN_CURRENCY_AT = /^[\d ,.]+?\s?(€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z]))/;
 const CURRENCY_THEN_NUMBER = new RegExp(
-  String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "g");
+  String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "y");
+// Both patterns are tried only at the currencies: the web view's engine is slow at trying a
+// number at every digit. Every currency either pattern uses is one of these (none lies inside another).
+const CURRENCY = /€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z])/g;
+const isNumberChar = (code: number) => (code >= 48 && code <= 57) || code === 32 || code === 46 || code === 44;
+const isDigit = (code: number) => code >= 48 && code <= 57;
+const WHITE = /\s/;
+
+/**
+ * What matchesWhere finds with the global forms of both patterns: a number before a currency
+ * starts on a digit of the run of number characters right before it (and one white space).
+ */
+function currencyMatches(folded: string, startOk: StartTest): { before: RegExpExecArray[]; after: RegExpExecArray[] } {
+  const before: RegExpExecArray[] = [];
+  const after: RegExpExecArray[] = [];
+  let nextBefore = 0;
+  let nextAfter = 0;
+  for (const currency of folded.matchAll(CURRENCY)) {
+    const at = currency.index;
+    let run = at > 0 && WHITE.test(folded[at - 1]) ? at - 1 : at;
+    while (run > 0 && isNumberChar(folded.charCodeAt(run - 1))) run--;
+    for (let start = Math.max(run, nextBefore); start < at; start++) {
+      if (!isDigit(folded.charCodeAt(start))) continue;
+      NUMBER_THEN_CURRENCY.lastIndex = start;
+      const m = NUMBER_THEN_CURRENCY.exec(folded);
+      if (!m || !afterNumberChar(folded, start)) continue;
+      before.push(m);
+      nextBefore = start + m[0].length;
+      break;
+    }
+    if (at >= nextAfter) {
+      CURRENCY_THEN_NUMBER.lastIndex = at;
+      const m = CURRENCY_THEN_NUMBER.exec(folded);
+      if (m && startOk(folded, at)) {
+        after.push(m);
+        nextAfter = at + m[0].length;
+      }
+    }
+  }
+  return { before, after };
+}
 
 const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu|reste du|montant preleve|somme a payer)[^\d\n]{0,25}$/;
 const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
@@ -71,8 +111,9 @@ export function findAmounts(folded: string): FoundAmount[] {
   const cells = columnValues(folded);
   const cellCurrency = (index: number) => NUMBER_THEN_CURRENCY_AT.exec(folded.slice(index, index + 20))?.[1] ?? "eur";
   for (const cell of cells) add(cell.index, cell.number, cellCurrency(cell.index), cell.label + " ");
-  for (const m of matchesWhere(NUMBER_THEN_CURRENCY, folded, afterNumberChar)) add(m.index, m[1], m[2]);
-  for (const m of matchesWhere(CURRENCY_THEN_NUMBER, folded, wholeCurrencyWord)) add(m.index, m[2], m[1]);
+  const around = currencyMatches(folded, wholeCurrencyWord);
+  for (const m of around.before) add(m.index, m[1], m[2]);
+  for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
   for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {

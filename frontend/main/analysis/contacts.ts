@@ -41,14 +41,36 @@ export function findContacts(lines: string): { emails: string[]; phones: string[
   return { emails, phones, postalCodes };
 }
 
-const PLATE = /([A-HJ-NP-TV-Z]{2})[ -]?(\d{3})[ -]?([A-HJ-NP-TV-Z]{2})(?![A-Z0-9])/g;
+const PLATE = /([A-HJ-NP-TV-Z]{2})[ -]?(\d{3})[ -]?([A-HJ-NP-TV-Z]{2})(?![A-Z0-9])/y;
+// A plate is looked for from its digits and letters after them, then tried two or three places
+// before: a pattern opening on a class of letters is slow in the web view's engine. No two of
+// these tails overlap (each starts on a digit and holds no digit after its first three).
+const PLATE_TAIL = /\d{3}[ -]?[A-HJ-NP-TV-Z]{2}(?![A-Z0-9])/g;
+const plateStart = notAfter(/[\p{L}\d]/u);
+
+/** What matchesWhere(PLATE as a global pattern, upper, plateStart) finds. */
+function findPlates(upper: string): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  let next = 0;
+  for (const tail of upper.matchAll(PLATE_TAIL)) {
+    for (let start = Math.max(next, tail.index - 3); start <= tail.index - 2; start++) {
+      PLATE.lastIndex = start;
+      const m = PLATE.exec(upper);
+      if (!m || !plateStart(upper, start)) continue;
+      found.push(m);
+      next = start + m[0].length;
+      break;
+    }
+  }
+  return found;
+}
 const VIN =
   /(?:\bVIN|\bE|num[ée]ro de s[ée]rie|n° de s[ée]rie|ch[âa]ssis)[^A-Za-z0-9\n]{0,20}([A-HJ-NPR-Z0-9]{17})(?![A-Za-z0-9])/gi;
 
 export function findVehicleIds(lines: string, upper: string): { plates: string[]; vins: string[] } {
   const plates: string[] = [];
   // An accented capital is part of the word ("IBUPROFÈNE 400 MG" holds no plate).
-  for (const m of matchesWhere(PLATE, upper, notAfter(/[\p{L}\d]/u))) {
+  for (const m of findPlates(upper)) {
     if (/[\p{L}]/u.test(upper[m.index + m[0].length] ?? "")) continue;
     pushUnique(plates, `${m[1]}-${m[2]}-${m[3]}`);
   }

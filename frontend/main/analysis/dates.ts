@@ -24,8 +24,35 @@ const MONTH = "(" + byFirstCharacter([...MONTH_NUMBER.keys()].sort((a, b) => b.l
 const DAY_FIRST = /(\d{1,2})[\s]?[/.-][\s]?(\d{1,2})[\s]?[/.-][\s]?(\d{4}|\d{2})(?![\d/.-]\d)/g;
 const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
 const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "g");
-const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "g");
-const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "g");
+const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "y");
+const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "y");
+// Where a month name starts after anything but a letter: after a word boundary, or after a
+// digit or "_". Two searches opening on a boundary or a class cost less in the web view's engine
+// than one trying the names at every position; no such start lies inside another month name.
+const MONTH_AFTER_BOUNDARY = new RegExp(`\\b${MONTH}`, "g");
+const MONTH_AFTER_DIGIT = new RegExp(`[\\d_](?=${MONTH})`, "g");
+
+function monthStarts(folded: string): number[] {
+  const starts: number[] = [];
+  for (const m of folded.matchAll(MONTH_AFTER_BOUNDARY)) starts.push(m.index);
+  for (const m of folded.matchAll(MONTH_AFTER_DIGIT)) starts.push(m.index + 1);
+  return starts.sort((a, b) => a - b);
+}
+
+/** What matchesWhere finds with the global form of `sticky`, a pattern opening on a month name, and `startOk`. */
+function monthMatches(sticky: RegExp, folded: string, starts: readonly number[], startOk: (text: string, index: number) => boolean): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  let next = 0;
+  for (const start of starts) {
+    if (start < next) continue;
+    sticky.lastIndex = start;
+    const m = sticky.exec(folded);
+    if (!m || !startOk(folded, start)) continue;
+    found.push(m);
+    next = start + m[0].length;
+  }
+  return found;
+}
 
 // "Fait à Lyon, le", or a city alone on its line: "Rennes, le".
 const SIGNATURE = /(?:\bfait a [^\n]{1,30}?,? le|(?:^|\n)[^\S\n]*[a-z][a-z' -]{1,30}, le)\s*:?\s*$/;
@@ -106,10 +133,11 @@ export function findDates(folded: string): FoundDate[] {
   for (const m of matchesWhere(DAY_MONTH_YEAR, folded, afterDigit)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
   }
-  for (const m of matchesWhere(MONTH_DAY_YEAR, folded, afterLetter)) {
+  const starts = monthStarts(folded);
+  for (const m of monthMatches(MONTH_DAY_YEAR, folded, starts, afterLetter)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }
-  for (const m of matchesWhere(MONTH_YEAR, folded, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
+  for (const m of monthMatches(MONTH_YEAR, folded, starts, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
   return dates.sort((a, b) => a.index - b.index);
 }
 

@@ -67,6 +67,23 @@ export function foldText(text: string): string {
   return folded;
 }
 
+// The whole text and its unified lines are lower-cased by several finders: the last two answers are kept.
+const lowerInputs: string[] = [];
+const lowerOutputs: string[] = [];
+
+/** `text.toLowerCase()`, of a whole text. */
+export function lowerCase(text: string): string {
+  for (let i = 0; i < lowerInputs.length; i++) if (lowerInputs[i] === text) return lowerOutputs[i];
+  const lower = text.toLowerCase();
+  lowerInputs.unshift(text);
+  lowerOutputs.unshift(lower);
+  if (lowerInputs.length > 2) {
+    lowerInputs.pop();
+    lowerOutputs.pop();
+  }
+  return lower;
+}
+
 function foldFresh(text: string): string {
   if (needsWhole(text)) return foldWhole(text);
   const lower = text.toLowerCase();
@@ -97,10 +114,14 @@ function foldFresh(text: string): string {
   return from === 0 ? lower : out + lower.slice(from);
 }
 
+// Runs of spaces, tabs and odd spaces, and a lone tab or odd space: one pass for what replacing
+// the odd spaces and then the runs does.
+const LINE_SPACES = /[ \t\u00a0\u202f\u2007\u2009]{2,}|[\t\u00a0\u202f\u2007\u2009]/g;
+
 /** Unified line ends and spaces; case and accents kept. */
 export function normalizeLines(text: string): string {
   const lines = text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text;
-  return lines.replace(ODD_SPACES, " ").replace(SPACE_RUNS, " ");
+  return lines.replace(LINE_SPACES, " ");
 }
 
 /** True when `text` holds at least `count` characters that are not white space. */

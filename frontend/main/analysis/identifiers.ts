@@ -2,6 +2,7 @@
 import {
   IBAN_LENGTHS, isValidFrenchVat, isValidIban, isValidNir, isValidRibKey, isValidSiren, isValidSiret, luhnValid,
 } from "./checks";
+import { lowerCase } from "./fold";
 import { matchesWhere, notAfter } from "./scan";
 import { type IbanFind, type VatFind, pushUnique } from "./types";
 
@@ -134,7 +135,7 @@ export function labelledAsOtherNumber(lower: string, index: number): boolean {
 export function findCompanyIds(lines: string): { sirens: string[]; sirets: string[] } {
   const sirens: string[] = [];
   const sirets: string[] = [];
-  const lower = lines.toLowerCase();
+  const lower = lowerCase(lines);
   for (const m of lower.matchAll(COMPANY_LABEL)) {
     const digits = digitsAt(lines, m.index + m[0].length);
     if (digits.length < 9) continue;
@@ -222,7 +223,7 @@ const COMPANY_NUMBER_LABEL = /(?:siret|siren|\brcs\b|r\.c\.s|tva|vat)[^\n]{0,25}
 /** Card numbers, stored only as their last four digits; company ids are never cards. */
 export function findCards(lines: string, companyIds: { sirens: readonly string[]; sirets: readonly string[] } = { sirens: [], sirets: [] }): string[] {
   const cards: string[] = [];
-  const lower = lines.toLowerCase();
+  const lower = lowerCase(lines);
   for (const m of matchesWhere(CARD, lines, notAfter(/\d/))) {
     const digits = m[0].replace(/[ -]/g, "");
     if (digits.length < 13 || digits.length > 19) continue;

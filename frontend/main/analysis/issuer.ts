@@ -2,7 +2,7 @@
 import type { DocumentTypeGroupId } from "./catalogueData";
 import { foldText } from "./fold";
 import {
-  CAPITAL, COMPANY_NAME_WITH_FORM, LEGAL_FORM, cleanName, cutAfterLegalForm, followsClientLabel, looksLikePerson, notInWord,
+  CAPITAL, COMPANY_NAME_WITH_FORM, LEGAL_FORM, cleanName, cutAfterLegalForm, followsClientLabel, looksLikePerson, mayHoldCompanyName, notInWord,
 } from "./names";
 import { firstWhere, matchesWhere, notAfter } from "./scan";
 import { ORGANISATIONS } from "./organisations";
@@ -61,12 +61,13 @@ function catalogFinds(folded: string) {
 
 const EXCLUDED_AFTER_BODY = "(?!(?:Facture|Appel|Avis|Relevé|Devis|Attestation|Courrier|Contrat|Procès|Convocation|Objet|Votre|Invoice)(?![\\p{L}\\d_'’-]))";
 const BODY_NAME = `(?:de l['’]|de la |de |du |des |d['’])?${EXCLUDED_AFTER_BODY}[${CAPITAL}][\\p{L}\\d_'’-]*`;
-const LOCAL_BODIES: ReadonlyArray<[RegExp, string]> = [
-  [new RegExp(`(R[ée]gie des [Ee]aux ${BODY_NAME})`, "gu"), "housing"],
-  [new RegExp(`(Garage ${BODY_NAME})`, "gu"), "vehicle"],
-  [new RegExp(`(Mairie ${BODY_NAME})`, "gu"), "admin"],
-  [new RegExp(`(Pr[ée]fecture ${BODY_NAME})`, "gu"), "admin"],
-  [new RegExp(`(Syndic ${BODY_NAME})`, "gu"), "housing"],
+// With the words each pattern starts with: a head holding none is not searched.
+const LOCAL_BODIES: ReadonlyArray<[RegExp, string, readonly string[]]> = [
+  [new RegExp(`(R[ée]gie des [Ee]aux ${BODY_NAME})`, "gu"), "housing", ["Régie des ", "Regie des "]],
+  [new RegExp(`(Garage ${BODY_NAME})`, "gu"), "vehicle", ["Garage "]],
+  [new RegExp(`(Mairie ${BODY_NAME})`, "gu"), "admin", ["Mairie "]],
+  [new RegExp(`(Pr[ée]fecture ${BODY_NAME})`, "gu"), "admin", ["Préfecture ", "Prefecture "]],
+  [new RegExp(`(Syndic ${BODY_NAME})`, "gu"), "housing", ["Syndic "]],
 ];
 
 const STREET = "\\d+(?:\\s?(?:bis|ter))?,?\\s+(?:[Rr]ue|[Aa]venue|[Bb]d|[Bb]oulevard|[Pp]lace|[Cc]hemin)";
@@ -148,6 +149,7 @@ function trimCompanyName(name: string, head: string): string {
 
 /** The company names with their legal form in `head`, shortest forms tried when a long one is refused. */
 function* companiesIn(head: string): Generator<{ name: string; index: number }> {
+  if (!mayHoldCompanyName(head)) return;
   for (const m of matchesWhere(COMPANIES, head, notInWord)) {
     let name = m[0];
     let index = m.index;
@@ -172,7 +174,8 @@ interface TextFind {
 
 function fromText(text: string, group: DocumentTypeGroupId | null): TextFind | null {
   const head = text.slice(0, HEAD);
-  for (const [pattern, domain] of LOCAL_BODIES) {
+  for (const [pattern, domain, starts] of LOCAL_BODIES) {
+    if (!starts.some((start) => head.includes(start))) continue;
     for (const m of matchesWhere(pattern, head, notInWord)) {
       if (followsClientLabel(head, m.index) || isAddressee(head, m.index)) continue;
       const name = cleanName(m[1]);

@@ -1,18 +1,26 @@
 // Names of people and companies as documents print them, and how two names compare.
 import { foldText } from "./fold";
-import { notAfter } from "./scan";
+import { byFirstCharacter, notAfter } from "./scan";
 
 /** A capital letter: A-Z, or À to Þ without ×. */
 export const CAPITAL = "A-ZÀ-ÖØ-Þ";
 const LETTER = "\\p{L}";
 
-export const LEGAL_FORM =
-  "(?:S\\.A\\.R\\.L\\.?|S\\.A\\.S\\.?|SARL|SASU|SAS|EURL|SA|SCI|SNC|SCOP|SCM|SELARL|EIRL|EI|Ltd\\.?|Limited|LLC\\.?|Inc\\.?|GmbH)(?![\\p{L}\\d])";
+export const LEGAL_FORM = `(?:${byFirstCharacter([
+  "S\\.A\\.R\\.L\\.?", "S\\.A\\.S\\.?", "SARL", "SASU", "SAS", "EURL", "SA", "SCI", "SNC", "SCOP", "SCM", "SELARL", "EIRL", "EI",
+  "Ltd\\.?", "Limited", "LLC\\.?", "Inc\\.?", "GmbH",
+])})(?![\\p{L}\\d])`;
 /** A word of a company name: a capital, then letters, "_", "&", apostrophes, dots or hyphens. */
 export const COMPANY_WORD = `[${CAPITAL}][${LETTER}_&'’.\\-]*`;
 const COMPANY_LINK = `(?:${COMPANY_WORD}|&|de|du|des|et|la|le|les|d['’]${COMPANY_WORD})`;
 /** 1 to 6 company words, a space and a legal form. */
 export const COMPANY_NAME_WITH_FORM = `${COMPANY_WORD}(?: ${COMPANY_LINK}){0,5} ${LEGAL_FORM}`;
+const SPACED_FORM = new RegExp(` ${LEGAL_FORM}`, "u");
+/**
+ * Whether `text` can hold a name with its legal form: searching for the form after a space costs
+ * the web view's engine much less than trying a name at every capital.
+ */
+export const mayHoldCompanyName = (text: string) => SPACED_FORM.test(text);
 /** Starts of names: not inside a word. */
 export const notInWord = notAfter(/[\p{L}\d]/u);
 

@@ -1,6 +1,6 @@
 // The sender and the recipient of a bill, from its first lines.
 import {
-  CAPITAL, COMPANY_NAME_WITH_FORM, COMPANY_WORD, LEGAL_FORM, cleanName, cleanPartyName, notInWord,
+  CAPITAL, COMPANY_NAME_WITH_FORM, COMPANY_WORD, LEGAL_FORM, cleanName, cleanPartyName, mayHoldCompanyName, notInWord,
 } from "./names";
 import { firstWhere, matchesWhere, notAfter } from "./scan";
 
@@ -47,7 +47,7 @@ function companyCandidates(t: string): Candidate[] {
     formFirstStarts.add(m.index);
     found.push({ name: cleanName(m[0]), index: m.index, formFirst: true });
   }
-  for (const m of matchesWhere(FORM_AFTER, t, notInWord)) {
+  for (const m of mayHoldCompanyName(t) ? matchesWhere(FORM_AFTER, t, notInWord) : []) {
     const formAt = m.index + m[0].lastIndexOf(" ") + 1;
     if (formFirstStarts.has(formAt)) continue;
     found.push({ name: cleanName(m[0]), index: m.index, formFirst: false });

@@ -1,5 +1,5 @@
 // The people a document names: its machine-readable zone, labelled fields, award phrases, civilities.
-import { foldText } from "./fold";
+import { foldText, lowerCase } from "./fold";
 import { cleanPersonName, firstSegment, leadingName } from "./names";
 import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { DocumentEntities } from "./types";
@@ -10,7 +10,7 @@ export interface Person {
   weight: number;
 }
 
-const LABELS = byFirstCharacter([
+const LABEL_WORDS = [
   "nom et pr[ée]nom", "nom d['’]usage", "nom de naissance", "nom", "pr[ée]nom",
   "titulaire(?: du compte)?", "cliente?", "adh[ée]rente?", "assur[ée]e?", "souscripteur",
   "b[ée]n[ée]ficiaire", "destinataire", "locataire", "bailleur", "salari[ée]e?", "patiente?",
@@ -19,13 +19,57 @@ const LABELS = byFirstCharacter([
   "holder", "insured", "bill to", "billed to", "employee", "tenant", "landlord",
   // Tickets name their traveller this way.
   "passag[eè]re?", "voyageur", "voyageuse", "passenger", "traveller",
-]);
+];
+const LABELS = byFirstCharacter(LABEL_WORDS);
 const LABEL = new RegExp(`(?:${LABELS})(?:\\s*\\(e\\))?\\s*[:\\-–]\\s*`, "gi");
 const FAMILY_LABEL = /^nom(?: d'usage| de naissance)?\s*[:\-–]/;
 // The same patterns without the case-blind flag, searched in the lower-cased text (a case-blind
 // pattern is slow in the web view's engine); positions are the same unless lower-casing changes
 // a character's length ("İ"), and then the case-blind patterns are used.
-const LABEL_LOWER = new RegExp(LABEL.source, "g");
+const LABEL_LOWER = new RegExp(LABEL.source, "y");
+// Every label is followed by a separator: the labels are looked for only where one can end
+// before a separator (the web view's engine tries a long alternation at every position, which
+// costs several times a search for the separators). No label is longer than its source.
+const SEPARATOR = /[:\-–]/g;
+const LABEL_END = new RegExp(`(?:${LABELS})$`);
+const LONGEST_LABEL = Math.max(...LABEL_WORDS.map((word) => word.length));
+// What \s matches, by code: a pattern test for each character costs more in that engine.
+const isSpace = (code: number) =>
+  (code >= 9 && code <= 13) || code === 32 || code === 0xa0 || code === 0x1680 || (code >= 0x2000 && code <= 0x200a) ||
+  code === 0x2028 || code === 0x2029 || code === 0x202f || code === 0x205f || code === 0x3000 || code === 0xfeff;
+// Every label ends on a lower-case letter, of ASCII or Latin-1.
+const endsLikeLabel = (code: number) => (code >= 97 && code <= 122) || (code >= 0xdf && code <= 0xff && code !== 0xf7);
+
+/** What matchesWhere(LABEL_LOWER as a global pattern, lower, afterLetter) finds. */
+function labelsInLower(lower: string): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  let next = 0; // starts below it are tried or inside a match
+  SEPARATOR.lastIndex = 0;
+  for (let separator = SEPARATOR.exec(lower); separator; separator = SEPARATOR.exec(lower)) {
+    let end = separator.index;
+    while (end > 0 && isSpace(lower.charCodeAt(end - 1))) end--;
+    const ends = [end];
+    if (lower.startsWith("(e)", end - 3)) {
+      let before = end - 3;
+      while (before > 0 && isSpace(lower.charCodeAt(before - 1))) before--;
+      ends.unshift(before);
+    }
+    for (const labelEnd of ends) {
+      if (!endsLikeLabel(lower.charCodeAt(labelEnd - 1))) continue;
+      if (!LABEL_END.test(lower.slice(Math.max(0, labelEnd - LONGEST_LABEL), labelEnd))) continue;
+      for (let start = Math.max(next, labelEnd - LONGEST_LABEL); start < labelEnd; start = Math.max(start + 1, next)) {
+        LABEL_LOWER.lastIndex = start;
+        const m = LABEL_LOWER.exec(lower);
+        if (m && afterLetter(lower, start)) {
+          found.push(m);
+          next = start + m[0].length;
+        }
+      }
+      next = Math.max(next, labelEnd);
+    }
+  }
+  return found;
+}
 
 const AWARD = /(?:d[ée]cern[ée]e?|d[ée]livr[ée]e?|attribu[ée]e?|au nom de|awarded to|issued to)\s+(?:[àa]\s+)?(?:(?:M\.|Mme|Mlle|Monsieur|Madame|Mr|Mrs|Ms)\s+)?/gi;
 const CIVILITY = new RegExp(`(${byFirstCharacter(["Monsieur", "Madame", "Mademoiselle", "Mme", "Mlle", "Mrs", "Mr", "Ms", "M\\.", "Dr", "Docteur", "Maître", "Me"])})\\s+`, "g");
@@ -54,9 +98,9 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
 
   let given: string | null = null;
   let family: string | null = null;
-  const lower = text.toLowerCase();
+  const lower = lowerCase(text);
   const sameLength = lower.length === text.length;
-  for (const m of sameLength ? matchesWhere(LABEL_LOWER, lower, afterLetter) : matchesWhere(LABEL, text, afterLetter)) {
+  for (const m of sameLength ? labelsInLower(lower) : matchesWhere(LABEL, text, afterLetter)) {
     const value = after(m.index + m[0].length, 80);
     if (!value) continue;
     const label = foldText(m[0]);

@@ -1,5 +1,5 @@
 // Document references (invoice, quote, contract, customer numbers...).
-import { foldText } from "./fold";
+import { foldText, lowerCase } from "./fold";
 import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
 import type { FoundReference, ReferenceKind } from "./types";
 
@@ -36,15 +36,18 @@ const YEAR = /^(?:19|20)\d{2}$/;
 
 // The same pattern without the case-blind flag, searched in the lower-cased text (a case-blind
 // pattern is slow in the web view's engine); values are read back from the text as written.
-const REFERENCE_LOWER = new RegExp(REFERENCE.source, "g");
+// Opening on a word boundary lets that engine pass over most positions at once: a label right
+// after a letter or digit is refused anyway, and "_" (a word character) is searched as "-",
+// which every part of the pattern treats alike.
+const REFERENCE_LOWER = new RegExp(`\\b${REFERENCE.source}`, "g");
 const notInWord = notAfter(/[A-Za-z\u00C0-\u024F\d]/);
 
 export function findReferences(lines: string): FoundReference[] {
   const found: FoundReference[] = [];
-  const lower = lines.toLowerCase();
+  const lower = lowerCase(lines);
   // Lower-casing keeps positions unless a character changes length ("İ").
   const matches = lower.length === lines.length
-    ? matchesWhere(REFERENCE_LOWER, lower, notInWord)
+    ? matchesWhere(REFERENCE_LOWER, lower.includes("_") ? lower.replaceAll("_", "-") : lower, notInWord)
     : matchesWhere(REFERENCE, lines, notInWord);
   for (const m of matches) {
     const valueStart = m.index + m[0].length - m[2].length;

@@ -37,4 +37,13 @@ describe("the document's main amount", () => {
   ])("none: %s", (_why, text) => {
     expect(mainAmount(text)).toBeNull();
   });
+
+  it.each([
+    ["a line break or space before the currency, symbols either side", "Prix 12\n€ puis 1 254,30 € et 3.5$, $4 et £ 7", [[12, "EUR"], [1254.3, "EUR"], [3.5, "USD"], [4, "USD"], [7, "GBP"]]],
+    ["currency words as whole words only", "EUR12, eur 1 000,50 et valeur 12", [[12, "EUR"], [1000.5, "EUR"]]],
+    ["long runs of digit groups", "12 345 678,90 euros, 1,2,3 € et 12 34 56 €", [[12345678.9, "EUR"], [56, "EUR"]]],
+    ["a number between two currencies", "chf12 usd 3 gbp 4 euros5", [[12, "CHF"], [12, "USD"], [3, "USD"], [3, "GBP"], [4, "EUR"]]],
+  ])("amounts beside a currency: %s", (_why, text, expected) => {
+    expect(findAmounts(foldText(text)).map((a) => [a.value, a.currency])).toEqual(expected);
+  });
 });

@@ -46,6 +46,9 @@ describe("identifiers found in text", () => {
     ["postal code out of range", "99000 Nowhere\n00100 Rome", "postalCodes", []],
     ["plates without I, O, U", "Véhicule AB-123-CD et GH 456 JK, pas IO-123-UU", "plates", ["AB-123-CD", "GH-456-JK"]],
     ["plate inside a longer code", "XAB-123-CDE", "plates", []],
+    ["plates in a row, joined or glued to digits", "AB123CD GH-456 JK,XY 789-ZZ 1234AB-567-CD EF-1234-GH", "plates", ["AB-123-CD", "GH-456-JK", "XY-789-ZZ"]],
+    ["a plate after a longer code's start", "XAB-123-CD AB-123-CD", "plates", ["AB-123-CD"]],
+    ["references after an underscore or inside a word", "lot_facture FA-2024-17\nsurfacture n° 88\nréf.: AZ-77", "references", [{ kind: "invoice", value: "FA-2024-17" }, { kind: "other", value: "AZ-77" }]],
     ["VIN after its label", "E. VF1RJA00012345678\nN° de série : wvwzzz1jzxw000001", "vins", ["VF1RJA00012345678", "WVWZZZ1JZXW000001"]],
     ["VIN with a forbidden letter", "VIN : VF1RJA0001234567O", "vins", []],
   ];
@@ -86,10 +89,14 @@ describe("dates", () => {
     ["March 5th, 2024", [{ iso: "2024-03-05", kind: "other" }]],
     ["2024-02-29", [{ iso: "2024-02-29", kind: "other" }]],
     ["Renov 2024, juin2024, 31/02/2024, 00/13/2024, 2023-02-29", []],
+    ["lot 1mars 2024 ref_juin 2023 -may 2, 2024 amars 2024", [{ iso: "2024-03-01", kind: "other", monthOnly: true }, { iso: "2023-06-01", kind: "other", monthOnly: true }, { iso: "2024-05-02", kind: "other" }]],
     ["05/01/24", [{ iso: "2024-01-05", kind: "other" }]],
     ["01/01/99", [{ iso: "1999-01-01", kind: "other" }]],
     ["01/01/35 et 01/01/36", [{ iso: "2035-01-01", kind: "other" }, { iso: "1936-01-01", kind: "other" }]],
     ["12 / 03 / 2024", [{ iso: "2024-03-12", kind: "other" }]],
+    ["1.2.2024, 2024-03-05 et 7 -8- 24", [{ iso: "2024-02-01", kind: "other" }, { iso: "2024-03-05", kind: "other" }, { iso: "2024-08-07", kind: "other" }]],
+    ["x12/03/2024 112/03/2024 1/2/24/5 2024-1-05 02024-03-05", [{ iso: "2024-03-12", kind: "other" }]],
+    ["05-06-2024-07-08 1.2.3.4.2024", []],
   ])("in 2025: %s", (text, expected) => {
     at("2025-06-15T12:00:00Z");
     expect(dates(text)).toEqual(expected);

@@ -42,6 +42,27 @@ describe("people named in a document", () => {
     expect(people(text)).toEqual(expected);
   });
 
+  // A text whose lower case changes length ("İ") is searched by the case-blind pattern over the
+  // whole text; the others only around each separator. Both must find the same labels.
+  it.each([
+    ["space and lines before the separator", "Nom\n\n : DUPONT\nPrénom :Jean", "Jean DUPONT"],
+    ["a feminine mark", "Client(e) : Marie Curie", "Marie Curie"],
+    ["a feminine mark set apart", "Cliente (e)\t: Marie Curie", "Marie Curie"],
+    ["a hyphen inside the label", "Co-emprunteur : Jean Martin", "Jean Martin"],
+    ["dashes as separators", "Nom et prénom – Paul Henry\nnom de naissance-Dupont", "Paul Henry"],
+    ["a long label", "Titulaire du compte : Paul Henry\n: joint", "Paul Henry"],
+    ["a label repeated", "Nom : Nom : Paul Henry", null],
+    ["English labels", "Bill to: Acme Corp\nbilled to : Hana Sato", "Acme Corp"],
+    ["accented label", "Élève : Léa Roux", "Léa Roux"],
+    ["a label ending on an accent, wide spaces", "Assuré\u2003\u3000: Paul Henry\nsalariée\ufeff- Léa Roux", "Paul Henry"],
+    ["separators after numbers only", "12:30 2024-03 4–5", null],
+    ["a label inside a word", "Renom : Paul Henry\nprénoms: x", null],
+  ])("finds labels the same way either path: %s", (_why, text, first) => {
+    const found = people(text);
+    expect(found).toEqual(people(`${text}\nİ`));
+    if (first) expect(found[0]?.name).toBe(first);
+  });
+
   it("lists a person of the zone and a label once, as the zone found it", () => {
     const text = "Nom : ERIKSSON  Prénom : Anna Maria\nP<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36UTO7408122F1204159ZE184226B<<<<<10";
     expect(people(text)).toEqual([{ name: "ANNA MARIA ERIKSSON", source: "mrz", weight: 1 }]);

@@ -26,8 +26,13 @@ describe("text forms", () => {
     expect(foldText(input)).toBe(expected);
   });
 
-  it("normalizeLines unifies line ends and keeps case and accents", () => {
-    expect(normalizeLines("Été\r\nNoël\rA\u00a0 \tB")).toBe("Été\nNoël\nA B");
+  it.each([
+    ["line ends, case and accents", "Été\r\nNoël\rA\u00a0 \tB", "Été\nNoël\nA B"],
+    ["runs at both ends, lone spaces kept", "\t a b  c\u2007", " a b c "],
+    ["a lone odd space or tab", "a\u202fb\tc\u2009\nd", "a b c \nd"],
+    ["nothing to unify", "a b\nc", "a b\nc"],
+  ])("normalizeLines: %s", (_why, input, expected) => {
+    expect(normalizeLines(input)).toBe(expected);
   });
 
   it("ocrFold reads look-alike characters as letters", () => {
