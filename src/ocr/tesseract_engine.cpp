@@ -123,12 +123,17 @@ private:
         r.lines.emplace();
         std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
         if (!it) return r;
+        float sum = 0;
+        size_t seen = 0;
         it->Begin();
         do {
             if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
             Line line;
             do {
-                if (auto word = confident_word(*it)) {
+                const float confidence = it->Confidence(tesseract::RIL_WORD);
+                sum += confidence;
+                ++seen;
+                if (auto word = confident_word(*it, confidence)) {
                     if (!line.text.empty()) line.text += ' ';
                     line.text += word->first;
                     line.words.push_back(word->second);
@@ -140,13 +145,14 @@ private:
             r.text += line.text;
             r.lines->push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
+        if (seen) r.confidence = sum / float(seen);
         return r;
     }
 
     // Tesseract spells out whatever shapes it sees, and turned or mirrored print comes out as
     // plausible letter soup. Only the words it is reasonably sure of count as recognised.
-    static std::optional<std::pair<std::string, WordBox>> confident_word(tesseract::ResultIterator& it) {
-        if (it.Confidence(tesseract::RIL_WORD) < kMinWordConfidence) return std::nullopt;
+    static std::optional<std::pair<std::string, WordBox>> confident_word(tesseract::ResultIterator& it, float confidence) {
+        if (confidence < kMinWordConfidence) return std::nullopt;
         OwnedText text(it.GetUTF8Text(tesseract::RIL_WORD));
         int l, t, r, b;
         if (!text || !*text.get() || !it.BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) return std::nullopt;
