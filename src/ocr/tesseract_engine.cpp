@@ -46,7 +46,6 @@ void set_image(tesseract::TessBaseAPI& api, const Bitmap& bitmap) {
         }
         api.SetImage(rgba.data(), w, h, 4, w * 4);  // Tesseract copies the pixels
     }
-    api.SetSourceResolution(300);
 }
 
 // Orientation needs the shapes of letters, not their detail: a grey page over this long side is
@@ -101,12 +100,10 @@ public:
     std::optional<int> upright_turns(const Bitmap& bitmap) override {
         if (!usable(bitmap) || !orientation_api()) return std::nullopt;
         const bool halve = bitmap.format == Bitmap::Format::gray && std::max(bitmap.width, bitmap.height) > kOrientationSide;
-        if (halve) {
-            set_image(*osd_, halved(bitmap));  // Tesseract keeps its own copy
-            osd_->SetSourceResolution(150);
-        } else {
-            set_image(*osd_, bitmap);
-        }
+        // The orientation check keeps the resolution it was tuned with; a read estimates it from
+        // the text's size, as the command-line tool does for an image without one.
+        set_image(*osd_, halve ? halved(bitmap) : bitmap);  // Tesseract keeps its own copy
+        osd_->SetSourceResolution(halve ? 150 : 300);
         int degrees = 0;
         float confidence = 0;
         const bool found = osd_->DetectOrientationScript(&degrees, &confidence, nullptr, nullptr);
