@@ -25,7 +25,10 @@ void arm_extract_text_excerpts(fw::App& app, const fw::Invocation& inv) {
             // Without its worker program the program cannot read a PDF or an image: say so
             // rather than answer that the documents hold no text.
             auto& workers = extract::document_workers();
-            if (auto program = workers.program(); !program) return Err{"Extraction interrompue: " + program.error()};
+            for (auto kind : {extract::JobKind::pdf_text, extract::JobKind::image_read}) {
+                if (kind != extract::JobKind::pdf_text && !ocr) break;
+                if (auto program = workers.program(kind); !program) return Err{"Extraction interrompue: " + program.error()};
+            }
             json out = json::array();
             extract::Extraction x{workers};
             for (auto& e : extract::extract_text_excerpts(x, readable, max_chars, ocr)) out.push_back(extract::to_json(e));
