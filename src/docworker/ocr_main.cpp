@@ -1,5 +1,5 @@
 // The recognition worker program: Tesseract and poppler (scanned PDF pages), nothing of the
-// desktop. Started like the PDF text worker, for image and file reads only.
+// desktop. Started like the PDF text worker, for recognition jobs; it takes PDF text jobs too.
 #include "extract/worker.h"
 
 int main(int argc, char** argv) {
