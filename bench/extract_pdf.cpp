@@ -63,10 +63,15 @@ int main() {
     testing_pdf::write_text_pdf(pdf, pages);
 
     const size_t whole = fresh_worker_text(0, pdf, 50 * 3000);
-    std::printf("50-page French PDF, full text (%zu bytes), whole processes, 9 interleaved rounds after a warm-up\n", whole);
+    // The two sides are a few milliseconds apart in a quarter of a second: on a shared machine
+    // that takes more rounds than the default to show.
+    constexpr int kRounds = 21;
+    std::printf("50-page French PDF, full text (%zu bytes), whole processes, %d interleaved rounds after a warm-up\n", whole,
+                kRounds);
     auto t = bench::interleaved_medians({[&] { fresh_worker_text(0, pdf, whole); },
                                          [&] { run_tool({"/usr/bin/pdftotext", pdf, "-"}); },
-                                         [&] { run_tool({"/usr/bin/pdftotext", "-raw", pdf, "-"}); }});
+                                         [&] { run_tool({"/usr/bin/pdftotext", "-raw", pdf, "-"}); }},
+                                        kRounds);
     bench::print_ratio("worker full text", t[0], "pdftotext", t[1]);
     bench::print_ratio("worker full text", t[0], "pdftotext -raw", t[2]);
     std::printf("  goal: within 1.0x of pdftotext: %.2fx\n", t[0] / t[1]);

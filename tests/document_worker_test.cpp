@@ -1,5 +1,5 @@
 // The document workers: isolation from crashing, hanging and lying parsers, the bound on live
-// workers, the worker program found beside this one, the PDF path with the real worker, and
+// workers, the worker programs found beside this one, the PDF path with the real worker, and
 // workers dying with their parent.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,6 +55,7 @@ pid_t wait_for_pid_file(const std::string& path) {
 struct SpawnLog {
     std::mutex mutex;
     std::vector<pid_t> pids;
+    std::vector<std::string> programs;  // the file name of each started worker's program
     int refuse = 0;
     WorkerSettings settings(const std::string& program) {
         WorkerSettings s;
@@ -69,7 +70,10 @@ struct SpawnLog {
             }
             auto r = platform::spawn_child(spec);
             std::lock_guard lock(mutex);
-            if (r.child) pids.push_back(r.child->pid());
+            if (r.child) {
+                pids.push_back(r.child->pid());
+                programs.push_back(std::filesystem::path(spec.program).filename().string());
+            }
             return r;
         };
         return s;
@@ -162,6 +166,7 @@ TEST(WorkerProgram, FoundInThisProgramsFolderOnly) {
     };
     const std::vector<Case> cases = {
         {"vantry-docworker", ""},
+        {"vantry-ocrworker", ""},
         {"vantry-absent-worker", "cannot find the program " + here + "/vantry-absent-worker: No such file or directory"},
         // On the search path but not beside this program: never taken from there.
         {"true", "cannot find the program " + here + "/true: No such file or directory"},
@@ -177,22 +182,55 @@ TEST(WorkerProgram, FoundInThisProgramsFolderOnly) {
             EXPECT_EQ(found.error().substr(0, c.error.size()), c.error);
         }
     }
-    EXPECT_EQ(WorkerPool().program().value(), here + "/vantry-docworker");
+    for (auto [kind, name] : {std::pair{JobKind::pdf_text, "vantry-docworker"}, {JobKind::image_read, "vantry-ocrworker"},
+                              {JobKind::file_read, "vantry-ocrworker"}})
+        EXPECT_EQ(WorkerPool().program(kind).value(), here + "/" + name) << name;
 }
 
 TEST(WorkerProgram, LoadsNoDesktopLibrary) {
+    // The PDF text worker loads no recognition engine either: its start is most of a short job.
+    struct Case {
+        JobKind kind;
+        std::string program;
+        std::vector<const char*> absent;
+    };
+    const std::vector<const char*> desktop = {"libgtk-3", "libwebkit2gtk", "libjavascriptcore", "libsoup-3", "libgio-2.0",
+                                              "libsodium", "libayatana"};
+    std::vector<const char*> text_only = desktop;
+    text_only.insert(text_only.end(), {"libtesseract", "liblept", "libgomp"});
+    for (const auto& c : {Case{JobKind::pdf_text, "vantry-docworker", text_only}, Case{JobKind::image_read, "vantry-ocrworker", desktop}}) {
+        ScratchDir dir;
+        SpawnLog log;
+        WorkerPool pool(log.settings(""));
+        auto answer = pool.run({c.kind, 2000, dir / "absent.pdf"}, 10s);
+        ASSERT_TRUE(answer.has_value()) << c.program;
+        ASSERT_EQ(log.pids.size(), 1u) << c.program;
+        ASSERT_EQ(pool.live(), 1u) << c.program;  // kept for the next job, still running
+        std::ifstream maps("/proc/" + std::to_string(log.pids[0]) + "/maps");
+        std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_NE(all.find(c.program), std::string::npos) << c.program;
+        for (const char* lib : c.absent) EXPECT_EQ(all.find(lib), std::string::npos) << c.program << ": " << lib;
+    }
+}
+
+TEST(WorkerProgram, BothProgramsShareTheBound) {
+    // One worker at most: a recognition job ends the idle PDF text worker to start its own; a
+    // recognition worker takes PDF text jobs too, so it is kept for them.
     ScratchDir dir;
     SpawnLog log;
-    WorkerPool pool(log.settings(""));
-    auto answer = pool.run({JobKind::pdf_text, 2000, dir / "absent.pdf"}, 10s);
-    ASSERT_TRUE(answer.has_value());
-    ASSERT_EQ(log.pids.size(), 1u);
-    ASSERT_EQ(pool.live(), 1u);  // kept for the next job, still running
-    std::ifstream maps("/proc/" + std::to_string(log.pids[0]) + "/maps");
-    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    EXPECT_NE(all.find("vantry-docworker"), std::string::npos);
-    for (const char* lib : {"libgtk-3", "libwebkit2gtk", "libjavascriptcore", "libsoup-3", "libgio-2.0", "libsodium", "libayatana"})
-        EXPECT_EQ(all.find(lib), std::string::npos) << lib;
+    auto settings = log.settings("");
+    settings.max_live = 1;
+    {
+        WorkerPool pool(std::move(settings));
+        for (JobKind kind : {JobKind::pdf_text, JobKind::image_read, JobKind::pdf_text, JobKind::file_read}) {
+            ASSERT_TRUE(pool.run({kind, 2000, dir / "absent.pdf"}, 10s).has_value()) << int(kind);
+            EXPECT_EQ(pool.live(), 1u) << int(kind);
+        }
+        EXPECT_EQ(pool.peak_live(), 1u);
+        EXPECT_EQ(log.programs, (std::vector<std::string>{"vantry-docworker", "vantry-ocrworker"}));
+        EXPECT_TRUE(gone(log.pids[0]));
+    }
+    log.expect_all_gone();
 }
 
 // --- the PDF path with the real worker ---------------------------------------------------------

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "ocr/ocr.h"
 #include "platform/regular_file.h"
 #include "util/text.h"
 
@@ -31,37 +30,13 @@ std::string pdf_text(const std::string& path, uint32_t bound) {
     return out;
 }
 
-namespace {
-
-// Loaded on the first recognition and kept for the worker's next jobs.
-ocr::Engines& engines() {
-    static ocr::Engines loaded = ocr::installed_engines();
-    return loaded;
-}
-
-}  // namespace
-
-Answer handle_job(const Job& job) {
+Answer handle_text_job(const Job& job) {
     Answer a;
-    switch (job.kind) {
-        case JobKind::pdf_text:
-            a.text = pdf_text(job.path, job.bound);
-            break;
-        case JobKind::image_read: {
-            auto read = ocr::ocr_image(engines(), job.path);
-            a.text = std::move(read.text);
-            a.doc_like = read.doc_like;
-            a.photo = read.photo;
-            break;
-        }
-        case JobKind::file_read:
-            a.text = ocr::ocr_file(engines(), job.path);
-            break;
-    }
+    if (job.kind == JobKind::pdf_text) a.text = pdf_text(job.path, job.bound);
     return a;
 }
 
-int run_document_worker() {
+int run_document_worker(JobHandler handle) {
     auto channel = platform::Channel::take_standard_output();
     if (!channel) return 2;
     poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
@@ -70,7 +45,7 @@ int run_document_worker() {
         if (!payload) return 0;  // the program closed the channel
         auto job = decode_job(*payload);
         if (!job) return 3;
-        Answer answer = handle_job(*job);
+        Answer answer = handle(*job);
         answer.text = bounded_text(answer.text, job->bound);
         if (answer.text.size() >= kMaxFrame) answer.text = text::lossy_utf8(std::string_view(answer.text).substr(0, kMaxFrame - 16));
         if (!send_frame(*channel, encode_answer(answer))) return 0;

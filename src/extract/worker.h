@@ -1,6 +1,6 @@
-// The document worker: a small program of its own (src/docworker) that runs the parsers, so
+// The document workers: small programs of their own (src/docworker) that run the parsers, so
 // that a crash or a hang of one ends that process alone, and the desktop program's start is not
-// paid per worker. It answers jobs until its channel closes.
+// paid per worker. They answer jobs until their channel closes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,10 +9,16 @@
 
 namespace vantry::extract {
 
-// The worker's whole life; returns its exit code.
-int run_document_worker();
+using JobHandler = Answer (*)(const Job&);
 
-// Handles one job in this process (the worker's own step; also the benchmark's baseline).
+// A worker's whole life, each job answered by `handle`; returns its exit code.
+int run_document_worker(JobHandler handle);
+
+// The PDF text worker's step: a recognition job gets an empty answer (recognition jobs go to
+// the other worker, and this one never loads the engine).
+Answer handle_text_job(const Job& job);
+// Handles any job in this process: the recognition worker's step, also the benchmark's
+// baseline (recognition_jobs.cpp, kept apart so the PDF text worker links no engine).
 Answer handle_job(const Job& job);
 
 // The PDF's text layer, pages in reading order joined by "\n"; reading stops once the

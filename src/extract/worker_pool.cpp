@@ -84,19 +84,17 @@ void WorkerPool::expire_idle(std::stop_token stop) {
     }
 }
 
-Result<std::string> WorkerPool::program() const {
+Result<std::string> WorkerPool::program(JobKind kind) const {
     if (!settings_.program.empty()) return settings_.program;
-    return platform::program_beside(std::string(kWorkerProgram));
+    return platform::program_beside(std::string(worker_program(kind)));
 }
 
-std::unique_ptr<WorkerPool::Worker> WorkerPool::start_worker() {
-    auto program = this->program();
-    if (!program) return nullptr;
+std::unique_ptr<WorkerPool::Worker> WorkerPool::start_worker(const std::string& program) {
     auto ends = platform::Channel::pair();
     if (!ends) return nullptr;
     platform::ChildSpec spec;
-    spec.program = program.value();
-    spec.argv.push_back(program.value());
+    spec.program = program;
+    spec.argv.push_back(program);
     spec.argv.insert(spec.argv.end(), settings_.args.begin(), settings_.args.end());
     spec.env = worker_environment();
     spec.stdout_fd = ends->second.fd();
@@ -104,28 +102,43 @@ std::unique_ptr<WorkerPool::Worker> WorkerPool::start_worker() {
     auto spawned = settings_.spawn(spec);
     ends->second.close();
     if (!spawned.child) return nullptr;
-    return std::make_unique<Worker>(Worker{std::move(spawned.child), std::move(ends->first), {}});
+    return std::make_unique<Worker>(Worker{std::move(spawned.child), std::move(ends->first), program, {}});
 }
 
-std::unique_ptr<WorkerPool::Worker> WorkerPool::acquire() {
+std::unique_ptr<WorkerPool::Worker> WorkerPool::acquire(const std::vector<std::string>& serving) {
+    const auto serves = [&](const Worker& w) { return std::ranges::find(serving, w.program) != serving.end(); };
+    // The most recently idle worker of that program (it is the least likely to have expired).
+    const auto take_idle = [&](const std::string& program) -> std::unique_ptr<Worker> {
+        auto it = std::find_if(idle_.rbegin(), idle_.rend(), [&](const auto& i) { return i->program == program; });
+        if (it == idle_.rend()) return nullptr;
+        auto w = std::move(*it);
+        idle_.erase(std::next(it).base());
+        return w;
+    };
     for (;;) {
         std::unique_ptr<Worker> w;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return !idle_.empty() || live_ < max_live_; });
-            if (!idle_.empty()) {
-                w = std::move(idle_.back());
-                idle_.pop_back();
-            } else {
+            w = take_idle(serving.front());
+            if (!w && live_ < max_live_) {
                 peak_ = std::max(peak_, ++live_);
+            } else if (!w) {
+                // At the bound: another program's idle worker that takes the job, else the
+                // longest idle one, which makes room.
+                for (size_t i = 1; i < serving.size() && !w; ++i) w = take_idle(serving[i]);
+                if (!w) {
+                    w = std::move(idle_.front());
+                    idle_.erase(idle_.begin());
+                }
             }
         }
-        if (w && !w->process->exited()) return w;
-        if (w) {  // ended while idle: its slot goes to a fresh one
+        if (w && serves(*w) && !w->process->exited()) return w;
+        if (w) {  // ended while idle, or one that cannot take the job: its slot goes to a fresh one
             give_back(std::move(w), false);
             continue;
         }
-        w = start_worker();
+        w = start_worker(serving.front());
         if (!w) {
             {
                 std::lock_guard lock(mutex_);
@@ -152,7 +165,12 @@ void WorkerPool::give_back(std::unique_ptr<Worker> worker, bool reusable) {
 }
 
 std::optional<Answer> WorkerPool::run(const Job& job, std::chrono::milliseconds wait) {
-    auto worker = acquire();
+    auto program = this->program(job.kind);
+    if (!program) return std::nullopt;
+    // The job's own program; a recognition worker takes every job, so an idle one serves too.
+    std::vector<std::string> serving{program.value()};
+    if (auto any = this->program(JobKind::image_read); any && any.value() != program.value()) serving.push_back(any.value());
+    auto worker = acquire(serving);
     if (!worker) return std::nullopt;
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::optional<Answer> answer;

@@ -1,6 +1,7 @@
 // The program's document workers: separate processes, a bounded number of them alive at
 // once, each job waited for with a time-out. A worker that crashed, hung or answered badly
-// is killed and never used again; one that answered well may take the next job.
+// is killed and never used again; one that answered well may take the next job. A job goes to
+// its kind's program (worker_program); both programs' workers count against the one bound.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,7 @@
 namespace vantry::extract {
 
 struct WorkerSettings {
-    std::string program;  // empty: the worker program beside this one
+    std::string program;  // empty: the worker program beside this one for the job's kind
     std::vector<std::string> args = {std::string(kWorkerArgument)};
     size_t max_live = 0;  // 0: the default bound
     std::chrono::milliseconds idle_lifetime{30000};
@@ -43,8 +44,8 @@ public:
     // worker does not count.
     std::optional<Answer> run(const Job& job, std::chrono::milliseconds wait);
 
-    // The worker program this pool starts, or why there is none.
-    Result<std::string> program() const;
+    // The worker program this pool starts for a job of that kind, or why there is none.
+    Result<std::string> program(JobKind kind = JobKind::pdf_text) const;
 
     size_t max_live() const { return max_live_; }
     size_t live() const;
@@ -56,10 +57,12 @@ private:
     struct Worker {
         std::unique_ptr<platform::ChildProcess> process;
         platform::Channel channel;
+        std::string program;
         std::chrono::steady_clock::time_point idle_since;
     };
-    std::unique_ptr<Worker> acquire();
-    std::unique_ptr<Worker> start_worker();
+    // A worker of the first program, or an idle one of the others, which take the job too.
+    std::unique_ptr<Worker> acquire(const std::vector<std::string>& serving);
+    std::unique_ptr<Worker> start_worker(const std::string& program);
     void give_back(std::unique_ptr<Worker> worker, bool reusable);
     void expire_idle(std::stop_token stop);
 

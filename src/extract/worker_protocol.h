@@ -11,12 +11,19 @@
 
 namespace vantry::extract {
 
-// The worker is a program of its own, installed beside the desktop program, started with this
-// single argument.
+// The workers are programs of their own, installed beside the desktop program, started with
+// this single argument: one for PDF text, and one for recognition, which alone loads the
+// recognition engine's libraries.
 inline constexpr std::string_view kWorkerProgram = "vantry-docworker";
+inline constexpr std::string_view kRecognitionWorkerProgram = "vantry-ocrworker";
 inline constexpr std::string_view kWorkerArgument = "--document-worker";
 
 enum class JobKind : uint8_t { pdf_text = 1, image_read = 2, file_read = 3 };
+
+// The worker program that takes a job of this kind.
+constexpr std::string_view worker_program(JobKind kind) {
+    return kind == JobKind::pdf_text ? kWorkerProgram : kRecognitionWorkerProgram;
+}
 
 struct Job {
     JobKind kind = JobKind::pdf_text;

@@ -22,10 +22,13 @@ void arm_extract_text_excerpts(fw::App& app, const fw::Invocation& inv) {
             std::vector<std::string> readable;
             for (const auto& p : paths)
                 if (scope.permits(p)) readable.push_back(p);
-            // Without its worker program the program cannot read a PDF or an image: say so
+            // Without its worker programs the program cannot read a PDF or an image: say so
             // rather than answer that the documents hold no text.
             auto& workers = extract::document_workers();
-            if (auto program = workers.program(); !program) return Err{"Extraction interrompue: " + program.error()};
+            std::vector<extract::JobKind> kinds{extract::JobKind::pdf_text};
+            if (ocr) kinds.push_back(extract::JobKind::image_read);
+            for (auto kind : kinds)
+                if (auto program = workers.program(kind); !program) return Err{"Extraction interrompue: " + program.error()};
             json out = json::array();
             extract::Extraction x{workers};
             for (auto& e : extract::extract_text_excerpts(x, readable, max_chars, ocr)) out.push_back(extract::to_json(e));

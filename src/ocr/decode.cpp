@@ -129,7 +129,8 @@ Result<Bitmap> load_image(const std::string& path) {
         if (!turned) return Err{"unreadable"};
         pix = std::move(turned);
     }
-    PixPtr pix32(pixConvertTo32(pix.get()));
+    // A 32-bit image is read where it is: converting it would copy every pixel.
+    PixPtr pix32(pixGetDepth(pix.get()) == 32 ? pixClone(pix.get()) : pixConvertTo32(pix.get()));
     if (!pix32) return Err{"unreadable"};
     return bgra_of(pix32.get(), has_alpha);
 }

@@ -35,6 +35,8 @@ struct Recognition {
     // nullopt when some line, word box or line text could not be read.
     std::optional<std::vector<Line>> lines;
     std::string text;
+    // Mean confidence (0 to 100) of every word the engine saw, kept or not; 0 when none.
+    float confidence = 0;
 };
 
 // One engine serves one thread at a time.

@@ -33,9 +33,24 @@ std::string read_bitmap(Engines& engines, const Bitmap& bitmap);
 
 struct ScoredRead {
     std::string text;
-    size_t score = 0;
+    size_t score = 0;         // imageprep::word_score of the text
+    float confidence = 0;     // of the engine whose text it is
 };
 ScoredRead scored(Engines& engines, const Bitmap& bitmap);
+
+// Mean word confidence from which a read is taken to be of upright print.
+inline constexpr float kSureRead = 80.0f;
+
+struct UprightRead {
+    ScoredRead read;
+    // The engine's quarter turns; 0 without asking when the first read was sure, with at least
+    // `enough_words` words; none when the engine could not tell.
+    std::optional<int> turns;
+};
+// Reads the grey page as given. Turned print reads as letter soup the engine is unsure of, so
+// only an unsure or short read asks the engine which way is up; a turned page is then turned
+// in place and read again.
+UprightRead upright_read(Engines& engines, Bitmap& grey, size_t enough_words);
 
 // The grey bitmap the engines read (the luma of a colour one).
 Bitmap grey_of(const Bitmap& bitmap);

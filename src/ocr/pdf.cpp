@@ -83,9 +83,7 @@ Result<std::string> pdf_text(Engines& engines, const std::string& path) {
             auto bitmap = render(*page, pw, ph, height);
             if (!bitmap) break;
             // A page scanned upside down or sideways is set upright when the engine can tell.
-            const auto turns = engines.empty() ? std::nullopt : engines.front()->upright_turns(*bitmap);
-            if (turns && *turns) *bitmap = turned(*bitmap, *turns);
-            out += read_bitmap(engines, *bitmap);
+            out += upright_read(engines, *bitmap, 0).read.text;
         }
         out += '\n';
         if (text::code_points(text::trim(out)) > kEnoughChars) break;

@@ -34,6 +34,26 @@ std::string candidate_text(const Recognition& r) {
     return layout_text(std::move(pieces));
 }
 
+bool fits(const Bitmap& bitmap) { return bitmap.width <= kMaxImageDimension && bitmap.height <= kMaxImageDimension; }
+
+// The text and confidence of read_bitmap's choice.
+ScoredRead best_read(Engines& engines, const Bitmap& bitmap) {
+    ScoredRead best;
+    if (!fits(bitmap)) return best;
+    size_t best_len = 0;
+    for (auto& engine : engines) {
+        auto r = engine->recognise(bitmap);
+        std::string candidate = r ? candidate_text(r.value()) : std::string();
+        const size_t len = text::code_points(text::trim(candidate));
+        if (len > best_len) {
+            best = {std::move(candidate), 0, r.value().confidence};
+            best_len = len;
+        }
+        if (best_len > kEnoughChars) break;
+    }
+    return best;
+}
+
 }  // namespace
 
 Bitmap turned(const Bitmap& in, int quarters) {
@@ -54,27 +74,23 @@ Bitmap turned(const Bitmap& in, int quarters) {
     return out;
 }
 
-std::string read_bitmap(Engines& engines, const Bitmap& bitmap) {
-    if (engines.empty() || bitmap.width > kMaxImageDimension || bitmap.height > kMaxImageDimension) return {};
-    std::string best;
-    size_t best_len = 0;
-    for (auto& engine : engines) {
-        auto r = engine->recognise(bitmap);
-        std::string candidate = r ? candidate_text(r.value()) : std::string();
-        const size_t len = text::code_points(text::trim(candidate));
-        if (len > best_len) {
-            best = std::move(candidate);
-            best_len = len;
-        }
-        if (best_len > kEnoughChars) break;
-    }
-    return best;
-}
+std::string read_bitmap(Engines& engines, const Bitmap& bitmap) { return best_read(engines, bitmap).text; }
 
 ScoredRead scored(Engines& engines, const Bitmap& bitmap) {
-    ScoredRead r{read_bitmap(engines, bitmap), 0};
+    ScoredRead r = best_read(engines, bitmap);
     r.score = imageprep::word_score(r.text);
     return r;
+}
+
+UprightRead upright_read(Engines& engines, Bitmap& grey, size_t enough_words) {
+    UprightRead out{scored(engines, grey), 0};
+    if (engines.empty() || !fits(grey) || (out.read.confidence >= kSureRead && out.read.score >= enough_words)) return out;
+    out.turns = engines.front()->upright_turns(grey);
+    if (out.turns && *out.turns) {
+        grey = turned(grey, *out.turns);
+        out.read = scored(engines, grey);
+    }
+    return out;
 }
 
 std::vector<uint8_t> pixels(const Bitmap& bitmap) {
@@ -109,13 +125,13 @@ Result<ImageRead> read_image(Engines& engines, const Bitmap& stored) {
     // it copies. The colour bitmap serves only the measures.
     Bitmap grey = grey_of(stored);
     // The orientation is settled before any read is accepted: turned print reads as plausible
-    // letter soup, sometimes enough of it to pass the word count.
-    const std::optional<int> turns = engines.empty() ? std::nullopt : engines.front()->upright_turns(grey);
+    // letter soup, sometimes enough of it to pass the word count, but never as a sure read.
+    UprightRead first = upright_read(engines, grey, kAcceptWords);
+    const std::optional<int> turns = first.turns;
     const Bitmap upright = turns && *turns ? turned(stored, *turns) : Bitmap{};
     const Bitmap& colour = turns && *turns ? upright : stored;
-    if (turns && *turns) grey = turned(grey, *turns);
 
-    ScoredRead best = scored(engines, grey);
+    ScoredRead best = std::move(first.read);
     const std::vector<uint8_t> widened = colour.format == Bitmap::Format::gray ? pixels(colour) : std::vector<uint8_t>();
     const std::vector<uint8_t>& px = colour.format == Bitmap::Format::gray ? widened : colour.data;
     const float paper = imageprep::paper_ratio(px);

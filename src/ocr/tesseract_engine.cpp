@@ -46,7 +46,6 @@ void set_image(tesseract::TessBaseAPI& api, const Bitmap& bitmap) {
         }
         api.SetImage(rgba.data(), w, h, 4, w * 4);  // Tesseract copies the pixels
     }
-    api.SetSourceResolution(300);
 }
 
 // Orientation needs the shapes of letters, not their detail: a grey page over this long side is
@@ -101,12 +100,10 @@ public:
     std::optional<int> upright_turns(const Bitmap& bitmap) override {
         if (!usable(bitmap) || !orientation_api()) return std::nullopt;
         const bool halve = bitmap.format == Bitmap::Format::gray && std::max(bitmap.width, bitmap.height) > kOrientationSide;
-        if (halve) {
-            set_image(*osd_, halved(bitmap));  // Tesseract keeps its own copy
-            osd_->SetSourceResolution(150);
-        } else {
-            set_image(*osd_, bitmap);
-        }
+        // The orientation check keeps the resolution it was tuned with; a read estimates it from
+        // the text's size, as the command-line tool does for an image without one.
+        set_image(*osd_, halve ? halved(bitmap) : bitmap);  // Tesseract keeps its own copy
+        osd_->SetSourceResolution(halve ? 150 : 300);
         int degrees = 0;
         float confidence = 0;
         const bool found = osd_->DetectOrientationScript(&degrees, &confidence, nullptr, nullptr);
@@ -123,12 +120,17 @@ private:
         r.lines.emplace();
         std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
         if (!it) return r;
+        float sum = 0;
+        size_t seen = 0;
         it->Begin();
         do {
             if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
             Line line;
             do {
-                if (auto word = confident_word(*it)) {
+                const float confidence = it->Confidence(tesseract::RIL_WORD);
+                sum += confidence;
+                ++seen;
+                if (auto word = confident_word(*it, confidence)) {
                     if (!line.text.empty()) line.text += ' ';
                     line.text += word->first;
                     line.words.push_back(word->second);
@@ -140,13 +142,14 @@ private:
             r.text += line.text;
             r.lines->push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
+        if (seen) r.confidence = sum / float(seen);
         return r;
     }
 
     // Tesseract spells out whatever shapes it sees, and turned or mirrored print comes out as
     // plausible letter soup. Only the words it is reasonably sure of count as recognised.
-    static std::optional<std::pair<std::string, WordBox>> confident_word(tesseract::ResultIterator& it) {
-        if (it.Confidence(tesseract::RIL_WORD) < kMinWordConfidence) return std::nullopt;
+    static std::optional<std::pair<std::string, WordBox>> confident_word(tesseract::ResultIterator& it, float confidence) {
+        if (confidence < kMinWordConfidence) return std::nullopt;
         OwnedText text(it.GetUTF8Text(tesseract::RIL_WORD));
         int l, t, r, b;
         if (!text || !*text.get() || !it.BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) return std::nullopt;

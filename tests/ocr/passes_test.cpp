@@ -30,18 +30,25 @@ Bitmap red_picture() { return uniform(60, 40, 0, 0, 255); }
 struct PassRun {
     ImageRead read;
     std::vector<Seen> seen;
+    size_t orientation_asks = 0;
 };
 
 // One engine answering pass after pass; `upright` is its orientation verdict.
 PassRun run_passes(const Bitmap& colour, std::vector<Answer> passes, std::optional<int> upright = 0) {
     PassRun run;
     Engines engines;
-    engines.push_back(std::make_unique<ScriptedEngine>("fra", std::move(passes), &run.seen, upright));
+    auto engine = std::make_unique<ScriptedEngine>("fra", std::move(passes), &run.seen, upright);
+    const ScriptedEngine& asked = *engine;
+    engines.push_back(std::move(engine));
     auto r = imp::read_image(engines, colour);
     EXPECT_TRUE(r.ok());
     if (r) run.read = r.value();
+    run.orientation_asks = asked.orientation_asks();
     return run;
 }
+
+// A read the engine is sure of.
+Answer sure(std::string text) { return {std::move(text), true, false, 90.0f}; }
 
 std::vector<Answer> texts(std::initializer_list<std::string> list) {
     std::vector<Answer> out;
@@ -88,6 +95,8 @@ Bitmap marked_page() {
 }
 
 TEST(ImagePasses, OrientationIsSettledBeforeAReadIsAccepted) {
+    // Turned print reads as letter soup the engine is unsure of: only a sure read of enough words
+    // is taken without asking which way is up.
     struct Case {
         const char* name;
         Bitmap bitmap;
@@ -95,20 +104,27 @@ TEST(ImagePasses, OrientationIsSettledBeforeAReadIsAccepted) {
         std::vector<Answer> passes;
         std::string chosen;
         std::vector<std::pair<size_t, uint8_t>> seen;  // width and first byte of each pass's bitmap
+        size_t asks;
     };
     const Case cases[] = {
-        {"upright: read as stored", marked_page(), 0, texts({words(30)}), words(30), {{60, 0}}},
-        {"upside down: turned before the first read", marked_page(), 2, texts({words(30)}), words(30), {{60, 255}}},
-        {"a quarter turn: the first read is of the turned page", marked_page(), 1, texts({words(30)}), words(30),
-         {{40, 255}}},
+        {"a sure read of 25 words is accepted without asking", marked_page(), 2, {sure(words(25))}, words(25), {{60, 0}},
+         0},
+        {"unsure, upright: read once", marked_page(), 0, texts({words(30)}), words(30), {{60, 0}}, 1},
+        {"unsure, upside down: turned and read again", marked_page(), 2, texts({words(30), words(40)}), words(40),
+         {{60, 0}, {60, 255}}, 1},
+        {"sure but short: asked", marked_page(), 2, {sure(words(24)), {words(26)}}, words(26), {{60, 0}, {60, 255}}, 1},
+        {"the turned read is taken even when it reads less", marked_page(), 2, texts({words(30), words(26)}), words(26),
+         {{60, 0}, {60, 255}}, 1},
+        {"a quarter turn: the turned page is read again", marked_page(), 1, texts({words(2), words(30)}), words(30),
+         {{60, 0}, {40, 255}}, 1},
         {"no verdict: letter soup passing the count loses to its half turn", marked_page(), std::nullopt,
-         texts({words(30), words(40)}), words(40), {{60, 0}, {60, 255}}},
+         texts({words(30), words(40)}), words(40), {{60, 0}, {60, 255}}, 1},
         {"no verdict: a half turn reading less keeps the first read", marked_page(), std::nullopt,
-         texts({words(30), words(10)}), words(30), {{60, 0}, {60, 255}}},
+         texts({words(30), words(10)}), words(30), {{60, 0}, {60, 255}}, 1},
         {"no verdict: accepted after sharpening, compared with the half turn", marked_page(), std::nullopt,
-         texts({words(5), words(10), words(12), words(20)}), words(20), {{60, 0}, {60, 0}, {60, 0}, {60, 255}}},
+         texts({words(5), words(10), words(12), words(20)}), words(20), {{60, 0}, {60, 0}, {60, 0}, {60, 255}}, 1},
         {"no verdict: a picture with two words is accepted as it is", red_picture(), std::nullopt, texts({words(2)}),
-         words(2), {{60, 76}}},
+         words(2), {{60, 76}}, 1},
     };
     for (const auto& c : cases) {
         PassRun run = run_passes(c.bitmap, c.passes, c.upright);
@@ -116,6 +132,7 @@ TEST(ImagePasses, OrientationIsSettledBeforeAReadIsAccepted) {
         std::vector<std::pair<size_t, uint8_t>> seen;
         for (const auto& s : run.seen) seen.emplace_back(s.width, s.first_byte);
         EXPECT_EQ(seen, c.seen) << c.name;
+        EXPECT_EQ(run.orientation_asks, c.asks) << c.name;
     }
 }
 

@@ -17,34 +17,36 @@ namespace {
 // as on a machine without the orientation data.
 class Counting : public Engine {
 public:
-    Counting(std::unique_ptr<Engine> inner, size_t* calls, const bool* orientation)
-        : inner_(std::move(inner)), calls_(calls), orientation_(orientation) {}
+    Counting(std::unique_ptr<Engine> inner, size_t* calls, size_t* asks, const bool* orientation)
+        : inner_(std::move(inner)), calls_(calls), asks_(asks), orientation_(orientation) {}
     const std::string& language() const override { return inner_->language(); }
     Result<Recognition> recognise(const Bitmap& bm) override {
         ++*calls_;
         return inner_->recognise(bm);
     }
     std::optional<int> upright_turns(const Bitmap& bm) override {
+        ++*asks_;
         return *orientation_ ? inner_->upright_turns(bm) : std::nullopt;
     }
 
 private:
     std::unique_ptr<Engine> inner_;
     size_t* calls_;
+    size_t* asks_;
     const bool* orientation_;
 };
 
 // French then English. The French engine reads every pass once, so its calls count the passes.
 struct RealEngines {
-    size_t passes = 0, english = 0;
+    size_t passes = 0, english = 0, orientation_asks = 0;
     bool orientation = true;
     Engines list;
     RealEngines() {
         TesseractFactory factory(default_tessdata());
         auto fra = factory.create("fra");
         auto eng = factory.create("eng");
-        if (fra) list.push_back(std::make_unique<Counting>(std::move(fra).value(), &passes, &orientation));
-        if (eng) list.push_back(std::make_unique<Counting>(std::move(eng).value(), &english, &orientation));
+        if (fra) list.push_back(std::make_unique<Counting>(std::move(fra).value(), &passes, &orientation_asks, &orientation));
+        if (eng) list.push_back(std::make_unique<Counting>(std::move(eng).value(), &english, &orientation_asks, &orientation));
     }
 };
 
@@ -66,13 +68,15 @@ TEST_F(RealEngine, CleanPageIsReadInOnePass) {
     ImageRead r = read("facture.png", invoice_page());
     EXPECT_GE(chosen_found(r.text), 8) << r.text;
     EXPECT_EQ(engines.passes, 1u);
+    EXPECT_EQ(engines.orientation_asks, 0u);  // a sure read of upright print
     EXPECT_TRUE(r.doc_like);
     EXPECT_FALSE(r.photo);
     EXPECT_EQ(ocr_file(engines.list, dir / "facture.png"), r.text);
 }
 
-TEST_F(RealEngine, TurnedPagesAreSetUprightBeforeTheFirstRead) {
-    // A full A4 scan is over 2000 pixels on its long side: its orientation is judged at half size.
+TEST_F(RealEngine, TurnedPagesAreReadUpright) {
+    // Read as stored, then, unsure, set upright and read again: two reads at most. A full A4 scan
+    // is over 2000 pixels on its long side: its orientation is judged at half size.
     struct Case {
         int quarters;
         size_t w, h;
@@ -82,7 +86,7 @@ TEST_F(RealEngine, TurnedPagesAreSetUprightBeforeTheFirstRead) {
         const std::string name = "turned" + std::to_string(c.quarters) + "-" + std::to_string(c.w) + ".png";
         ImageRead r = read(name, turned(invoice_page(c.w, c.h), c.quarters));
         EXPECT_GE(chosen_found(r.text), 8) << name << ": " << r.text;
-        EXPECT_EQ(engines.passes, 1u) << name;
+        EXPECT_LE(engines.passes, 2u) << name;
     }
 }
 

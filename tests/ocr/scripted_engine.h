@@ -14,6 +14,7 @@ struct Answer {
     std::string text;           // the whole text; one line per "\n" when `lines` is on
     bool lines = true;          // report lines (stacked 20 px apart) or only the whole text
     bool fail = false;
+    float confidence = 0;       // 0: an unsure read, which asks for the orientation
 };
 
 struct Seen {
@@ -36,6 +37,7 @@ public:
         if (a.fail) return Err{"scripted failure"};
         Recognition r;
         r.text = a.text;
+        r.confidence = a.confidence;
         if (!a.lines) return r;
         r.lines.emplace();
         float y = 0;
@@ -49,15 +51,19 @@ public:
         }
         return r;
     }
-    std::optional<int> upright_turns(const Bitmap&) override { return upright_; }
+    std::optional<int> upright_turns(const Bitmap&) override {
+        ++orientation_asks_;
+        return upright_;
+    }
     size_t calls() const { return calls_; }
+    size_t orientation_asks() const { return orientation_asks_; }
 
 private:
     std::string code_;
     std::vector<Answer> script_;
     std::vector<Seen>* seen_;
     std::optional<int> upright_;
-    size_t calls_ = 0;
+    size_t calls_ = 0, orientation_asks_ = 0;
 };
 
 class ScriptedFactory : public EngineFactory {
