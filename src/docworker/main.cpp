@@ -1,8 +1,8 @@
 // The document worker program: only the parsers (PDF text, recognition), nothing of the
 // desktop. The pool starts it from the program's own folder with the single worker argument.
-#include "extract/worker.h"
+#include "docworker/worker.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1] != vantry::extract::kWorkerArgument) return 64;
-    return vantry::extract::run_document_worker();
+    return vantry::docworker::run_document_worker();
 }

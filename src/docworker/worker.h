@@ -1,13 +1,17 @@
-// The document worker: a small program of its own (src/docworker) that runs the parsers, so
-// that a crash or a hang of one ends that process alone, and the desktop program's start is not
-// paid per worker. It answers jobs until its channel closes.
+// The document worker: a small program of its own that runs the parsers, so that a crash or a
+// hang of one ends that process alone, and the desktop program's start is not paid per worker.
+// Only the worker links this module and the parsers; the program keeps the protocol and the
+// pool (extract). It answers jobs until its channel closes.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "extract/worker_protocol.h"
 
-namespace vantry::extract {
+namespace vantry::docworker {
+
+using extract::Answer;
+using extract::Job;
 
 // The worker's whole life; returns its exit code.
 int run_document_worker();
@@ -20,4 +24,4 @@ Answer handle_job(const Job& job);
 // unreadable document.
 std::string pdf_text(const std::string& path, uint32_t bound);
 
-}  // namespace vantry::extract
+}  // namespace vantry::docworker

@@ -1,4 +1,4 @@
-#include "extract/worker.h"
+#include "docworker/worker.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -10,7 +10,9 @@
 #include "platform/regular_file.h"
 #include "util/text.h"
 
-namespace vantry::extract {
+namespace vantry::docworker {
+
+using namespace extract;
 
 std::string pdf_text(const std::string& path, uint32_t bound) {
     // Only a regular file, and the very file that was checked.
@@ -77,4 +79,4 @@ int run_document_worker() {
     }
 }
 
-}  // namespace vantry::extract
+}  // namespace vantry::docworker
