@@ -9,7 +9,7 @@
 
 #include "../tests/support/pdf_fixtures.h"
 #include "bench_util.h"
-#include "extract/worker.h"
+#include "docworker/worker.h"
 #include "extract/worker_pool.h"
 #include "platform/child_process.h"
 
@@ -87,7 +87,7 @@ int main() {
     auto again = bench::interleaved_medians({[&] { job_on(kept, extract::JobKind::pdf_text, 2000, missing, 0); }});
     std::printf("  one worker start and an empty job: %.2f ms; the same job on a kept worker: %.3f ms\n",
                 start[0] * 1000, again[0] * 1000);
-    auto inside = bench::interleaved_medians({[&] { (void)extract::pdf_text(pdf, 0); }});
+    auto inside = bench::interleaved_medians({[&] { (void)docworker::pdf_text(pdf, 0); }});
     std::printf("  the same full text without a worker (in this process): %.1f ms\n", inside[0] * 1000);
     return 0;
 }

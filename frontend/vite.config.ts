@@ -30,6 +30,10 @@ export default defineConfig(({ mode }) => ({
     modulePreload: { polyfill: false },
     cssCodeSplit: false,
     rolldownOptions: {
+      // Our modules have no effects on import. An area's index re-exports its page too, so
+      // otherwise a helper taken through it (Create's history from Tidy) would bring the whole
+      // page into the start's chunks instead of its on-demand one.
+      treeshake: { moduleSideEffects: (id: string) => !/\/frontend\/(main|appShell)\/.*\.tsx?$/.test(id) },
       input: {
         main: path.join(here, "pages", "index.html"),
         notifier: path.join(here, "pages", "notifier.html"),

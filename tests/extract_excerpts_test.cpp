@@ -171,6 +171,11 @@ TEST(Finalize, CollapsesUnicodeWhiteSpaceCutsAndTrims) {
     for (const auto& [in, max, out] : cases) EXPECT_EQ(finalize(in, max), out) << in;
 }
 
+TEST(IsImageExt, ExactlyTheSixLowerCaseExtensions) {
+    for (const char* ext : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"}) EXPECT_TRUE(is_image_ext(ext)) << ext;
+    for (const char* ext : {"JPG", "Png", "jpe", "gif", "webp", "pdf", "", ".png", "png "}) EXPECT_FALSE(is_image_ext(ext)) << ext;
+}
+
 }  // namespace
 
 // --- the command as the pages reach it ---------------------------------------------------------

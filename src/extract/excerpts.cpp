@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "extract/readers.h"
-#include "ocr/ocr.h"
 #include "platform/files.h"
 #include "util/path_name.h"
 #include "util/text.h"
@@ -82,6 +81,12 @@ size_t clamp_max_chars(uint64_t max_chars) {
     return static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(max_chars, kMaxChars), kMinChars));
 }
 
+bool is_image_ext(std::string_view ext) {
+    for (std::string_view known : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"})
+        if (ext == known) return true;
+    return false;
+}
+
 std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool recognise) {
     std::string ext = extension_of_path(path).value_or("");
     auto info = platform::file_info(path, true);
@@ -90,7 +95,7 @@ std::string extract_one(const Extraction& x, const std::string& path, size_t max
     uint64_t size = info.value().size;
     std::string text;
     if (ext == "pdf" && size <= kPdfMaxBytes) text = pdf_excerpt_text(x, path, max_chars, recognise);
-    else if (recognise && ocr::is_image_ext(ext) && size <= kImageMaxBytes) text = recognised_file_text(x, path, max_chars);
+    else if (recognise && is_image_ext(ext) && size <= kImageMaxBytes) text = recognised_file_text(x, path, max_chars);
     else text = by_extension(path, ext, size, max_chars);
     return finalize(text, max_chars);
 }
@@ -102,7 +107,7 @@ std::optional<Excerpt> excerpt_of(const Extraction& x, const std::string& path, 
     std::string ext = extension_of_path(path).value_or("");
     auto info = platform::file_info(path, true);
     bool image_sized = info && info.value().is_file && info.value().size >= 1 && info.value().size <= kImageMaxBytes;
-    if (recognise && image_sized && ocr::is_image_ext(ext)) {
+    if (recognise && image_sized && is_image_ext(ext)) {
         Answer read = recognised_image(x, path, max_chars);
         std::string text = finalize(read.text, max_chars);
         if (text.empty() && !read.doc_like) return std::nullopt;

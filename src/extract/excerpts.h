@@ -38,6 +38,9 @@ struct Extraction {
 };
 
 size_t clamp_max_chars(uint64_t max_chars);
+// True for exactly "jpg", "jpeg", "png", "bmp", "tif", "tiff" (callers lower-case first): the
+// images a recognition job is sent for.
+bool is_image_ext(std::string_view ext);
 // The finished excerpt of a file the image branch did not take; empty when it gives nothing.
 std::string extract_one(const Extraction& x, const std::string& path, size_t max_chars, bool recognise);
 // One excerpt per file that gives text, in the order of `paths`; several files are read at once.

@@ -8,12 +8,6 @@
 
 namespace vantry::ocr {
 
-bool is_image_ext(std::string_view ext) {
-    for (std::string_view known : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"})
-        if (ext == known) return true;
-    return false;
-}
-
 namespace imp {
 
 namespace {

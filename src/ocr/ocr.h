@@ -20,9 +20,6 @@ struct ImageRead {
     bool operator==(const ImageRead&) const = default;
 };
 
-// True for exactly "jpg", "jpeg", "png", "bmp", "tif", "tiff" (callers lower-case first).
-bool is_image_ext(std::string_view ext);
-
 // The installed engines: the profile language first (from the locale), then French and English,
 // each loaded when first needed.
 Engines installed_engines();

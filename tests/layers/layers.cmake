@@ -28,7 +28,11 @@ foreach(case
     "main       autosort/autosort.h                     found"
     "inventory  names/file_names.h                      found"
     "inventory  autosort/engine.h                       missing"
-    "extract    localai/folder.h                        missing")
+    "extract    localai/folder.h                        missing"
+    "extract    ocr/ocr.h                               missing"
+    "main       docworker/worker.h                      missing"
+    "docworker  ocr/ocr.h                               found"
+    "docworker  extract/worker_protocol.h               found")
   separate_arguments(fields UNIX_COMMAND "${case}")
   vantry_layer_case(${fields})
 endforeach()

@@ -416,11 +416,3 @@ TEST(EngineList, ProfileLanguageThenFrenchAndEnglish) {
 
 }  // namespace
 
-namespace {
-
-TEST(IsImageExt, ExactlyTheSixLowerCaseExtensions) {
-    for (const char* ext : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"}) EXPECT_TRUE(is_image_ext(ext)) << ext;
-    for (const char* ext : {"JPG", "Png", "jpe", "gif", "webp", "pdf", "", ".png", "png "}) EXPECT_FALSE(is_image_ext(ext)) << ext;
-}
-
-}  // namespace

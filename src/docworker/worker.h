@@ -1,13 +1,17 @@
-// The document workers: small programs of their own (src/docworker) that run the parsers, so
-// that a crash or a hang of one ends that process alone, and the desktop program's start is not
-// paid per worker. They answer jobs until their channel closes.
+// The document workers: small programs of their own that run the parsers, so that a crash or a
+// hang of one ends that process alone, and the desktop program's start is not paid per worker.
+// Only the workers link this module and the parsers; the program keeps the protocol and the
+// pool (extract). They answer jobs until their channel closes.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "extract/worker_protocol.h"
 
-namespace vantry::extract {
+namespace vantry::docworker {
+
+using extract::Answer;
+using extract::Job;
 
 using JobHandler = Answer (*)(const Job&);
 
@@ -26,4 +30,4 @@ Answer handle_job(const Job& job);
 // unreadable document.
 std::string pdf_text(const std::string& path, uint32_t bound);
 
-}  // namespace vantry::extract
+}  // namespace vantry::docworker

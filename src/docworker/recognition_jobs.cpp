@@ -1,9 +1,11 @@
 // The recognition worker's step: its own file, so that only the program that calls it links
 // the recognition engine.
-#include "extract/worker.h"
+#include "docworker/worker.h"
 #include "ocr/ocr.h"
 
-namespace vantry::extract {
+namespace vantry::docworker {
+
+using namespace extract;
 
 namespace {
 
@@ -34,4 +36,4 @@ Answer handle_job(const Job& job) {
     return a;
 }
 
-}  // namespace vantry::extract
+}  // namespace vantry::docworker

@@ -1,4 +1,4 @@
-#include "extract/worker.h"
+#include "docworker/worker.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -9,7 +9,9 @@
 #include "platform/regular_file.h"
 #include "util/text.h"
 
-namespace vantry::extract {
+namespace vantry::docworker {
+
+using namespace extract;
 
 std::string pdf_text(const std::string& path, uint32_t bound) {
     // Only a regular file, and the very file that was checked.
@@ -52,4 +54,4 @@ int run_document_worker(JobHandler handle) {
     }
 }
 
-}  // namespace vantry::extract
+}  // namespace vantry::docworker
