@@ -18,6 +18,16 @@ failures=0
 # folder in its command line with no environment at all. Prints its pid.
 start_marked() { VANTRY_TEST_RUN=$1 perl -e 'sleep 300' </dev/null >/dev/null 2>&1 & echo $!; }
 start_naming() { env -i perl -e 'sleep 300' -- "$1" </dev/null >/dev/null 2>&1 & echo $!; }
+# Until the planted process runs perl, /proc shows the forked shell's command line and
+# environment, which name neither the mark nor the folder: the check looks only after that.
+ran_perl() {
+  local i
+  for ((i = 0; i < 1200; i++)); do
+    [[ "$(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)" == perl* ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 # case name | entries there before | entries the run leaves | files left in the run folder |
 # process planted (marked/naming/none) | expected names, comma separated ("" when clean)
@@ -53,6 +63,7 @@ for row in "${CASES[@]}"; do
     naming) pid=$(start_naming "$run") ;;
   esac
   [ -z "$pid" ] || planted+=("$pid")
+  if [ -n "$pid" ] && ! ran_perl "$pid"; then echo "FAIL $name: the planted process never ran"; failures=$((failures + 1)); fi
 
   out=$(leftovers_check "$run/logs/before" "$dir" "$mark" "$run")
   rc=$?
