@@ -32,6 +32,16 @@ namespace {
 
 class FsScopeTest : public ::testing::Test {
 protected:
+    // One file-service command through the scope, as the program runs it.
+    static Result<json> run_fs(context::FsScope& scope, const char* cmd, json args) {
+        fw::Invocation inv;
+        inv.name = std::string("plugin:fs|") + cmd;
+        inv.args = std::move(args);
+        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
+        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) {
+            return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read);
+        });
+    }
     void SetUp() override {
         std::string tmpl = (fsys::temp_directory_path() / "vantry-scope-XXXXXX").string();
         root = mkdtemp(tmpl.data());
@@ -295,13 +305,7 @@ TEST_F(FsScopeTest, MachineScopeFollowsTheEnvironment) {
 TEST_F(FsScopeTest, ServiceTestsEveryPathArgument) {
     std::ofstream(home + "/Downloads/a.txt") << "hello";
     context::FsScope scope(folders);
-    auto run = [&](const char* cmd, json args) {
-        fw::Invocation inv;
-        inv.name = std::string("plugin:fs|") + cmd;
-        inv.args = std::move(args);
-        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
-    };
+    auto run = [&](const char* cmd, json args) { return run_fs(scope, cmd, std::move(args)); };
     auto r = run("copy_file", {{"fromPath", home + "/Downloads/a.txt"}, {"toPath", local + "/ai/engine/a.txt"}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "forbidden path: " + local + "/ai/engine/a.txt");
@@ -325,13 +329,7 @@ TEST_F(FsScopeTest, ServiceTestsEveryPathArgument) {
 TEST_F(FsScopeTest, StatListAnswersEachPathAsStat) {
     std::ofstream(home + "/Downloads/a.txt") << "hello";
     context::FsScope scope(folders);
-    auto run = [&](const char* cmd, json args) {
-        fw::Invocation inv;
-        inv.name = std::string("plugin:fs|") + cmd;
-        inv.args = std::move(args);
-        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
-    };
+    auto run = [&](const char* cmd, json args) { return run_fs(scope, cmd, std::move(args)); };
     const std::string paths[] = {home + "/Downloads/a.txt", home + "/Downloads/missing.txt", "/usr/share",
                                  local + "/ai/engine", home + "/Downloads"};
     auto many = run("stat_many", {{"paths", paths}});
@@ -353,13 +351,7 @@ TEST_F(FsScopeTest, StatListAnswersEachPathAsStat) {
 
 TEST_F(FsScopeTest, ServiceWorksInsideTheScope) {
     context::FsScope scope(folders);
-    auto run = [&](const char* cmd, json args) {
-        fw::Invocation inv;
-        inv.name = std::string("plugin:fs|") + cmd;
-        inv.args = std::move(args);
-        inv.reply = std::make_shared<fw::Responder>([](Result<json>) {});
-        return fw::plugins::run_fs_command(cmd, inv, [&](std::string_view p, bool write) { return scope.check(p, write ? context::FsScope::Access::write : context::FsScope::Access::read); });
-    };
+    auto run = [&](const char* cmd, json args) { return run_fs(scope, cmd, std::move(args)); };
     std::string dir = home + "/Documents/Projets/2026/";
     EXPECT_FALSE(run("mkdir", {{"path", dir}}));  // parents missing
     ASSERT_TRUE(run("mkdir", {{"path", dir}, {"options", {{"recursive", true}}}}));
