@@ -30,9 +30,9 @@ export default defineConfig(({ mode }) => ({
     modulePreload: { polyfill: false },
     cssCodeSplit: false,
     rolldownOptions: {
-      // Our modules have no effects on import. An area's index re-exports its page too, so
-      // otherwise a helper taken through it (Create's history from Tidy) would bring the whole
-      // page into the start's chunks instead of its on-demand one.
+      // Our modules have no effects on import: one reached only through an area's index for an
+      // export nobody uses stays out of the start's chunks. Without this, the index that Create
+      // and auto-sort import from Tidy pulled the whole Tidy page and the analysis into the start.
       treeshake: { moduleSideEffects: (id: string) => !/\/frontend\/(main|appShell)\/.*\.tsx?$/.test(id) },
       input: {
         main: path.join(here, "pages", "index.html"),
