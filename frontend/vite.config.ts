@@ -30,10 +30,6 @@ export default defineConfig(({ mode }) => ({
     modulePreload: { polyfill: false },
     cssCodeSplit: false,
     rolldownOptions: {
-      // Our modules have no effects on import: one reached only through an area's index for an
-      // export nobody uses stays out of the start's chunks. Without this, the index that Create
-      // and auto-sort import from Tidy pulled the whole Tidy page and the analysis into the start.
-      treeshake: { moduleSideEffects: (id: string) => !/\/frontend\/(main|appShell)\/.*\.tsx?$/.test(id) },
       input: {
         main: path.join(here, "pages", "index.html"),
         notifier: path.join(here, "pages", "notifier.html"),
