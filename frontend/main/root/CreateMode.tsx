@@ -2,7 +2,8 @@
 // Create page while the page mode is not "normal"; and Create's category and name dialogs.
 import type { Language, TranslateFn } from "../../appShell";
 import { callAI } from "../ai/aiClient";
-import { AICreatePage, CreatePage } from "./lazyAreas";
+import { AICreatePage } from "./lazyAreas";
+import { CreatePage } from "../create/CreatePage";
 import type { CreateCategory } from "../create/model";
 import { NameDialog } from "../create/NameDialog";
 import type { InjectMode } from "../create/store";

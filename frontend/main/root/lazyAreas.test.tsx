@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { AICreatePage, area, CreatePage, loadStartArea, OnboardingQuestionnaire, RangerPage, SettingsDialog } from "./lazyAreas";
+import { AICreatePage, area, loadStartArea, OnboardingQuestionnaire, RangerPage, SettingsDialog } from "./lazyAreas";
 
-const AREAS = { questionnaire: OnboardingQuestionnaire, ranger: RangerPage, create: CreatePage, aiCreate: AICreatePage, settings: SettingsDialog };
+const AREAS = { questionnaire: OnboardingQuestionnaire, ranger: RangerPage, aiCreate: AICreatePage, settings: SettingsDialog };
 const DONE = { vantry_onboarding_done: "true" };
 
 afterEach(() => {
@@ -41,12 +41,11 @@ describe("the start screen's area is loaded before the first render", () => {
   it.each([
     ["a first start", {}, "", "questionnaire"],
     ["Tidy used last", { ...DONE, vantry_last_mode: "ranger" }, "", "ranger"],
-    ["Create used last", { ...DONE, vantry_last_mode: "structurer" }, "", "create"],
-    ["no mode remembered", DONE, "", "create"],
-    ["earlier use without the done flag", { vantry_used_ranger: "true" }, "", "create"],
+    ["Create used last", { ...DONE, vantry_last_mode: "structurer" }, "", null],
+    ["earlier use without the done flag", { vantry_used_ranger: "true" }, "", null],
     ["a reload on the Tidy page", DONE, "#/ranger", "ranger"],
     ["a reload on AI Create", { ...DONE, vantry_last_mode: "ranger" }, "#/ai/structures", "aiCreate"],
-    ["a reload on a Create category", { ...DONE, vantry_last_mode: "ranger" }, "#/category/design?tab=custom", "create"],
+    ["a reload on a Create category", { ...DONE, vantry_last_mode: "ranger" }, "#/category/design?tab=custom", null],
     ["a reload on the help", DONE, "#/help", "settings"],
   ])("%s", async (_, stored: Record<string, string>, hash, expected) => {
     localStorage.clear();

@@ -27,7 +27,6 @@ export function area<P extends object>(load: () => Promise<ComponentType<P>>): A
   return Object.assign(Shown, { load: fetch });
 }
 
-export const CreatePage = area(() => import("../create/CreatePage").then((m) => m.CreatePage));
 export const RangerPage = area(() => import("./RangerPage").then((m) => m.RangerPage));
 export const AICreatePage = area(() => import("../ai-create/AICreatePage").then((m) => m.AICreatePage));
 export const SettingsDialog = area(() => import("./SettingsDialog").then((m) => m.SettingsDialog));
@@ -47,5 +46,5 @@ export function loadStartArea(): Promise<unknown> {
   const outcome = resolveRoute(window.location.hash || defaultRoute(), start, []);
   if (outcome.kind === "settings") return SettingsDialog.load();
   if (outcome.state.appMode === "ranger") return RangerPage.load();
-  return outcome.state.pageMode === "normal" ? CreatePage.load() : AICreatePage.load();
+  return outcome.state.pageMode === "normal" ? Promise.resolve() : AICreatePage.load();
 }
