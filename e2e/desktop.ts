@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll } from "vitest";
-import { BUILD_DIR, ownProcess, tempDir, until } from "./harness";
+import { BUILD_DIR, ownProcess, PATIENCE, tempDir, until } from "./harness";
 
 const run = promisify(execFile);
 
@@ -113,7 +113,7 @@ export async function geometry(display: Display, id: string): Promise<{ width: n
   return { width: v("WIDTH"), height: v("HEIGHT"), x: v("X"), y: v("Y") };
 }
 
-export async function waitVisible(display: Display, ms: number): Promise<string[]> {
+export async function waitVisible(display: Display, ms = PATIENCE): Promise<string[]> {
   const shown = await until(() => visibleWindows(display), (w) => w.length > 0, ms);
   if (shown.length === 0) throw new Error(`no Vantry window shown on ${display.name} within ${ms / 1000} s`);
   return shown;

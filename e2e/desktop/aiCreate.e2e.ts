@@ -18,7 +18,7 @@ describe("desktop AI Create", () => {
   it("without a model, a generation opens the install dialog and leaves no error line", async () => {
     const p = launch(display, newHome(), [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
-      const [id] = await waitVisible(display, 15000);
+      const [id] = await waitVisible(display);
       const w = await geometry(display, id!);
       await pause(1500);
       // Places in the 1280 × 800 window: the sidebar's AI button, and the describe panel's

@@ -31,7 +31,7 @@ describe("AI-assisted tidy in the desktop program", () => {
 
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
-      await waitVisible(display, 60_000);
+      await waitVisible(display);
       // The first start's storage is on disk before the program is ended.
       const schema = await until(() => storedLocal(home, "vantry_schema_version").catch(() => null), (v) => v !== null, 60_000);
       expect(schema).toBe("2");
@@ -44,7 +44,7 @@ describe("AI-assisted tidy in the desktop program", () => {
 
     const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
-      const [id] = await waitVisible(display, 60_000);
+      const [id] = await waitVisible(display);
       const w = await geometry(display, id ?? (await visibleWindows(display))[0]);
       // The sidebar's AI button sits above the settings row; the flow's main button under its box;
       // the analysis step's mark (filled once the proposals show) left of the header's end.

@@ -43,7 +43,7 @@ describe("auto-sort in the desktop program", () => {
       try {
         // A first start makes the storage; then the folder is seeded as watched in automatic mode.
         const first = launch(display, home);
-        await waitVisible(display, 5000);
+        await waitVisible(display);
         first.child.kill("SIGTERM");
         expect(await first.exited).toBe(0);
         const rules = [{ id: "d", folderName: "Documents", extensionPreset: "custom", extensions: ["pdf"], dateMode: "" }];

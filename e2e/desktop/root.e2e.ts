@@ -14,7 +14,7 @@ describe("desktop root", () => {
     const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
       // How fast is measured by bench/startup.sh; here only that the page reveals the window.
-      const ids = await waitVisible(display, 60_000);
+      const ids = await waitVisible(display);
       expect(ids.length).toBe(1);
       expect(await pagePainted(display.name, await geometry(display, ids[0]!))).toBe(true);
       await screenshot(display.name, artifact("desktop-root-en.png"));

@@ -79,7 +79,7 @@ describe("theme", () => {
     const home = newHome();
     let p = start(home);
     try {
-      const [id] = await waitVisible(display, 60_000);
+      const [id] = await waitVisible(display);
       const window = await geometry(display, id!);
       // Painted by the page first: an empty window is light too.
       expect(await pagePainted(display.name, window)).toBe(true);
@@ -96,7 +96,7 @@ describe("theme", () => {
       seedLocal(home, { vantry_theme: "light" });
       await announce(1);
       p = start(home);
-      const [again] = await waitVisible(display, 60_000);
+      const [again] = await waitVisible(display);
       const window2 = await geometry(display, again!);
       // Painted with the theme it chose at start.
       expect(await pagePainted(display.name, window2)).toBe(true);
@@ -122,7 +122,7 @@ describe("contact", () => {
     const home = newHome();
     const p = start(home);
     try {
-      const [id] = await waitVisible(display, 60_000);
+      const [id] = await waitVisible(display);
       const window = await geometry(display, id!);
       expect(await pagePainted(display.name, window)).toBe(true);
       // The dialog's place in the 1280 × 800 window: the "Contact and support" entry, then the

@@ -12,7 +12,7 @@ describe("desktop program", () => {
   it("shows its 1280 × 800 window, centred", async () => {
     const p = launch(display, newHome());
     try {
-      const ids = await waitVisible(display, 15000);
+      const ids = await waitVisible(display);
       expect(ids.length).toBe(1);
       const g = await geometry(display, ids[0]!);
       expect(g).toMatchObject({ width: 1280, height: 800, x: 320, y: 140 });
@@ -25,7 +25,7 @@ describe("desktop program", () => {
   it("a fresh profile shows the questionnaire 572 wide and centred; Skip gives the window its fitted size", async () => {
     const p = launch(display, freshHome(), [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
     try {
-      const [id] = await waitVisible(display, 15000);
+      const [id] = await waitVisible(display);
       const narrow = await until(() => geometry(display, id!), (g) => g.width === 572, PATIENCE);
       expect(narrow.width).toBe(572);
       // Centred once its height follows the card.
@@ -56,7 +56,7 @@ describe("desktop program", () => {
 
       const second = launch(display, home);
       expect(await second.exited).toBe(0);
-      expect((await waitVisible(display, 15000)).length).toBe(1);
+      expect((await waitVisible(display)).length).toBe(1);
     } finally {
       first.child.kill("SIGKILL");
       await first.exited;
@@ -66,7 +66,7 @@ describe("desktop program", () => {
   it("leaves through its ordinary exit with code 0 when the session ends it", async () => {
     const p = launch(display, newHome());
     try {
-      await waitVisible(display, 15000);
+      await waitVisible(display);
       p.child.kill("SIGTERM");
       expect(await p.exited).toBe(0);
     } finally {
@@ -103,14 +103,14 @@ describe("desktop program", () => {
   it("keeps the page's local storage across a restart", async () => {
     const home = freshHome();
     const first = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
-    await waitVisible(display, 15000);
+    await waitVisible(display);
     first.child.kill("SIGTERM");
     expect(await first.exited).toBe(0);
     expect(await storedLocal(home, "vantry_language")).toBe("en");
 
     // A second start with a French system keeps the stored choice: it read the store back.
     const second = launch(display, home, [], { LANGUAGE: "fr", LANG: "fr_FR.UTF-8" });
-    await waitVisible(display, 15000);
+    await waitVisible(display);
     second.child.kill("SIGTERM");
     expect(await second.exited).toBe(0);
     expect(await storedLocal(home, "vantry_language")).toBe("en");

@@ -16,7 +16,7 @@ const storedNow = (home: string, key: string) => stored(home, key).catch(() => n
 async function runOnce(home: string, settle: (window: { x: number; y: number }) => Promise<void>): Promise<void> {
   const p = launch(display, home, [], { LANGUAGE: "en", LANG: "en_US.UTF-8" });
   try {
-    const [id] = await waitVisible(display, 60_000);
+    const [id] = await waitVisible(display);
     await settle(await geometry(display, id!));
     p.child.kill("SIGTERM");
     expect(await p.exited).toBe(0);
