@@ -69,6 +69,13 @@ void answer(const fw::Invocation& inv, Result<T> r) {
     if (r) inv.resolve(json(std::move(r).value()));
     else inv.reject(r.error());
 }
+// One item of a list answer, in the form a whole command answers: {"ok": value} or {"error": text}.
+template <class T>
+json item_answer(const Result<T>& r) {
+    if (r) return {{"ok", json(r.value())}};
+    return {{"error", r.error()}};
+}
+
 inline void answer(const fw::Invocation& inv, Status r) {
     if (r) inv.resolve(nullptr);
     else inv.reject(r.error());

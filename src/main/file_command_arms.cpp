@@ -49,8 +49,7 @@ void arm_move_files_safe(fw::App& app, const fw::Invocation& inv) {
             json out = json::array();
             for (size_t i = 0; i < from.size(); ++i) {
                 auto moved = mv::move_file_safe(from[i], to[i], root);
-                if (moved) out.push_back({{"ok", moved.value()}});
-                else out.push_back({{"error", moved.error()}});
+                out.push_back(cmd::item_answer(moved));
                 if (!moved && moved.error() == "exists") break;
             }
             return Result<json>(std::move(out));

@@ -60,14 +60,14 @@ Result<json> stat_many(const Invocation& inv, const PathCheck& scope) {
     if (!paths) return Err{paths.error()};
     json out = json::array();
     for (const auto& given : paths.value()) {
-        auto path = scope(given, false);
-        if (!path) {
-            out.push_back({{"error", path.error()}});
-            continue;
-        }
-        auto info = platform::file_info(path.value(), true);
-        if (info) out.push_back({{"ok", info_json(info.value())}});
-        else out.push_back({{"error", info.error()}});
+        auto one = [&]() -> Result<json> {
+            auto path = scope(given, false);
+            if (!path) return Err{path.error()};
+            auto info = platform::file_info(path.value(), true);
+            if (!info) return Err{info.error()};
+            return info_json(info.value());
+        };
+        out.push_back(cmd::item_answer(one()));
     }
     return out;
 }
