@@ -40,6 +40,7 @@ const NO_INFO: FileInfo = {
 };
 
 const date = (ms: number | null) => (ms === null ? null : new Date(ms));
+const infoOf = (raw: RawInfo): FileInfo => ({ ...raw, mtime: date(raw.mtime), atime: date(raw.atime), birthtime: date(raw.birthtime) });
 
 export function exists(path: string): Promise<boolean> {
   return inShell("fs", false, () => invoke<boolean>("plugin:fs|exists", { path }));
@@ -48,8 +49,7 @@ export function exists(path: string): Promise<boolean> {
 /** Follows symbolic links. */
 export function stat(path: string): Promise<FileInfo> {
   return inShell("fs", NO_INFO, async () => {
-    const raw = await invoke<RawInfo>("plugin:fs|stat", { path });
-    return { ...raw, mtime: date(raw.mtime), atime: date(raw.atime), birthtime: date(raw.birthtime) };
+    return infoOf(await invoke<RawInfo>("plugin:fs|stat", { path }));
   });
 }
 
@@ -60,9 +60,7 @@ export type StatAnswer = { info: FileInfo } | { error: string };
 export function statMany(paths: readonly string[]): Promise<StatAnswer[]> {
   return inShell("fs", paths.map((): StatAnswer => ({ info: NO_INFO })), async () => {
     const raw = await invoke<({ ok: RawInfo } | { error: string })[]>("plugin:fs|stat_many", { paths });
-    return raw.map((r): StatAnswer =>
-      "ok" in r ? { info: { ...r.ok, mtime: date(r.ok.mtime), atime: date(r.ok.atime), birthtime: date(r.ok.birthtime) } } : { error: r.error },
-    );
+    return raw.map((r): StatAnswer => ("ok" in r ? { info: infoOf(r.ok) } : { error: r.error }));
   });
 }
 
