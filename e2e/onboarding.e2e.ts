@@ -257,7 +257,7 @@ async function walkTour(page: Page, lang: Lang, mode: TourMode, total: number, s
         hole.y + hole.height >= Math.min(view.height - 3, target.y + target.height) - 0.5;
       return inside ? "held" : `hole ${JSON.stringify(hole)} around ${JSON.stringify(target)}`;
     };
-    await expect.poll(holds, { timeout: PATIENCE }).toBe("held");
+    await expect.poll(holds).toBe("held");
     const b = (await bubble.boundingBox())!;
     expect(b.x).toBeGreaterThanOrEqual(0);
     expect(b.y).toBeGreaterThanOrEqual(0);

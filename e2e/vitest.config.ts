@@ -21,6 +21,8 @@ export default defineConfig({
     // beside the next one, so the bound must sit far above any honest run.
     testTimeout: 300_000,
     hookTimeout: 300_000,
+    // expect.poll waits for recorded state with the harness's shared bound (PATIENCE), not its 1 s default.
+    expect: { poll: { timeout: 60_000 } },
     pool: "forks",
     maxWorkers: workers,
     projects: [
