@@ -11,6 +11,9 @@ const run = promisify(execFile);
 export interface Display {
   name: string;
   stop(): Promise<void>;
+  /** The programs launched on it, newest last: what a failed wait reports. */
+  programs: Program[];
+  server: ChildProcess;
 }
 
 export async function startDisplay(width = 1920, height = 1080): Promise<Display> {
@@ -29,6 +32,8 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Display
   });
   return {
     name: fdRead.name,
+    programs: [],
+    server: fdRead.child,
     // Awaits the exit: Xvfb removes its lock and socket only then.
     stop: async () => {
       const { child } = fdRead;
@@ -43,7 +48,11 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Display
 export interface Program {
   child: ChildProcess;
   exited: Promise<number | null>;
+  /** The last of what it wrote on its error output. */
+  errors(): string;
 }
+
+const ERROR_TAIL = 4000;
 
 /** An empty home: the program's first start, with the questionnaire. */
 export function freshHome(): string {
@@ -87,10 +96,31 @@ export function launch(display: Display, home: string, args: string[] = [], env:
       WEBKIT_DISABLE_COMPOSITING_MODE: "1",
       ...env,
     },
-    stdio: ["ignore", "ignore", process.env.VANTRY_E2E_VERBOSE ? "inherit" : "ignore"],
+    stdio: ["ignore", "ignore", "pipe"],
   }));
+  let errors = "";
+  child.stderr!.on("data", (d: Buffer) => {
+    if (process.env.VANTRY_E2E_VERBOSE) process.stderr.write(d);
+    errors = (errors + d.toString()).slice(-ERROR_TAIL);
+  });
   const exited = new Promise<number | null>((resolve) => child.on("exit", (code) => resolve(code)));
-  return { child, exited };
+  const program = { child, exited, errors: () => errors };
+  display.programs.push(program);
+  return program;
+}
+
+const ended = (p: Program) => p.child.exitCode !== null || p.child.signalCode !== null;
+
+// What each program launched on the display did, for a wait that found no window.
+function programsReport(display: Display): string {
+  const { server } = display;
+  const xvfb = server.exitCode !== null || server.signalCode !== null ? `Xvfb ended (code ${server.exitCode}, signal ${server.signalCode})` : "Xvfb running";
+  return [xvfb, ...display.programs
+    .map((p, i) => {
+      const state = ended(p) ? `ended (code ${p.child.exitCode}, signal ${p.child.signalCode})` : "running";
+      const tail = p.errors().trim();
+      return `program ${i + 1} (pid ${p.child.pid}): ${state}${tail ? `; its error output ends:\n${tail}` : ""}`;
+    })].join("\n");
 }
 
 // Visible top-level windows titled exactly "Vantry".
@@ -113,9 +143,12 @@ export async function geometry(display: Display, id: string): Promise<{ width: n
   return { width: v("WIDTH"), height: v("HEIGHT"), x: v("X"), y: v("Y") };
 }
 
+// Gives up early once every program launched on the display has ended: none can show one then.
 export async function waitVisible(display: Display, ms = PATIENCE): Promise<string[]> {
-  const shown = await until(() => visibleWindows(display), (w) => w.length > 0, ms);
-  if (shown.length === 0) throw new Error(`no Vantry window shown on ${display.name} within ${ms / 1000} s`);
+  const allEnded = () => display.programs.length > 0 && display.programs.every(ended);
+  const shown = await until(() => visibleWindows(display), (w) => w.length > 0 || allEnded(), ms);
+  const why = allEnded() ? "every program launched on it ended" : `within ${ms / 1000} s`;
+  if (shown.length === 0) throw new Error(`no Vantry window shown on ${display.name}: ${why}\n${programsReport(display)}`);
   return shown;
 }
 
