@@ -25,6 +25,11 @@ export function foldedRunIds(src: string): Int32Array {
   return known(built().registry, (registry) => registry.add(src));
 }
 
+/** The text of each shared run, by number. */
+export function foldedRunTexts(): readonly string[] {
+  return built().registry.runs;
+}
+
 /** The runs of each top-level alternative of `src`, under the shared numbering. */
 export function foldedAlternativeIds(src: string): Int32Array[] {
   return known(built().registry, (registry) => registry.addAlternatives(src));
