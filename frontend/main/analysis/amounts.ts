@@ -1,5 +1,5 @@
 // Amounts with their currency, and whether they are a total or the sum due.
-import { type StartTest, byFirstCharacter, notAfter } from "./scan";
+import { type StartTest, byFirstCharacter, matchesAt, notAfter, occurrences } from "./scan";
 import type { Currency, FoundAmount } from "./types";
 
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
@@ -9,8 +9,10 @@ const NUMBER_THEN_CURRENCY_AT = /^[\d ,.]+?\s?(€|\$|£|(?:euros|euro|eur|usd|g
 const CURRENCY_THEN_NUMBER = new RegExp(
   String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "y");
 // Both patterns are tried only at the currencies: the web view's engine is slow at trying a
-// number at every digit. Every currency either pattern uses is one of these (none lies inside another).
-const CURRENCY = /€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z])/g;
+// number at every digit. Every currency either pattern uses is one of these (none lies inside
+// another), each found where its plain start occurs.
+const CURRENCY = /€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z])/y;
+const CURRENCY_STARTS = ["€", "$", "£", "eur", "usd", "gbp", "chf"];
 const isNumberChar = (code: number) => (code >= 48 && code <= 57) || code === 32 || code === 46 || code === 44;
 const isDigit = (code: number) => code >= 48 && code <= 57;
 const WHITE = /\s/;
@@ -24,7 +26,7 @@ function currencyMatches(folded: string, startOk: StartTest): { before: RegExpEx
   const after: RegExpExecArray[] = [];
   let nextBefore = 0;
   let nextAfter = 0;
-  for (const currency of folded.matchAll(CURRENCY)) {
+  for (const currency of matchesAt(CURRENCY, folded, occurrences(folded, CURRENCY_STARTS))) {
     const at = currency.index;
     let run = at > 0 && WHITE.test(folded[at - 1]) ? at - 1 : at;
     while (run > 0 && isNumberChar(folded.charCodeAt(run - 1))) run--;
@@ -54,9 +56,11 @@ const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{
 // Reduced or increased fines are the alternatives, not the sum due.
 const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
 // After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
+// Tried only where a label occurs: the web view's engine is slow at trying them all everywhere.
+const NUMBER_LABELS = ["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"];
 const LABEL_THEN_NUMBER = new RegExp(
-  `(?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})` +
-  String.raw`[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
+  `(?:${byFirstCharacter(NUMBER_LABELS)})` +
+  String.raw`[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "y");
 // A receipt's line holding only "TOTAL" and a number with cents.
 const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
 // A row of column labels, the values on the next line in the same order.
@@ -116,7 +120,7 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
-  for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
+  for (const m of matchesAt(LABEL_THEN_NUMBER, folded, occurrences(folded, NUMBER_LABELS))) {
     const index = m.index + m[0].length - m[1].length;
     if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
   }
