@@ -66,20 +66,6 @@ function findPlates(upper: string): RegExpExecArray[] {
 }
 const VIN =
   /(?:\bVIN|\bE|num[ée]ro de s[ée]rie|n° de s[ée]rie|ch[âa]ssis)[^A-Za-z0-9\n]{0,20}([A-HJ-NPR-Z0-9]{17})(?![A-Za-z0-9])/gi;
-const VIN_LENGTH = 17;
-
-// A case-blind pattern with a one-letter label is slow in the web view's engine: it is searched
-// only in a text holding 17 characters in a row that a number could be made of.
-function mayHoldVin(text: string): boolean {
-  let run = 0;
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i) | 32; // ASCII letters to lower case
-    const inVin = (code >= 48 && code <= 57) || (code >= 97 && code <= 122 && code !== 105 && code !== 111 && code !== 113);
-    run = inVin ? run + 1 : 0;
-    if (run === VIN_LENGTH) return true;
-  }
-  return false;
-}
 
 export function findVehicleIds(lines: string, upper: string): { plates: string[]; vins: string[] } {
   const plates: string[] = [];
@@ -89,6 +75,6 @@ export function findVehicleIds(lines: string, upper: string): { plates: string[]
     pushUnique(plates, `${m[1]}-${m[2]}-${m[3]}`);
   }
   const vins: string[] = [];
-  if (mayHoldVin(lines)) for (const m of lines.matchAll(VIN)) pushUnique(vins, m[1].toUpperCase());
+  for (const m of lines.matchAll(VIN)) pushUnique(vins, m[1].toUpperCase());
   return { plates, vins };
 }

@@ -45,9 +45,16 @@ function known<T>(registry: RunRegistry, add: (registry: RunRegistry) => T): T {
 
 /** One flag per shared run: 1 when the folded text holds it. The last text's answer is kept. */
 export function foldedPresence(folded: string): Uint8Array {
+  return foldedPresenceAlong(folded, null);
+}
+
+/** The same, with `other` scanned over the same text (in the same pass when the text is new). */
+export function foldedPresenceAlong(folded: string, other: RunMatcher | null): Uint8Array {
   if (folded !== lastText || !lastPresent) {
-    lastPresent = built().matcher.scan(folded).presence();
+    lastPresent = built().matcher.scanAlong(folded, other).presence();
     lastText = folded;
+  } else if (other) {
+    other.scan(folded);
   }
   return lastPresent;
 }

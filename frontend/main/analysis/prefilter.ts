@@ -80,21 +80,46 @@ export class RunMatcher {
     }
   }
 
-  /** Marks the runs that occur in `text`; read them with `has` until the next scan. */
+  /** Marks the runs that occur in `text`; read them with `presence` until the next scan. */
   scan(text: string): this {
+    return this.scanAlong(text, null);
+  }
+
+  /**
+   * The same, and `other` scanned in the same pass: one read of the text, and the two tables'
+   * look-ups overlap.
+   */
+  scanAlong(text: string, other: RunMatcher | null): this {
+    this.restamp();
+    const { next, fail, seen, stamp, symbols } = this;
+    let node = 0;
+    if (!other) {
+      for (let i = 0; i < text.length; i++) {
+        const code = text.charCodeAt(i);
+        node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
+        // A visited node also holds every run that ends its path: follow the failure chain.
+        for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+      }
+      return this;
+    }
+    other.restamp();
+    const { next: next2, fail: fail2, seen: seen2, stamp: stamp2, symbols: symbols2 } = other;
+    let node2 = 0;
+    for (let i = 0; i < text.length; i++) {
+      const code = text.charCodeAt(i);
+      node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
+      node2 = next2[node2 * SYMBOLS + (code < 128 ? symbols2[code] : 40)];
+      for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+      for (let n = node2; n !== 0 && seen2[n] !== stamp2; n = fail2[n]) seen2[n] = stamp2;
+    }
+    return this;
+  }
+
+  private restamp(): void {
     if (++this.stamp === 0xffffffff) {
       this.seen.fill(0);
       this.stamp = 1;
     }
-    const { next, fail, seen, stamp, symbols } = this;
-    let node = 0;
-    for (let i = 0; i < text.length; i++) {
-      const code = text.charCodeAt(i);
-      node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
-      // A visited node also holds every run that ends its path: follow the failure chain.
-      for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
-    }
-    return this;
   }
 
   /** One flag per run, in registry order: 1 when the last scanned text holds it. */

@@ -1,7 +1,7 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
 import { boundedEditDistance, foldText, hasVisible, ocrFold } from "./fold";
-import { foldedAlternativeIds, foldedPresence, foldedRunIds, foldedRunTexts } from "./foldedRuns";
+import { foldedAlternativeIds, foldedPresenceAlong, foldedRunIds, foldedRunTexts } from "./foldedRuns";
 import { type CompiledPattern, PatternIndex } from "./patternIndex";
 import { RunMatcher, RunRegistry } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
@@ -269,8 +269,8 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   let folded: SearchText;
   let read: SearchText;
   if (prefilter) {
-    folded = new SearchText(foldedText, foldedIndex.mark(foldedPresence(foldedText), touched), null);
-    read = new SearchText(foldedText, readIndex.mark(readMatcher.scan(foldedText).presence(), touched), ocrFold);
+    folded = new SearchText(foldedText, foldedIndex.mark(foldedPresenceAlong(foldedText, readMatcher), touched), null);
+    read = new SearchText(foldedText, readIndex.mark(readMatcher.presence(), touched), ocrFold);
     for (const id of hints.keys()) touched[typeIndex.get(id)!] = 1;
   } else {
     folded = new SearchText(foldedText, null, null);
