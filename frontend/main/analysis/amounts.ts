@@ -56,11 +56,9 @@ const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{
 // Reduced or increased fines are the alternatives, not the sum due.
 const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
 // After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
-// Tried only where a label occurs: the web view's engine is slow at trying them all everywhere.
-const NUMBER_LABELS = ["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"];
 const LABEL_THEN_NUMBER = new RegExp(
-  `(?:${byFirstCharacter(NUMBER_LABELS)})` +
-  String.raw`[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "y");
+  `(?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})` +
+  String.raw`[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
 // A receipt's line holding only "TOTAL" and a number with cents.
 const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
 // A row of column labels, the values on the next line in the same order.
@@ -120,7 +118,7 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
-  for (const m of matchesAt(LABEL_THEN_NUMBER, folded, occurrences(folded, NUMBER_LABELS))) {
+  for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
     const index = m.index + m[0].length - m[1].length;
     if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
   }
