@@ -10,12 +10,13 @@ let lastPresent: Uint8Array | null = null;
 
 function built() {
   if (!shared) {
-    const registry = new RunRegistry();
+    // Many patterns are short whole words ("\\bans\\b") found inside longer ones: their runs hold the boundaries.
+    const registry = new RunRegistry(true);
     for (const type of DOCUMENT_TYPES) {
       for (const src of [...type.strong, ...type.weak, ...type.against]) registry.addAlternatives(src);
     }
     for (const organisation of ORGANISATIONS) registry.addAlternatives(organisation.pattern);
-    shared = { registry, matcher: new RunMatcher(registry.runs) };
+    shared = { registry, matcher: new RunMatcher(registry.runs, undefined, true) };
   }
   return shared;
 }
