@@ -1,5 +1,5 @@
 // Amounts with their currency, and whether they are a total or the sum due.
-import { type StartTest, byFirstCharacter, notAfter } from "./scan";
+import { type StartTest, byFirstCharacter, matchesAt, notAfter, occurrences } from "./scan";
 import type { Currency, FoundAmount } from "./types";
 
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
@@ -9,8 +9,10 @@ const NUMBER_THEN_CURRENCY_AT = /^[\d ,.]+?\s?(€|\$|£|(?:euros|euro|eur|usd|g
 const CURRENCY_THEN_NUMBER = new RegExp(
   String.raw`(€|\$|£|chf|usd|eur)\s?(${NUMBER})(?!\d)`, "y");
 // Both patterns are tried only at the currencies: the web view's engine is slow at trying a
-// number at every digit. Every currency either pattern uses is one of these (none lies inside another).
-const CURRENCY = /€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z])/g;
+// number at every digit. Every currency either pattern uses is one of these (none lies inside
+// another), each found where its plain start occurs.
+const CURRENCY = /€|\$|£|(?:euros|euro|eur|usd|gbp|chf)(?![a-z])/y;
+const CURRENCY_STARTS = ["€", "$", "£", "eur", "usd", "gbp", "chf"];
 const isNumberChar = (code: number) => (code >= 48 && code <= 57) || code === 32 || code === 46 || code === 44;
 const isDigit = (code: number) => code >= 48 && code <= 57;
 const WHITE = /\s/;
@@ -24,7 +26,7 @@ function currencyMatches(folded: string, startOk: StartTest): { before: RegExpEx
   const after: RegExpExecArray[] = [];
   let nextBefore = 0;
   let nextAfter = 0;
-  for (const currency of folded.matchAll(CURRENCY)) {
+  for (const currency of matchesAt(CURRENCY, folded, occurrences(folded, CURRENCY_STARTS))) {
     const at = currency.index;
     let run = at > 0 && WHITE.test(folded[at - 1]) ? at - 1 : at;
     while (run > 0 && isNumberChar(folded.charCodeAt(run - 1))) run--;

@@ -1,6 +1,6 @@
 // Dates written in a document, with the role their context gives them.
 import { currentYear } from "./clock";
-import { byFirstCharacter, matchesWhere, notAfter } from "./scan";
+import { byFirstCharacter, matchesAt, matchesWhere, notAfter } from "./scan";
 import type { DateKind, FoundDate } from "./types";
 
 const MONTHS: ReadonlyArray<[string, number]> = [
@@ -37,21 +37,6 @@ function monthStarts(folded: string): number[] {
   for (const m of folded.matchAll(MONTH_AFTER_BOUNDARY)) starts.push(m.index);
   for (const m of folded.matchAll(MONTH_AFTER_DIGIT)) starts.push(m.index + 1);
   return starts.sort((a, b) => a - b);
-}
-
-/** What matchesWhere finds with the global form of `sticky`, a pattern opening on a month name, and `startOk`. */
-function monthMatches(sticky: RegExp, folded: string, starts: readonly number[], startOk: (text: string, index: number) => boolean): RegExpExecArray[] {
-  const found: RegExpExecArray[] = [];
-  let next = 0;
-  for (const start of starts) {
-    if (start < next) continue;
-    sticky.lastIndex = start;
-    const m = sticky.exec(folded);
-    if (!m || !startOk(folded, start)) continue;
-    found.push(m);
-    next = start + m[0].length;
-  }
-  return found;
 }
 
 // "Fait à Lyon, le", or a city alone on its line: "Rennes, le".
@@ -134,10 +119,10 @@ export function findDates(folded: string): FoundDate[] {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
   }
   const starts = monthStarts(folded);
-  for (const m of monthMatches(MONTH_DAY_YEAR, folded, starts, afterLetter)) {
+  for (const m of matchesAt(MONTH_DAY_YEAR, folded, starts, afterLetter)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }
-  for (const m of monthMatches(MONTH_YEAR, folded, starts, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
+  for (const m of matchesAt(MONTH_YEAR, folded, starts, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
   return dates.sort((a, b) => a.index - b.index);
 }
 

@@ -22,14 +22,20 @@ function foldWhole(text: string): string {
 // text holds combining marks (decomposition reorders them) or a capital sigma (its lower case
 // depends on the next letter); those texts take the whole-text path.
 const NEEDS_WHOLE = /[\p{M}\u03a3]/u;
-// No mark or sigma lies below U+0300: only the few characters from there are tested, one by
-// one, instead of the whole text by a Unicode pattern.
-const FROM_MARKS = /[\u0300-\uffff]/g;
+// No mark or sigma lies below U+0300: only the few characters from there are tested, each code
+// point once, instead of the whole text by a Unicode pattern.
+const wholeFor = new Map<number, boolean>();
 
 function needsWhole(text: string): boolean {
-  FROM_MARKS.lastIndex = 0;
-  for (let m = FROM_MARKS.exec(text); m; m = FROM_MARKS.exec(text)) {
-    if (NEEDS_WHOLE.test(String.fromCodePoint(text.codePointAt(m.index)!))) return true;
+  for (let i = 0; i < text.length; i++) {
+    if (text.charCodeAt(i) < 0x300) continue;
+    const point = text.codePointAt(i)!;
+    let whole = wholeFor.get(point);
+    if (whole === undefined) {
+      whole = NEEDS_WHOLE.test(String.fromCodePoint(point));
+      wholeFor.set(point, whole);
+    }
+    if (whole) return true;
   }
   return false;
 }
@@ -124,11 +130,17 @@ export function normalizeLines(text: string): string {
   return lines.replace(LINE_SPACES, " ");
 }
 
+const WHITE = /\s/;
+
 /** True when `text` holds at least `count` characters that are not white space. */
 export function hasVisible(text: string, count: number): boolean {
-  const visible = /\S/g;
-  for (let found = 0; found < count; found++) if (!visible.test(text)) return false;
-  return true;
+  let found = 0;
+  for (let i = 0; i < text.length && found < count; i++) {
+    const code = text.charCodeAt(i);
+    const white = code <= 32 ? code === 32 || (code >= 9 && code <= 13) : code >= 127 && WHITE.test(text[i]);
+    if (!white) found++;
+  }
+  return found >= count;
 }
 
 /** Look-alike characters of recognised text read as the letters they stand for. */

@@ -10,12 +10,13 @@ let lastPresent: Uint8Array | null = null;
 
 function built() {
   if (!shared) {
-    const registry = new RunRegistry();
+    // Many patterns are short whole words ("\\bans\\b") found inside longer ones: their runs hold the boundaries.
+    const registry = new RunRegistry(true);
     for (const type of DOCUMENT_TYPES) {
       for (const src of [...type.strong, ...type.weak, ...type.against]) registry.addAlternatives(src);
     }
     for (const organisation of ORGANISATIONS) registry.addAlternatives(organisation.pattern);
-    shared = { registry, matcher: new RunMatcher(registry.runs) };
+    shared = { registry, matcher: new RunMatcher(registry.runs, undefined, true) };
   }
   return shared;
 }
@@ -23,6 +24,11 @@ function built() {
 /** Ids of the runs `src` requires, under the shared numbering. */
 export function foldedRunIds(src: string): Int32Array {
   return known(built().registry, (registry) => registry.add(src));
+}
+
+/** The text of each shared run, by number. */
+export function foldedRunTexts(): readonly string[] {
+  return built().registry.runs;
 }
 
 /** The runs of each top-level alternative of `src`, under the shared numbering. */
@@ -40,9 +46,16 @@ function known<T>(registry: RunRegistry, add: (registry: RunRegistry) => T): T {
 
 /** One flag per shared run: 1 when the folded text holds it. The last text's answer is kept. */
 export function foldedPresence(folded: string): Uint8Array {
+  return foldedPresenceAlong(folded, null);
+}
+
+/** The same, with `other` scanned over the same text (in the same pass when the text is new). */
+export function foldedPresenceAlong(folded: string, other: RunMatcher | null): Uint8Array {
   if (folded !== lastText || !lastPresent) {
-    lastPresent = built().matcher.scan(folded).presence();
+    lastPresent = built().matcher.scanAlong(folded, other).presence();
     lastText = folded;
+  } else if (other) {
+    other.scan(folded);
   }
   return lastPresent;
 }

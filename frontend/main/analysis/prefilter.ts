@@ -4,8 +4,19 @@
 // only when all of its runs occur. The answer of a search never changes, only whether it is run.
 
 // a-z, 0-9, space, apostrophe, dot, hyphen, and one bucket for everything else: a run found
-// with buckets merged is only a candidate, which is all a filter needs.
-const SYMBOLS = 41;
+// with buckets merged is only a candidate, which is all a filter needs. An automaton that knows
+// word boundaries also reads one between every word character and the next other character (the
+// text's ends count as other characters): a run holds one wherever a pattern's "\b" or its own
+// characters say there is one, so a whole word is not found inside a longer one.
+const SYMBOLS = 42;
+const BOUNDARY = 41;
+/** Stands for a word boundary in a run's text. */
+export const BOUNDARY_MARK = "\u0008";
+
+function isWordCode(code: number): boolean {
+  return (code >= 97 && code <= 122) || (code >= 65 && code <= 90) || (code >= 48 && code <= 57) || code === 95;
+}
+const WORD_CODES = Uint8Array.from({ length: 128 }, (_, code) => (isWordCode(code) ? 1 : 0));
 
 function symbol(code: number): number {
   if (code >= 97 && code <= 122) return code - 97;
@@ -35,14 +46,16 @@ export class RunMatcher {
    * `read` maps each ASCII character to one character: a scan then finds the runs in the text
    * as mapped, without the mapped text being made.
    */
-  constructor(runs: readonly string[], read?: (ch: string) => string) {
+  constructor(runs: readonly string[], read?: (ch: string) => string, private readonly boundaries = false) {
+    if (boundaries && read) throw new Error("word boundaries in a text read through another");
     this.symbols = asciiSymbols(read);
     const children: Array<Map<number, number>> = [new Map()];
     this.terminal = new Int32Array(runs.length);
     runs.forEach((run, id) => {
       let node = 0;
       for (let i = 0; i < run.length; i++) {
-        const c = symbol(run.charCodeAt(i));
+        const code = run.charCodeAt(i);
+        const c = code === 8 && boundaries ? BOUNDARY : symbol(code);
         let child = children[node].get(c);
         if (child === undefined) {
           child = children.length;
@@ -80,21 +93,77 @@ export class RunMatcher {
     }
   }
 
-  /** Marks the runs that occur in `text`; read them with `has` until the next scan. */
+  /** Marks the runs that occur in `text`; read them with `presence` until the next scan. */
   scan(text: string): this {
+    return this.scanAlong(text, null);
+  }
+
+  /**
+   * The same, and `other` scanned in the same pass: one read of the text, and the two tables'
+   * look-ups overlap.
+   */
+  scanAlong(text: string, other: RunMatcher | null): this {
+    if (other?.boundaries) throw new Error("a matcher with word boundaries scanned along another");
+    if (this.boundaries) return this.scanWords(text, other);
+    this.restamp();
+    const { next, fail, seen, stamp, symbols } = this;
+    let node = 0;
+    if (!other) {
+      for (let i = 0; i < text.length; i++) {
+        const code = text.charCodeAt(i);
+        node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
+        // A visited node also holds every run that ends its path: follow the failure chain.
+        for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+      }
+      return this;
+    }
+    other.restamp();
+    const { next: next2, fail: fail2, seen: seen2, stamp: stamp2, symbols: symbols2 } = other;
+    let node2 = 0;
+    for (let i = 0; i < text.length; i++) {
+      const code = text.charCodeAt(i);
+      node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
+      node2 = next2[node2 * SYMBOLS + (code < 128 ? symbols2[code] : 40)];
+      for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+      for (let n = node2; n !== 0 && seen2[n] !== stamp2; n = fail2[n]) seen2[n] = stamp2;
+    }
+    return this;
+  }
+
+  /** The scan of an automaton that reads word boundaries, with `other` (which does not) along. */
+  private scanWords(text: string, other: RunMatcher | null): this {
+    this.restamp();
+    const { next, fail, seen, stamp, symbols } = this;
+    const none = other === null;
+    const alongside = other ?? this;
+    if (!none) alongside.restamp();
+    const { next: next2, fail: fail2, seen: seen2, stamp: stamp2, symbols: symbols2 } = alongside;
+    let node = 0;
+    let node2 = 0;
+    let word = false;
+    for (let i = 0; i <= text.length; i++) {
+      const code = i < text.length ? text.charCodeAt(i) : 32;
+      const isWord = code < 128 && WORD_CODES[code] === 1;
+      if (isWord !== word) {
+        word = isWord;
+        node = next[node * SYMBOLS + BOUNDARY];
+        for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+      }
+      if (i === text.length) break;
+      node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
+      for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
+      if (none) continue;
+      node2 = next2[node2 * SYMBOLS + (code < 128 ? symbols2[code] : 40)];
+      for (let n = node2; n !== 0 && seen2[n] !== stamp2; n = fail2[n]) seen2[n] = stamp2;
+    }
+    return this;
+  }
+
+  private restamp(): void {
     if (++this.stamp === 0xffffffff) {
       this.seen.fill(0);
       this.stamp = 1;
     }
-    const { next, fail, seen, stamp, symbols } = this;
-    let node = 0;
-    for (let i = 0; i < text.length; i++) {
-      const code = text.charCodeAt(i);
-      node = next[node * SYMBOLS + (code < 128 ? symbols[code] : 40)];
-      // A visited node also holds every run that ends its path: follow the failure chain.
-      for (let n = node; n !== 0 && seen[n] !== stamp; n = fail[n]) seen[n] = stamp;
-    }
-    return this;
   }
 
   /** One flag per run, in registry order: 1 when the last scanned text holds it. */
@@ -127,12 +196,30 @@ function skipGroup(src: string, i: number): number {
 
 const ESCAPED_LITERAL = /[.\-/\\()[\]{}?*+|^$'"]/;
 
-/** Runs of plain characters every match of `src` contains; null when none can be told. */
-export function requiredRuns(src: string): string[] | null {
+/** A run with a boundary mark between each word character and the next other character. */
+function markBoundaries(run: string): string {
+  let out = "";
+  for (let i = 0; i < run.length; i++) {
+    const code = run.charCodeAt(i);
+    const before = i > 0 ? run.charCodeAt(i - 1) : 8;
+    if (code !== 8 && before !== 8 && isWordCode(code) !== isWordCode(before)) out += BOUNDARY_MARK;
+    out += run[i];
+  }
+  return out;
+}
+
+/**
+ * Runs of plain characters every match of `src` contains; null when none can be told. With
+ * `boundaries`, each run also holds the word boundaries every match has in it or at its ends.
+ */
+export function requiredRuns(src: string, boundaries = false): string[] | null {
   const runs: string[] = [];
   let run = "";
+  // A "\b" right before the run being started.
+  let boundaryFirst = false;
   const end = () => {
-    if (run.length >= 2) runs.push(run);
+    const plain = boundaries ? run.replaceAll(BOUNDARY_MARK, "") : run;
+    if (plain.length >= 2) runs.push(boundaries ? markBoundaries(run) : run);
     run = "";
   };
   let i = 0;
@@ -141,6 +228,15 @@ export function requiredRuns(src: string): string[] | null {
     let literal: string | null = null;
     let next = i + 1;
     if (ch === "|") return null;
+    if (boundaries && ch === "\\" && src[i + 1] === "b") {
+      if (run) {
+        run += BOUNDARY_MARK;
+        end();
+      }
+      boundaryFirst = true;
+      i += 2;
+      continue;
+    }
     if (ch === "\\") {
       const escaped = src[i + 1] ?? "";
       next = i + 2;
@@ -153,6 +249,8 @@ export function requiredRuns(src: string): string[] | null {
       literal = ch;
     }
     const quantifier = src[next];
+    if (literal !== null && run === "" && boundaryFirst && !"?*{".includes(quantifier ?? "x")) run = BOUNDARY_MARK;
+    boundaryFirst = false;
     if (literal === null) {
       end();
     } else if (quantifier === "?" || quantifier === "*" || (quantifier === "{" && /^\{0[,}]/.test(src.slice(next)))) {
@@ -196,10 +294,13 @@ export class RunRegistry {
   readonly runs: string[] = [];
   private readonly ids = new Map<string, number>();
 
+  /** `boundaries`: the runs hold word boundaries, for a matcher that reads them. */
+  constructor(private readonly boundaries = false) {}
+
   /** Ids of the runs `src` requires (runs of 2 characters or more); empty when none. */
   add(src: string): Int32Array {
     const ids = new Set<number>();
-    for (const run of requiredRuns(src) ?? []) {
+    for (const run of requiredRuns(src, this.boundaries) ?? []) {
       let id = this.ids.get(run);
       if (id === undefined) {
         id = this.runs.length;

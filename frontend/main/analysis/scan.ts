@@ -34,6 +34,31 @@ export function firstWhere(re: RegExp, text: string, startOk: StartTest): RegExp
   return null;
 }
 
+/** Where any of the plain `words` occurs in `text`, in text order, each place once. */
+export function occurrences(text: string, words: readonly string[]): number[] {
+  const starts: number[] = [];
+  for (const word of words) for (let i = text.indexOf(word); i >= 0; i = text.indexOf(word, i + 1)) starts.push(i);
+  return starts.sort((a, b) => a - b).filter((start, k) => k === 0 || start !== starts[k - 1]);
+}
+
+/**
+ * What matchesWhere finds with the global form of the sticky pattern `sticky`, given every place
+ * a match of it can start (`starts`, in text order): a search tried only there.
+ */
+export function matchesAt(sticky: RegExp, text: string, starts: readonly number[], startOk: StartTest = () => true): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  let next = 0;
+  for (const start of starts) {
+    if (start < next) continue;
+    sticky.lastIndex = start;
+    const m = sticky.exec(text);
+    if (!m || !startOk(text, start)) continue;
+    found.push(m);
+    next = start + Math.max(1, m[0].length);
+  }
+  return found;
+}
+
 const PLAIN_LEAD = /^[a-z0-9 ]/i;
 const QUANTIFIER = /^[?*+{]/;
 

@@ -1,8 +1,9 @@
 // Ranks the catalogue's types against a text, with hints from the identifiers found in it.
 import { DOCUMENT_TYPES, type DocumentType, type DocumentTypeGroupId } from "./catalogueData";
 import { boundedEditDistance, foldText, hasVisible, ocrFold } from "./fold";
-import { foldedAlternativeIds, foldedPresence, foldedRunIds } from "./foldedRuns";
-import { RunMatcher, RunRegistry, topLevelAlternatives } from "./prefilter";
+import { foldedAlternativeIds, foldedPresenceAlong, foldedRunIds, foldedRunTexts } from "./foldedRuns";
+import { type CompiledPattern, PatternIndex } from "./patternIndex";
+import { RunMatcher, RunRegistry } from "./prefilter";
 import type { DocumentEntities, ReferenceKind } from "./types";
 
 export const STRONG_POINTS = 3;
@@ -15,22 +16,6 @@ export const AGAINST_PENALTY = 3;
 const CAP_WITHOUT_STRONG = 2;
 const MIN_BEST_SCORE = 3;
 const MIN_READABLE = 25;
-
-/** A compiled pattern and the plain runs a text must hold for it to match. */
-// Every field is set on every pattern: one object shape keeps the checks below fast.
-export interface CompiledPattern {
-  re: RegExp;
-  needs: Int32Array;
-  /** For a pattern of top-level alternatives: the runs of each; one list all present suffices. */
-  anyOf: Int32Array[] | null;
-  /** A pattern that is one plain run, all of whose characters the automaton tells apart: the run; else -1. */
-  literal: number;
-  /** Listed more than once in the catalogue: its answer for a text is kept for the next asker. */
-  shared: boolean;
-}
-
-// Characters the run automaton has a symbol of its own for (see prefilter.ts), "." escaped.
-const EXACT_LITERAL = /^(?:[a-z0-9 '-]|\\\.)+$/;
 
 export interface CompiledDocumentType {
   type: DocumentType;
@@ -66,60 +51,62 @@ export interface TypeHint {
 // Bills and reminders carry an invoice's number, company ids and sum due as much as an invoice.
 const INVOICE_LIKE = ["energy_bill", "telecom_bill", "water_bill", "payment_reminder"];
 
-let compiled: CompiledDocumentType[] | null = null;
-// The reading-tolerant forms are searched in another text: their runs have a small automaton of their own.
-let readMatcher: RunMatcher | null = null;
+interface Catalogue {
+  types: CompiledDocumentType[];
+  /** Patterns searched in the folded text, and the reading-tolerant ones in its look-alike form. */
+  folded: PatternIndex;
+  read: PatternIndex;
+  // The reading-tolerant forms are searched in another text: their runs have a small automaton of their own.
+  readMatcher: RunMatcher;
+  typeIndex: Map<string, number>;
+}
+
+let catalogue: Catalogue | null = null;
+
+function compiledCatalogue(): Catalogue {
+  if (catalogue) return catalogue;
+  const readRegistry = new RunRegistry();
+  const folded = new PatternIndex({ add: foldedRunIds, addAlternatives: foldedAlternativeIds });
+  const read = new PatternIndex(readRegistry);
+  const types = DOCUMENT_TYPES.map((type, owner): CompiledDocumentType => {
+    const compile = (src: string) => folded.compile(src, owner);
+    const strongBySource = new Map<string, number>();
+    return {
+      type,
+      strong: type.strong.map((src, index) => {
+        // The strong patterns found are kept as bits of one number.
+        if (index > 30) throw new Error(`too many strong patterns in ${type.id}`);
+        strongBySource.set(src, index);
+        return compile(src);
+      }),
+      weak: type.weak.map(compile),
+      against: type.against.map(compile),
+      tolerant: type.strong
+        .filter((src) => /^[a-z .']{8,}$/.test(src))
+        .map((src) => ({ strong: strongBySource.get(src)!, read: read.compile(ocrFold(src), owner) })),
+    };
+  });
+  folded.seal(foldedRunTexts());
+  read.seal(readRegistry.runs);
+  const typeIndex = new Map(types.map((entry, index) => [entry.type.id, index]));
+  catalogue = { types, folded, read, readMatcher: new RunMatcher(readRegistry.runs, ocrFold), typeIndex };
+  return catalogue;
+}
 
 export function compileDocumentTypes(): readonly CompiledDocumentType[] {
-  if (compiled) return compiled;
-  const readRegistry = new RunRegistry();
-  const compileIn = (runs: Pick<RunRegistry, "add" | "addAlternatives">) => {
-    const bySource = new Map<string, CompiledPattern>();
-    return (src: string): CompiledPattern => {
-      const known = bySource.get(src);
-      if (known) {
-        known.shared = true;
-        return known;
-      }
-      const needs = runs.add(src);
-      const anyOf = topLevelAlternatives(src).length > 1 ? runs.addAlternatives(src) : null;
-      const literal = !anyOf && EXACT_LITERAL.test(src) && needs.length === 1 ? needs[0] : -1;
-      const pattern = { re: new RegExp(src), needs, anyOf, literal, shared: false };
-      bySource.set(src, pattern);
-      return pattern;
-    };
-  };
-  const compile = compileIn({ add: foldedRunIds, addAlternatives: foldedAlternativeIds });
-  const compileRead = compileIn(readRegistry);
-  const strongBySource = new Map<string, number>();
-  compiled = DOCUMENT_TYPES.map((type) => ({
-    type,
-    strong: type.strong.map((src, index) => {
-      // The strong patterns found are kept as bits of one number.
-      if (index > 30) throw new Error(`too many strong patterns in ${type.id}`);
-      strongBySource.set(src, index);
-      return compile(src);
-    }),
-    weak: type.weak.map(compile),
-    against: type.against.map(compile),
-    tolerant: type.strong
-      .filter((src) => /^[a-z .']{8,}$/.test(src))
-      .map((src) => ({ strong: strongBySource.get(src)!, read: compileRead(ocrFold(src)) })),
-  }));
-  readMatcher = new RunMatcher(readRegistry.runs, ocrFold);
-  return compiled;
+  return compiledCatalogue().types;
 }
 
 /**
- * A text prepared for searching, with the runs it holds; without them every pattern is searched
- * (kept for checks). `make` turns the text into the one searched, only once a search needs it:
- * the runs are those of the text as `make` would turn it.
+ * A text prepared for searching, with the flags of the patterns that may match it; without them
+ * every pattern is searched (kept for checks). `make` turns the text into the one searched, only
+ * once a search needs it: the flags are those of the text as `make` would turn it.
  */
 class SearchText {
   private searched: string | null;
-  private readonly answers = new Map<CompiledPattern, RegExpExecArray | null>();
+  private answers: Map<CompiledPattern, RegExpExecArray | null> | null = null;
 
-  constructor(private readonly scanned: string, private readonly present: Uint8Array | null, private readonly make?: (text: string) => string) {
+  constructor(private readonly scanned: string, private readonly flags: Uint8Array | null, private readonly make: ((text: string) => string) | null) {
     this.searched = make ? null : scanned;
   }
 
@@ -127,24 +114,14 @@ class SearchText {
     return (this.searched ??= this.make!(this.scanned));
   }
 
-  private holds(needs: Int32Array): boolean {
-    const present = this.present!;
-    for (let i = 0; i < needs.length; i++) if (!present[needs[i]]) return false;
-    return true;
-  }
-
   private possible(pattern: CompiledPattern): boolean {
-    if (!this.present) return true;
-    if (pattern.literal >= 0) return this.present[pattern.literal] === 1;
-    const { anyOf } = pattern;
-    if (!anyOf) return this.holds(pattern.needs);
-    for (let i = 0; i < anyOf.length; i++) if (this.holds(anyOf[i])) return true;
-    return false;
+    return this.flags === null || this.flags[pattern.id] === 1;
   }
 
   exec(pattern: CompiledPattern): RegExpExecArray | null {
     if (!this.possible(pattern)) return null;
     if (!pattern.shared) return pattern.re.exec(this.text);
+    this.answers ??= new Map();
     let answer = this.answers.get(pattern);
     if (answer === undefined) {
       answer = pattern.re.exec(this.text);
@@ -155,7 +132,7 @@ class SearchText {
 
   test(pattern: CompiledPattern): boolean {
     // The automaton found a plain run exactly: whether it occurs is already known.
-    if (this.present && pattern.literal >= 0) return this.possible(pattern);
+    if (this.flags && pattern.literal >= 0) return this.possible(pattern);
     if (pattern.shared) return this.exec(pattern) !== null;
     return this.possible(pattern) && pattern.re.test(this.text);
   }
@@ -213,7 +190,7 @@ export function entityTypeHints(entities: DocumentEntities | undefined): Map<str
   return hints;
 }
 
-function scoreType(entry: CompiledDocumentType, folded: SearchText, read: () => SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
+function scoreType(entry: CompiledDocumentType, folded: SearchText, read: SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
   let score = 0;
   let strongHits = 0;
   let headHit = false;
@@ -234,7 +211,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: () => 
   for (const { strong, read: tolerant } of entry.tolerant) {
     if (strongHits >= MAX_STRONG_HITS) break;
     if (found & (1 << strong)) continue;
-    const m = read().exec(tolerant);
+    const m = read.exec(tolerant);
     if (!m) continue;
     strongHits++;
     score += STRONG_POINTS;
@@ -282,19 +259,29 @@ export function scoreDocumentTypes(text: string, entities?: DocumentEntities): C
 /** The scorer with or without the trigram prefilter; both must classify alike. */
 export function scoreWith(text: string, entities: DocumentEntities | undefined, prefilter: boolean): Classification {
   const foldedText = foldText(text);
-  const types = compileDocumentTypes();
-  const tolerantMatcher = prefilter ? readMatcher : null;
-  const folded = new SearchText(foldedText, prefilter ? foldedPresence(foldedText) : null);
-  // The text with look-alikes unified is made only when a reading-tolerant form may match.
-  let readText: SearchText | null = null;
-  const read = () => (readText ??= new SearchText(foldedText, tolerantMatcher && tolerantMatcher.scan(foldedText).presence(), ocrFold));
   if (!hasVisible(foldedText, MIN_READABLE) && !entities?.mrz) {
     return { best: null, ranked: [], confidence: 0 };
   }
+  const { types, folded: foldedIndex, read: readIndex, readMatcher, typeIndex } = compiledCatalogue();
   const hints = entityTypeHints(entities);
+  // A type none of whose patterns may match and with no hint scores nothing: it is not scored.
+  const touched = new Uint8Array(types.length);
+  let folded: SearchText;
+  let read: SearchText;
+  if (prefilter) {
+    folded = new SearchText(foldedText, foldedIndex.mark(foldedPresenceAlong(foldedText, readMatcher), touched), null);
+    read = new SearchText(foldedText, readIndex.mark(readMatcher.presence(), touched), ocrFold);
+    for (const id of hints.keys()) touched[typeIndex.get(id)!] = 1;
+  } else {
+    folded = new SearchText(foldedText, null, null);
+    read = new SearchText(foldedText, null, ocrFold);
+    touched.fill(1);
+  }
   const head = Math.min(HEAD_WINDOW_MAX, Math.max(40, Math.floor(foldedText.length / 4)));
   const ranking: ScoredType[] = [];
-  for (const entry of types) {
+  for (let i = 0; i < types.length; i++) {
+    if (!touched[i]) continue;
+    const entry = types[i];
     const scored = scoreType(entry, folded, read, head, hints.get(entry.type.id));
     if (scored.score > 0) ranking.push(scored);
   }

@@ -51,6 +51,7 @@ describe("identifiers found in text", () => {
     ["references after an underscore or inside a word", "lot_facture FA-2024-17\nsurfacture n° 88\nréf.: AZ-77", "references", [{ kind: "invoice", value: "FA-2024-17" }, { kind: "other", value: "AZ-77" }]],
     ["VIN after its label", "E. VF1RJA00012345678\nN° de série : wvwzzz1jzxw000001", "vins", ["VF1RJA00012345678", "WVWZZZ1JZXW000001"]],
     ["VIN with a forbidden letter", "VIN : VF1RJA0001234567O", "vins", []],
+    ["VIN closing the text, in lower case", "Châssis:vf1rja00012345678", "vins", ["VF1RJA00012345678"]],
   ];
   it.each(cases)("%s", (_why, text, field, expected) => {
     expect(extractEntities(text)[field]).toEqual(expected);

@@ -3,7 +3,7 @@ import { buildAnalysisCorpus } from "../../../../bench/analysisCorpus";
 import { DOCUMENT_TYPES } from "../catalogueData";
 import { extractEntities } from "../entities";
 import { foldText } from "../fold";
-import { requiredRuns } from "../prefilter";
+import { BOUNDARY_MARK, RunMatcher, requiredRuns } from "../prefilter";
 import { scoreWith } from "../scoring";
 import { NEAR_MISSES, TYPE_SAMPLES } from "./fixtures/typeSamples";
 
@@ -38,6 +38,36 @@ describe("literal runs a pattern requires", () => {
         }
       }
     }
+  });
+});
+
+describe("runs that hold word boundaries", () => {
+  const marked = (runs: string[] | null) => runs?.map((run) => run.replaceAll(BOUNDARY_MARK, "|"));
+  it.each([
+    ["\\bans\\b", ["|ans|"]],
+    ["\\btype p\\b", ["|type| |p|"]],
+    ["facture d.acompte", ["facture| |d", "acompte"]],
+    // The boundary after an optional letter is not the run's.
+    ["\\bcomptes?\\b", ["|compte"]],
+    ["\\bs?ans", ["ans"]],
+    // An escaped backslash is a character, not a boundary.
+    ["a\\\\bcd", ["a|\\|bcd"]],
+  ])("%s", (src, runs) => {
+    expect(marked(requiredRuns(src, true))).toEqual(runs);
+  });
+
+  it.each([
+    ["a whole word", "cout: ans.", "\\bans\\b", true],
+    ["at both ends of the text", "ans", "\\bans\\b", true],
+    ["inside a longer word", "dans plusieurs", "\\bans\\b", false],
+    ["after an underscore, a word character", "x_ans", "\\bans\\b", false],
+    ["after an accented letter, which is none", "\u00e9ans", "\\bans\\b", true],
+    ["across a space", "retard de paiement", "retard de paiement", true],
+  ])("finds %s", (_why, text, src, found) => {
+    const runs = requiredRuns(src, true)!;
+    const matcher = new RunMatcher(runs, undefined, true).scan(text);
+    expect(matcher.presence().every((flag) => flag === 1)).toBe(found);
+    expect(new RegExp(src).test(text)).toBe(found);
   });
 });
 
