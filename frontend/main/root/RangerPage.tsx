@@ -2,7 +2,9 @@
 // on a folder's header and its offer after a clean run.
 import type { Language, TranslateFn } from "../../appShell";
 import { AutoSortModeMenu, useAutoSortOffer, useAutoSortRuntimeStarted } from "../autosort";
-import { TidyPage, type TidyIo } from "../tidy";
+import { DocumentsPanel } from "../library/DocumentsPanel";
+import { TidyPage } from "../tidy/TidyPage";
+import type { TidyIo } from "../tidy/tidyIo";
 import type { AppSettings } from "./settings";
 import { Sidebar } from "./sidebar/Sidebar";
 
@@ -27,6 +29,7 @@ export function RangerPage({ settings, onUpdateSettings, ...rest }: RangerPagePr
         showDeleteConfirmation={settings.showDeleteConfirmation}
         stopDeleteConfirmation={() => onUpdateSettings({ ...settings, showDeleteConfirmation: false })}
         renderSidebar={(props) => <Sidebar {...props} />}
+        renderDocuments={(props) => <DocumentsPanel {...props} />}
         folderActions={autoSortStarted ? (folder) => <AutoSortModeMenu {...folder} /> : undefined}
         onCleanRun={offer.afterCleanRun}
       />
