@@ -1,5 +1,6 @@
-// The Tidy page as the root shows it: Tidy's page beside the sidebar, with auto-sort's mode menu
-// on a folder's header and its offer after a clean run.
+// The Tidy page as the root shows it: Tidy's page beside the sidebar, with the documents panel,
+// auto-sort's mode menu on a folder's header and its offer after a clean run. Page and panel are
+// imported here, not through their areas' entries, so they stay out of the script run at start.
 import type { Language, TranslateFn } from "../../appShell";
 import { AutoSortModeMenu, useAutoSortOffer, useAutoSortRuntimeStarted } from "../autosort";
 import { DocumentsPanel } from "../library/DocumentsPanel";
