@@ -1,8 +1,11 @@
-// The Tidy page as the root shows it: Tidy's page beside the sidebar, with auto-sort's mode menu
-// on a folder's header and its offer after a clean run.
+// The Tidy page as the root shows it: Tidy's page beside the sidebar, with the documents panel,
+// auto-sort's mode menu on a folder's header and its offer after a clean run. Page and panel are
+// imported here, not through their areas' entries, so they stay out of the script run at start.
 import type { Language, TranslateFn } from "../../appShell";
 import { AutoSortModeMenu, useAutoSortOffer, useAutoSortRuntimeStarted } from "../autosort";
-import { TidyPage, type TidyIo } from "../tidy";
+import { DocumentsPanel } from "../library/DocumentsPanel";
+import { TidyPage } from "../tidy/TidyPage";
+import type { TidyIo } from "../tidy/tidyIo";
 import type { AppSettings } from "./settings";
 import { Sidebar } from "./sidebar/Sidebar";
 
@@ -27,6 +30,7 @@ export function RangerPage({ settings, onUpdateSettings, ...rest }: RangerPagePr
         showDeleteConfirmation={settings.showDeleteConfirmation}
         stopDeleteConfirmation={() => onUpdateSettings({ ...settings, showDeleteConfirmation: false })}
         renderSidebar={(props) => <Sidebar {...props} />}
+        renderDocuments={(props) => <DocumentsPanel {...props} />}
         folderActions={autoSortStarted ? (folder) => <AutoSortModeMenu {...folder} /> : undefined}
         onCleanRun={offer.afterCleanRun}
       />

@@ -1,14 +1,15 @@
 // The page of Tidy mode: the Tidy folders in the sidebar, the selected folder's templates and
 // preview, the rule run with its stop and undo, the history, and the meeting point of the
 // AI-assisted flow. It publishes its busy state for the root's mode switch, quit guard and
-// update prompt. The root gives it the sidebar and whatever sits beside a folder's header.
+// update prompt. The root gives it the sidebar, the documents panel and whatever sits beside a
+// folder's header.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import type { Language, TranslateFn } from "../../appShell";
 import { ConfirmAskDialog } from "../kit/ConfirmDialog";
 import { PageFrame } from "../kit/layout";
 import { shortenHomePath } from "../shared/paths";
 import { setRangerBusyHandle } from "../shared/busy";
-import { DocumentsPanel, useReminderBadgeCount } from "../library";
+import { useReminderBadgeCount, type DocumentsPanelProps } from "../library";
 import { useAiFlow } from "./aiFlow";
 import { getKnownDirs } from "./files";
 import { FolderDialog, type FolderDialogState } from "./FolderDialog";
@@ -60,6 +61,8 @@ export interface TidyPageProps {
   onOpenSettings: () => void;
   sidebarActivePage: string | null;
   renderSidebar: (props: TidySidebarProps) => ReactNode;
+  /** The documents panel, shown in place of the content on a documents-open request. */
+  renderDocuments: (props: DocumentsPanelProps) => ReactNode;
   /** Beside the shown folder's header; nothing when absent. */
   folderActions?: (folder: ShownFolder) => ReactNode;
   /** After a run that moved every file, for the folder and template that ran. */
@@ -272,14 +275,14 @@ export function TidyPage(props: TidyPageProps) {
       })}
       <PageFrame>
         {documentsTab ? (
-          <DocumentsPanel
-            t={t}
-            lang={language}
-            initialTab={documentsTab}
-            onStartAI={() => (startAiFlow ? startAiFlow() : setDocumentsTab(null))}
-            onClose={() => setDocumentsTab(null)}
-            showToast={showStatus}
-          />
+          props.renderDocuments({
+            t,
+            lang: language,
+            initialTab: documentsTab,
+            onStartAI: () => (startAiFlow ? startAiFlow() : setDocumentsTab(null)),
+            onClose: () => setDocumentsTab(null),
+            showToast: showStatus,
+          })
         ) : flow.on ? (
           flow.content
         ) : folder && shown ? (

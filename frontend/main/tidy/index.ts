@@ -1,5 +1,6 @@
-// What other areas use of Tidy: the rule model and its helpers, the history, the file helpers
-// and the page itself, which the root composes.
+// What other areas use of Tidy: the rule model and its helpers, the history and the file helpers.
+// The page, which the root composes, is imported by the root alone, so the script run at start
+// leaves it out.
 export { type TidyTemplate, type TidyHistoryEntry, type TidyHistoryFile, type TidyRule, type KnownDirs } from "./types";
 export { ensureDir, moveToFreeName, uniqueTargetPath, fileExtension, isIgnoredFile, samePath, getKnownDirs, baseName } from "./files";
 export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles, loadTidyHistory } from "./history";
@@ -19,5 +20,3 @@ export {
 export { dateFolderSegments, getFileDate } from "./dates";
 export { HistoryPanel } from "./HistoryPanel";
 export { FAMILY_ORDER, type FamilyId, EXTENSION_FAMILIES, FAMILY_LABELS } from "./families";
-export { TidyPage, type TidyPageProps, type TidySidebarProps, type ShownFolder } from "./TidyPage";
-export { realTidyIo, type TidyIo } from "./tidyIo";
