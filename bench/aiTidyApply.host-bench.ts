@@ -41,7 +41,7 @@ async function applyOnce(page: Page): Promise<number> {
           upsertLearned: api.upsertLearnedFolder,
           isCurrent: () => true,
           onFolder: () => undefined,
-          onRow: () => undefined,
+          onRows: () => undefined,
           now: Date.now,
         },
       );

@@ -1,9 +1,10 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
 import { getLanguage, localizedText, translate } from "../../appShell";
-import { commands, type MoveAnswer } from "../../appShell/commands";
+import { commands } from "../../appShell/commands";
 import { joinPath, parentPath } from "../../appShell/paths";
 import { moveFileSafe } from "../shared/nativeWrappers";
-import { ensureDir, moveToFreeName, uniqueTargetPath } from "../tidy";
+import { ensureDir, uniqueTargetPath } from "../tidy";
+import { MOVE_SLICE, moveListed, type ListedMove } from "../tidy";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy";
 import { createHistoryRecorder } from "../tidy";
 import { TIDY_KEYS } from "../tidy";
@@ -12,6 +13,8 @@ import { recordLibraryMoves, renameLibraryPaths, type LibraryMove } from "../lib
 import type { AutoSortEntry } from "./config";
 import { ignoreWatchedPaths } from "../shared/ignored";
 import type { PlannedMove } from "./planner";
+
+export { MOVE_SLICE };
 
 // Every run recorded in this window, whatever the storage write gave: Undo from a notification
 // must work even when the history could not be stored.
@@ -49,62 +52,10 @@ function historyName(entry: AutoSortEntry): string {
   return `${name} · ${translate(language, "asHistoryTag")}`;
 }
 
-/**
- * Moves into the free name the numbering gives: one move after another, so no two meet on a name;
- * the move answers "exists" for a taken name and the next number is tried. `sending` hears each
- * target before its move is asked.
- */
-async function moveOne(move: PlannedMove, moveRoot: string, sending: (to: string) => void): Promise<string> {
-  const name = move.targetName || move.fileName;
-  const { target, result } = await moveToFreeName(move.targetDir, name, move.isDir === true, (to) => {
-    sending(to);
-    return moveFileSafe(move.source, to, moveRoot);
-  });
-  return result || target;
-}
-
-/**
- * Moves go to the core this many at a time. Each slice is written to the history as planned
- * before it is sent and confirmed when answered, so a kill during the call loses no record.
- */
-export const MOVE_SLICE = 50;
-
-type Outcome = { destination: string } | { error: unknown };
-
 const plannedTarget = (m: PlannedMove) => joinPath(m.targetDir, m.targetName || m.fileName);
 const record = (m: PlannedMove, destination: string): TidyHistoryFile => ({ source: m.source, destination, fileName: m.fileName, ...(m.isDir ? { isDir: true } : {}) });
-
-/**
- * The slice's moves in order, each under its planned name; one that finds its name taken goes
- * through the numbering before any later move, so names come out as one move after another gives.
- */
-async function moveSlice(slice: readonly PlannedMove[], moveRoot: string, sending: (index: number, to: string) => void): Promise<Outcome[]> {
-  const out: Outcome[] = [];
-  while (out.length < slice.length) {
-    const rest = slice.slice(out.length);
-    let answers: MoveAnswer[];
-    try {
-      answers = await commands.move_files_safe({
-        from: rest.map((m) => m.source),
-        to: rest.map(plannedTarget),
-        root: moveRoot.trim() || null,
-      });
-    } catch (error) {
-      for (let i = 0; i < rest.length; i++) out.push({ error });
-      break;
-    }
-    for (const [k, answer] of answers.slice(0, rest.length).entries()) {
-      if ("ok" in answer) out.push({ destination: answer.ok });
-      else if (answer.error !== "exists") out.push({ error: answer.error });
-      else {
-        const index = out.length;
-        out.push(await moveOne(rest[k], moveRoot, (to) => sending(index, to)).then((destination) => ({ destination }), (error: unknown) => ({ error })));
-      }
-    }
-    if (answers.length === 0) break;
-  }
-  return out;
-}
+const listed = (m: PlannedMove): ListedMove => ({ source: m.source, folder: m.targetDir, name: m.targetName || m.fileName, isDir: m.isDir === true });
+const commandIo = { moveFilesSafe: commands.move_files_safe, moveFileSafe: commands.move_file_safe };
 
 // The recorder's view of the stored history: read afresh at each write, since the Tidy page
 // writes the same list.
@@ -144,7 +95,7 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
     // Written before the call, each target as sent: a move to a numbered name is written anew first.
     const plan = slice.map((m) => record(m, plannedTarget(m)));
     recorder.plan(plan);
-    const outcomes = await moveSlice(slice, moveRoot, (i, to) => {
+    const outcomes = await moveListed(slice.map(listed), moveRoot.trim() || null, commandIo, (i, to) => {
       if (plan[i].destination === to) return;
       plan[i] = { ...plan[i], destination: to };
       recorder.plan(plan);

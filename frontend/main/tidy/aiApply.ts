@@ -1,14 +1,16 @@
 // Running a reviewed proposal: the folders first, then every kept row with the no-replace move,
-// each recorded as it happens. Paths partly come from document contents and model answers, so
+// sent in slices and recorded as they go. Paths partly come from document contents and model answers, so
 // a path with an empty, "." or ".." segment, or one outside the zone or the target folder, is
 // refused before any folder is made or any move is tried.
 import { PATH_SEPARATOR, baseName, parentPath, trimTrailingSeparators } from "../../appShell/paths";
 import type { DocumentFacts } from "../tidy-engine/readerTypes";
 import type { LearnedFolder } from "../tidy-engine/learned";
-import { ensureDir, moveToFreeName } from "./files";
+import { ensureDir } from "./files";
+import { MOVE_SLICE, listedTarget, moveListed, type ListedMove } from "./moveList";
 import type { HistoryRecorder } from "./recorder";
 import type { ProposalItem } from "./review";
 import type { TidyIo } from "./tidyIo";
+import type { TidyHistoryFile } from "./types";
 
 /** The path in this platform's separator: trimmed, trailing separators dropped; null when a segment is empty, "." or "..". */
 export function flowPath(path: string): string | null {
@@ -48,7 +50,7 @@ export interface ApplyInput {
 }
 
 export interface ApplyHooks {
-  io: Pick<TidyIo, "exists" | "mkdir" | "moveFileSafe">;
+  io: Pick<TidyIo, "exists" | "mkdir" | "moveFileSafe" | "moveFilesSafe">;
   recorder: HistoryRecorder;
   created: Set<string>;
   getFacts(path: string): DocumentFacts | undefined;
@@ -56,7 +58,8 @@ export interface ApplyHooks {
   upsertLearned(list: readonly LearnedFolder[], facts: DocumentFacts, folder: string, now: number): LearnedFolder[];
   isCurrent(): boolean;
   onFolder(done: number, total: number): void;
-  onRow(source: string, processed: number, total: number): void;
+  /** After each slice of rows: their sources, and how many rows are done of all. */
+  onRows(sources: readonly string[], processed: number, total: number): void;
   now(): number;
 }
 
@@ -113,57 +116,93 @@ export async function applyRows(input: ApplyInput, hooks: ApplyHooks): Promise<A
   }
 
   let processed = 0;
-  hooks.onRow("", 0, kept.length);
-  for (const p of kept) {
+  hooks.onRows([], 0, kept.length);
+  for (let at = 0; at < kept.length; at += MOVE_SLICE) {
     if (!hooks.isCurrent()) return { ...out, cancelled: true };
-    const { row, source, target } = p;
-    try {
-      if (!source || !target || !p.folder) {
+    const slice = kept.slice(at, at + MOVE_SLICE);
+    const sent: Sent[] = [];
+    for (const p of slice) {
+      const { row, source, target, folder } = p;
+      if (!source || !target || !folder) {
         out.failed++;
         console.error("Erreur déplacement:", row.fromPath, row.destDir, row.finalName, "chemin refusé");
-      } else if (target === source) {
-        // Already where the proposal puts it.
-      } else {
-        if (!present.has(p.folder) && !(await io.exists(p.folder))) await ensureDir(p.folder, hooks.created, io);
-        present.add(p.folder);
-        // The move is asked first: it answers "not_found" for a source gone since the analysis
-        // and "exists" for a taken name, so the usual row costs one call.
-        let moved: { target: string; result: string } | null = null;
-        try {
-          moved = await moveToFreeName(parentPath(target), baseName(target), row.isDir, (to) => io.moveFileSafe({ from: source, to, root }));
-        } catch (error) {
-          if (error !== "not_found") throw error;
-          // Gone since the analysis: passed over. A name the system could not spell (not UTF-8) is
-          // still there but out of reach: a failure, not a vanished file.
-          if (source.includes(UNSPELLABLE)) {
-            out.failed++;
-            console.error("Erreur déplacement:", source, target, "not_found");
-          }
-        }
-        if (moved) {
-          const destination = typeof moved.result === "string" && moved.result ? moved.result : moved.target;
-          hooks.recorder.add({ source, destination, fileName: row.originalName, isDir: row.isDir });
-          out.moved++;
-          const facts = row.isDir ? undefined : hooks.getFacts(row.fromPath);
-          if (facts) {
-            out.libraryMoves.push({ from: source, to: destination, facts, source: zone });
-            const learnedFolder = row.movedByUser && input.offeredFolders.has(row.destRel) ? hooks.learnedFolderPath(row.destRel) : null;
-            if (learnedFolder) {
-              const next = hooks.upsertLearned(out.learned, facts, learnedFolder, hooks.now());
-              out.learnedChanged ||= JSON.stringify(next) !== JSON.stringify(out.learned);
-              out.learned = next;
-            }
-          }
-        }
+        continue;
       }
-    } catch (error) {
-      out.failed++;
-      console.error("Erreur déplacement:", source ?? row.fromPath, target, error);
+      if (target === source) continue; // already where the proposal puts it
+      try {
+        if (!present.has(folder) && !(await io.exists(folder))) await ensureDir(folder, hooks.created, io);
+        present.add(folder);
+      } catch (error) {
+        out.failed++;
+        console.error("Erreur déplacement:", source, target, error);
+        continue;
+      }
+      sent.push({ row, source, move: { source, folder: parentPath(target), name: baseName(target), isDir: row.isDir } });
     }
-    processed++;
-    hooks.onRow(row.fromPath, processed, kept.length);
+    if (sent.length > 0) await moveSent(sent, root, hooks, zone, input, out);
+    processed += slice.length;
+    hooks.onRows(
+      slice.map((p) => p.row.fromPath),
+      processed,
+      kept.length,
+    );
   }
+  // A cancel that came during the last slice still rolls the run back.
+  if (!hooks.isCurrent()) return { ...out, cancelled: true };
   return out;
+}
+
+interface Sent {
+  row: ProposalItem;
+  source: string;
+  move: ListedMove;
+}
+
+/**
+ * One slice of moves in one call: written to the history as planned before it is sent (each
+ * numbered target as it is tried) and confirmed once answered, so a kill loses no record.
+ */
+async function moveSent(sent: readonly Sent[], root: string, hooks: ApplyHooks, zone: string, input: ApplyInput, out: ApplyOutcome): Promise<void> {
+  const record = (s: Sent, destination: string): TidyHistoryFile => ({ source: s.source, destination, fileName: s.row.originalName, isDir: s.row.isDir });
+  const plan = sent.map((s) => record(s, listedTarget(s.move)));
+  hooks.recorder.plan(plan);
+  const outcomes = await moveListed(
+    sent.map((s) => s.move),
+    root,
+    hooks.io,
+    (i, to) => {
+      if (plan[i].destination === to) return;
+      plan[i] = record(sent[i], to);
+      hooks.recorder.plan(plan);
+    },
+  );
+  const done: TidyHistoryFile[] = [];
+  for (const [i, s] of sent.entries()) {
+    const outcome = outcomes[i];
+    if (!outcome || "error" in outcome) {
+      const error = outcome?.error;
+      // Gone since the analysis: passed over. A name the system could not spell (not UTF-8) is
+      // still there but out of reach: a failure, not a vanished file.
+      if (error !== "not_found" || s.source.includes(UNSPELLABLE)) {
+        out.failed++;
+        console.error("Erreur déplacement:", s.source, listedTarget(s.move), error);
+      }
+      continue;
+    }
+    const { row, source } = s;
+    done.push(record(s, outcome.destination));
+    out.moved++;
+    const facts = row.isDir ? undefined : hooks.getFacts(row.fromPath);
+    if (!facts) continue;
+    out.libraryMoves.push({ from: source, to: outcome.destination, facts, source: zone });
+    const learnedFolder = row.movedByUser && input.offeredFolders.has(row.destRel) ? hooks.learnedFolderPath(row.destRel) : null;
+    if (learnedFolder) {
+      const next = hooks.upsertLearned(out.learned, facts, learnedFolder, hooks.now());
+      out.learnedChanged ||= JSON.stringify(next) !== JSON.stringify(out.learned);
+      out.learned = next;
+    }
+  }
+  hooks.recorder.confirm(done);
 }
 
 /** The folders whose content the run merged elsewhere, each once, in this platform's form. */

@@ -528,8 +528,9 @@ export class AiTidyFlow {
           now: services.now,
           onFolder: (done, total) =>
             this.set({ label: this.step(1, 2, this.t("rgPhaseFolders", { done, total })), progress: Math.round((done / Math.max(total, 1)) * 10) }),
-          onRow: (source, done, total) => {
-            liveItems = liveItems.filter((i) => i.path !== source);
+          onRows: (sources, done, total) => {
+            const gone = new Set(sources);
+            liveItems = liveItems.filter((i) => !gone.has(i.path));
             this.set({
               label: this.step(2, 2, this.t("rgMovingCount", { done, total })),
               progress: 10 + Math.round((done / Math.max(total, 1)) * 90),

@@ -1,6 +1,6 @@
 // What the rule run and the undo ask of the outside world, in one place so tests can stand in
 // for it. Every move is the native no-replace move; only empty folders are ever removed.
-import { commands, type MoveFileSafeArgs } from "../../appShell/commands";
+import { commands, type MoveAnswer, type MoveFileSafeArgs, type MoveFilesSafeArgs } from "../../appShell/commands";
 import * as fs from "../../appShell/services/fs";
 import { desktopDir } from "../../appShell/services/path";
 import { ignoreWatchedPaths } from "../shared/ignored";
@@ -15,6 +15,8 @@ export interface TidyIo {
   folderFormatCounts(paths: string[]): Promise<Record<string, number>[]>;
   /** Resolves with the final target path; rejects with the command's error text. */
   moveFileSafe(args: MoveFileSafeArgs): Promise<string>;
+  /** The same move for each pair in order, one answer each. */
+  moveFilesSafe(args: MoveFilesSafeArgs): Promise<MoveAnswer[]>;
   removeDirIfEmpty(path: string): Promise<boolean>;
   desktopDir(): Promise<string>;
   ignoreWatchedPaths(paths: string[]): Promise<void>;
@@ -29,6 +31,7 @@ export const realTidyIo: TidyIo = {
   hiddenNames: commands.hidden_names,
   folderFormatCounts: commands.folder_format_counts,
   moveFileSafe: commands.move_file_safe,
+  moveFilesSafe: commands.move_files_safe,
   removeDirIfEmpty: commands.remove_dir_if_empty,
   desktopDir,
   ignoreWatchedPaths,

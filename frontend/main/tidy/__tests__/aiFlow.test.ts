@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DEFAULT_TIDY_OPTIONS } from "../../tidy-engine/options";
 import type { DocumentFacts } from "../../tidy-engine/readerTypes";
 import { flowPath, isInside } from "../aiApply";
+import { MOVE_SLICE } from "../moveList";
 import { flowStep, mainButton } from "../aiFlowButton";
 import type { AiFlowView } from "../aiFlowController";
 import { INVENTORY_ITEM_LIMIT, isMissingInventoryCommand, walkInventoryFallback } from "../aiInventory";
@@ -303,6 +304,26 @@ describe("applying a proposal", () => {
     const entry = kit.history.get()[0];
     expect([entry.id, entry.categoryName, entry.presetName, entry.filesCount]).toEqual([kit.flow.get().lastExecutedActionId, "Vantry AI", "P-harmonized", 2]);
     expect(kit.flow.get().stage).toBe("proposals");
+  });
+
+  it("sends the moves a slice at a time, each slice in the history before its call; two rows on one name are numbered in row order", async () => {
+    const names = Array.from({ length: MOVE_SLICE + 2 }, (_, i) => `f${i}.pdf`);
+    const tree = Object.fromEntries([...names.map((n) => [`/z/${n}`, n]), ["/z/x/same.pdf", "X"], ["/z/y/same.pdf", "Y"]]);
+    const kit = await atProposals([...names.map((n) => move(`/z/${n}`, `/z/Documents/${n}`)), move("/z/x/same.pdf", "/z/Docs/same.pdf"), move("/z/y/same.pdf", "/z/Docs/same.pdf")], tree);
+    const seen: number[] = [];
+    kit.io.beforeMove = () => {
+      const entry = kit.history.get()[0];
+      seen.push((entry?.files.length ?? 0) + (entry?.unconfirmed?.length ?? 0));
+    };
+    kit.flow.mainAction();
+    await settle(vi);
+    expect(kit.io.listCalls).toBe(2);
+    // Every move of a slice is already in the entry, made or planned, when the first is made.
+    expect(seen[0]).toBe(MOVE_SLICE);
+    expect(seen.at(-1)).toBe(names.length + 2);
+    expect([kit.io.files()["/z/Docs/same.pdf"], kit.io.files()["/z/Docs/same (1).pdf"]]).toEqual(["X", "Y"]);
+    const entry = kit.history.get()[0];
+    expect([entry.filesCount, entry.unconfirmed, entry.inProgress]).toEqual([names.length + 2, undefined, undefined]);
   });
 
   it("a name that is not UTF-8 (shown with U+FFFD) is a counted failure, not a vanished file", async () => {

@@ -18,6 +18,8 @@ export class MemoryIo implements TidyIo {
   /** Called before each move; may change the tree (a file appearing at the target, say). */
   beforeMove: (from: string, to: string, index: number) => void | Promise<void> = () => undefined;
   moves = 0;
+  /** List commands asked. */
+  listCalls = 0;
   foldCase = false;
 
   constructor(tree: Record<string, string | null> = {}) {
@@ -100,6 +102,20 @@ export class MemoryIo implements TidyIo {
       }
     }
     return to;
+  }
+
+  // The list command answers each move in turn, as the core does.
+  async moveFilesSafe({ from, to, root }: { from: string[]; to: string[]; root: string | null }) {
+    this.listCalls++;
+    const out: ({ ok: string } | { error: string })[] = [];
+    for (const [i, source] of from.entries()) {
+      try {
+        out.push({ ok: await this.moveFileSafe({ from: source, to: to[i], root }) });
+      } catch (error) {
+        out.push({ error: String(error) });
+      }
+    }
+    return out;
   }
 
   async removeDirIfEmpty(path: string) {
