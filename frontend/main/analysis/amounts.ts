@@ -51,8 +51,13 @@ function currencyMatches(folded: string, startOk: StartTest): { before: RegExpEx
   return { before, after };
 }
 
-const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu|reste du|montant preleve|somme a payer)[^\d\n]{0,25}$/;
-const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
+// A label ending within `reach` characters of an amount on its line, grouped by first character
+// (the web view's engine tries every alternative at every position otherwise).
+const labelBefore = (labels: readonly string[], reach: number) => new RegExp(`(?:${byFirstCharacter(labels)})[^\\d\\n]{0,${reach}}$`);
+const DUE = labelBefore([
+  "net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "amount due", "total due", "balance due", "reste a payer", "a regler", "montant total ttc", "la somme de", "amende forfaitaire", "montant de l'amende", "total net", "montant net a payer", "solde a payer", "montant du :", "total du :", "avant impot sur le revenu", "reste du", "montant preleve", "somme a payer",
+], 25);
+const TOTAL = labelBefore(["total", "montant total", "total general", "grand total", "montant"], 20);
 // Reduced or increased fines are the alternatives, not the sum due.
 const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
 // After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").

@@ -46,20 +46,24 @@ const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
 const BIRTH_PLACE = /^\s*(?:a|in)\s+[a-z]{2}/;
 const BIRTH_AGE = 14;
 
+// Labels ending within `reach` characters of the date, on its line and sentence. Grouped by first
+// character: the web view's engine tries every alternative at every position otherwise.
+const labelBefore = (labels: readonly string[], reach: number) => `(?:${byFirstCharacter(labels)})[^.\\n]{0,${reach}}$`;
+
 // Tried in order on the 45 characters before a date; the first that matches gives its role.
 const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
-  ["reference", /\b(?:loi|decret|arrete|ordonnance|directive|reglement|code)(?: n[°o]? ?[\w-]+)? du\s*$/],
-  ["birth", /(?:\bne(?:\(e\)|e)? ?(?:le|a)\b|naissance|born|birth)[^.\n]{0,15}$|(?:^|\n)[^\S\n]*3 ?[.:][^\S\n]*$/],
-  ["expiry", /(?:valable|valide|validite|expire|expiration|echeance de validite|valid until|valid to|expiry|expires|\b4b ?[.:])[^.\n]{0,25}$/],
+  ["reference", new RegExp(`\\b(?:${byFirstCharacter(["loi", "decret", "arrete", "ordonnance", "directive", "reglement", "code"])})(?: n[°o]? ?[\\w-]+)? du\\s*$`)],
+  ["birth", new RegExp(labelBefore(["\\bne(?:\\(e\\)|e)? ?(?:le|a)\\b", "naissance", "born", "birth"], 15) + "|(?:^|\\n)[^\\S\\n]*3 ?[.:][^\\S\\n]*$")],
+  ["expiry", new RegExp(labelBefore(["valable", "valide", "validite", "expire", "expiration", "echeance de validite", "valid until", "valid to", "expiry", "expires", "\\b4b ?[.:]"], 25))],
   // Debits and payment deadlines: a bill is filed under its own date, never these.
-  ["due", /(?:echeance|a regler|a payer avant|payable|paiement avant|avant le|date limite|due date|due on|pay by|au plus tard|preleve(?:e|s)? (?:le|a partir du|sur votre compte le)|prelevement (?:le|du|effectue le|prevu le)|date de prelevement|debite(?:e)? le)[^.\n]{0,25}$/],
+  ["due", new RegExp(labelBefore(["echeance", "a regler", "a payer avant", "payable", "paiement avant", "avant le", "date limite", "due date", "due on", "pay by", "au plus tard", "preleve(?:e|s)? (?:le|a partir du|sur votre compte le)", "prelevement (?:le|du|effectue le|prevu le)", "date de prelevement", "debite(?:e)? le"], 25))],
   // The signature line closes the paper: "Fait à Lyon, le …".
   ["issue", SIGNATURE],
   // Events the paper reports, not its own date.
-  ["reference", /(?:depuis le|ouvert(?:e)? le|prend(?:ra)? effet (?:le|au)|a compter du|\blivre(?:e)? le|date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)|commande du|commande le|votre (?:courrier|lettre|demande|mail|message) du|ancien solde (?:au|du))[^.\n]{0,6}$/],
+  ["reference", new RegExp(labelBefore(["depuis le", "ouvert(?:e)? le", "prend(?:ra)? effet (?:le|au)", "a compter du", "\\blivre(?:e)? le", "date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)", "commande du", "commande le", "votre (?:courrier|lettre|demande|mail|message) du", "ancien solde (?:au|du)"], 6))],
   ["issue", /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|bulletin de (?:paie|salaire)) (?:n[°o] ?:? ?[\w/-]+ )?du\s*:?\s*$/],
-  ["issue", /(?:date d'?emission|emis(?:e)? le|edite(?:e)? le|date de (?:la )?facture|facture du|devis du|en date du|date du document|etabli(?:e)? le|delivre(?:e)? le|signe(?:e)? le|date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)|date d'edition|a jour au|(?:nouveau )?solde (?:crediteur |debiteur )?au|arrete(?:e)? au|situation au|\b4a ?[.:]|issued|invoice date|dated?)[^.\n]{0,6}$/],
-  ["period", /(?:periode|du|au|mois de|debut|fin|from|to|period)[^.\n]{0,4}$/],
+  ["issue", new RegExp(labelBefore(["date d'?emission", "emis(?:e)? le", "edite(?:e)? le", "date de (?:la )?facture", "facture du", "devis du", "en date du", "date du document", "etabli(?:e)? le", "delivre(?:e)? le", "signe(?:e)? le", "date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)", "date d'edition", "a jour au", "(?:nouveau )?solde (?:crediteur |debiteur )?au", "arrete(?:e)? au", "situation au", "\\b4a ?[.:]", "issued", "invoice date", "dated?"], 6))],
+  ["period", new RegExp(labelBefore(["periode", "du", "au", "mois de", "debut", "fin", "from", "to", "period"], 4))],
   ["issue", /(?:^|\n|,)[^\S\n]*le\s*:?\s*$/],
 ];
 
