@@ -23,7 +23,7 @@ const MONTH = "(" + byFirstCharacter([...MONTH_NUMBER.keys()].sort((a, b) => b.l
 
 const DAY_FIRST = /(\d{1,2})[\s]?[/.-][\s]?(\d{1,2})[\s]?[/.-][\s]?(\d{4}|\d{2})(?![\d/.-]\d)/g;
 const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
-const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "g");
+const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "y");
 // Where a month name starts after anything but a letter: after a word boundary, or after a
@@ -37,6 +37,27 @@ function monthStarts(folded: string): number[] {
   for (const m of folded.matchAll(MONTH_AFTER_BOUNDARY)) starts.push(m.index);
   for (const m of folded.matchAll(MONTH_AFTER_DIGIT)) starts.push(m.index + 1);
   return starts.sort((a, b) => a - b);
+}
+
+const isDigitAt = (text: string, at: number) => at >= 0 && text.charCodeAt(at) >= 48 && text.charCodeAt(at) <= 57;
+const WHITE = /\s/;
+
+/**
+ * Where a day before a month name can start ("1er mars"): the digits before the white space and
+ * ordinal suffix that end at a month start, so that form needs no search of its own.
+ */
+function daysBefore(folded: string, months: readonly number[]): number[] {
+  const starts: number[] = [];
+  for (const month of months) {
+    let at = month - 1;
+    if (at < 0 || !WHITE.test(folded[at])) continue;
+    while (at >= 0 && WHITE.test(folded[at])) at--;
+    if (!isDigitAt(folded, at)) at -= 2;
+    if (!isDigitAt(folded, at)) continue;
+    while (isDigitAt(folded, at - 1)) at--;
+    starts.push(at);
+  }
+  return starts;
 }
 
 // "Fait à Lyon, le", or a city alone on its line: "Rennes, le".
@@ -68,7 +89,6 @@ const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
 ];
 
 const afterDateChar = notAfter(/[\d/.-]/);
-const afterDigit = notAfter(/\d/);
 const afterLetter = notAfter(/[a-z]/);
 // A month name and year not preceded by a day ("1er mars 2024" is read whole).
 const DAY_BEFORE = /\d(?:er|st|nd|rd|th)?\s+$/;
@@ -119,10 +139,10 @@ export function findDates(folded: string): FoundDate[] {
     add(m.index, year, Number(m[2]), Number(m[1]), false, m[0].length);
   }
   for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]), false, m[0].length);
-  for (const m of matchesWhere(DAY_MONTH_YEAR, folded, afterDigit)) {
+  const starts = monthStarts(folded);
+  for (const m of matchesAt(DAY_MONTH_YEAR, folded, daysBefore(folded, starts))) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
   }
-  const starts = monthStarts(folded);
   for (const m of matchesAt(MONTH_DAY_YEAR, folded, starts, afterLetter)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }
