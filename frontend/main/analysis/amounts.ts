@@ -123,11 +123,34 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
-  for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
+  for (const m of labelsThenNumbers(folded)) {
     const index = m.index + m[0].length - m[1].length;
     if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
   }
   return amounts.sort((a, b) => a.index - b.index);
+}
+
+// Every number LABEL_THEN_NUMBER ends on holds this; a match never runs over a line's end.
+const CENTS = /\d[.,]\d\d/g;
+
+/**
+ * The matches of LABEL_THEN_NUMBER (indices in `folded`), searched only in the lines holding a
+ * number with cents: the labels open on common letters, slow to try over the whole text.
+ */
+function labelsThenNumbers(folded: string): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  CENTS.lastIndex = 0;
+  for (let cents = CENTS.exec(folded); cents; cents = CENTS.exec(folded)) {
+    const [start, end] = lineAround(folded, cents.index);
+    const line = folded.slice(start, end);
+    LABEL_THEN_NUMBER.lastIndex = 0;
+    for (let m = LABEL_THEN_NUMBER.exec(line); m; m = LABEL_THEN_NUMBER.exec(line)) {
+      m.index += start;
+      found.push(m);
+    }
+    CENTS.lastIndex = end;
+  }
+  return found;
 }
 
 type Cell = { index: number; number: string; label: string };
