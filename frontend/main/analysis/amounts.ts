@@ -51,8 +51,13 @@ function currencyMatches(folded: string, startOk: StartTest): { before: RegExpEx
   return { before, after };
 }
 
-const DUE = /(?:net a payer|net paye|total ttc|montant ttc|prix ttc|total a payer|montant a payer|amount due|total due|balance due|reste a payer|a regler|montant total ttc|la somme de|amende forfaitaire|montant de l'amende|total net|montant net a payer|solde a payer|montant du :|total du :|avant impot sur le revenu|reste du|montant preleve|somme a payer)[^\d\n]{0,25}$/;
-const TOTAL = /(?:total|montant total|total general|grand total|montant)[^\d\n]{0,20}$/;
+// A label ending within `reach` characters of an amount on its line, grouped by first character
+// (the web view's engine tries every alternative at every position otherwise).
+const labelBefore = (labels: readonly string[], reach: number) => new RegExp(`(?:${byFirstCharacter(labels)})[^\\d\\n]{0,${reach}}$`);
+const DUE = labelBefore([
+  "net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "amount due", "total due", "balance due", "reste a payer", "a regler", "montant total ttc", "la somme de", "amende forfaitaire", "montant de l'amende", "total net", "montant net a payer", "solde a payer", "montant du :", "total du :", "avant impot sur le revenu", "reste du", "montant preleve", "somme a payer",
+], 25);
+const TOTAL = labelBefore(["total", "montant total", "total general", "grand total", "montant"], 20);
 // Reduced or increased fines are the alternatives, not the sum due.
 const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
 // After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
@@ -118,11 +123,34 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
   for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
-  for (const m of folded.matchAll(LABEL_THEN_NUMBER)) {
+  for (const m of labelsThenNumbers(folded)) {
     const index = m.index + m[0].length - m[1].length;
     if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
   }
   return amounts.sort((a, b) => a.index - b.index);
+}
+
+// Every number LABEL_THEN_NUMBER ends on holds this; a match never runs over a line's end.
+const CENTS = /\d[.,]\d\d/g;
+
+/**
+ * The matches of LABEL_THEN_NUMBER (indices in `folded`), searched only in the lines holding a
+ * number with cents: the labels open on common letters, slow to try over the whole text.
+ */
+function labelsThenNumbers(folded: string): RegExpExecArray[] {
+  const found: RegExpExecArray[] = [];
+  CENTS.lastIndex = 0;
+  for (let cents = CENTS.exec(folded); cents; cents = CENTS.exec(folded)) {
+    const [start, end] = lineAround(folded, cents.index);
+    const line = folded.slice(start, end);
+    LABEL_THEN_NUMBER.lastIndex = 0;
+    for (let m = LABEL_THEN_NUMBER.exec(line); m; m = LABEL_THEN_NUMBER.exec(line)) {
+      m.index += start;
+      found.push(m);
+    }
+    CENTS.lastIndex = end;
+  }
+  return found;
 }
 
 type Cell = { index: number; number: string; label: string };

@@ -5,6 +5,7 @@ import { type ClientMatch, matchClients } from "./clients";
 import { pickDocumentDate } from "./dates";
 import { extractEntities } from "./entities";
 import { foldText, hasVisible } from "./fold";
+import { byFirstCharacter } from "./scan";
 import { type Issuer, detectIssuer } from "./issuer";
 import { type Parties, findParties } from "./parties";
 import { type Person, extractPeople } from "./people";
@@ -54,11 +55,19 @@ export const GROUP_DOMAINS: Readonly<Record<DocumentTypeGroupId, string>> = {
   travel: "travel", admin: "admin", business: "work", utilities: "housing", other: "other",
 };
 
+// Whole words, grouped by first character: the web view's engine tries every alternative at every position otherwise.
+const wordsRule = (words: readonly string[]) => new RegExp(`\\b(?:${byFirstCharacter(words)})\\b`);
 export const BILLING_DOMAIN_RULES: ReadonlyArray<[string, RegExp]> = [
-  ["housing", /\b(plomberie|plombier|chauffe.eau|chaudiere|chauffagiste|cuisine equipee|salle de bain|toiture|couvreur|menuiserie|electricien|ravalement|isolation|carrelage|peinture (du |des |de la )?(salon|chambre|facade|piece)|fuite|renovation|fourniture et pose|travaux|loyers?)\b/],
-  ["education", /\b(restauration scolaire|cantine|periscolaire|garderie|accueil du soir|frais de scolarite|school fees)\b/],
+  ["housing", wordsRule([
+    "plomberie", "plombier", "chauffe.eau", "chaudiere", "chauffagiste", "cuisine equipee", "salle de bain", "toiture", "couvreur",
+    "menuiserie", "electricien", "ravalement", "isolation", "carrelage", "peinture (?:du |des |de la )?(?:salon|chambre|facade|piece)",
+    "fuite", "renovation", "fourniture et pose", "travaux", "loyers?",
+  ])],
+  ["education", wordsRule(["restauration scolaire", "cantine", "periscolaire", "garderie", "accueil du soir", "frais de scolarite", "school fees"])],
   // The stems take their usual endings (kinesitherapie, osteopathe, psychologue...).
-  ["health", /\b(consultation|soins|kinesitherap[a-z]*|pharmacie|dentiste|dental|orthophon[a-z]*|osteopath[a-z]*|psycholog[a-z]*|medecin)\b/],
+  ["health", wordsRule([
+    "consultation", "soins", "kinesitherap[a-z]*", "pharmacie", "dentiste", "dental", "orthophon[a-z]*", "osteopath[a-z]*", "psycholog[a-z]*", "medecin",
+  ])],
 ];
 
 export const REFERENCE_PRIORITY: readonly ReferenceKind[] = [

@@ -23,7 +23,7 @@ const MONTH = "(" + byFirstCharacter([...MONTH_NUMBER.keys()].sort((a, b) => b.l
 
 const DAY_FIRST = /(\d{1,2})[\s]?[/.-][\s]?(\d{1,2})[\s]?[/.-][\s]?(\d{4}|\d{2})(?![\d/.-]\d)/g;
 const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
-const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "g");
+const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "y");
 // Where a month name starts after anything but a letter: after a word boundary, or after a
@@ -39,6 +39,27 @@ function monthStarts(folded: string): number[] {
   return starts.sort((a, b) => a - b);
 }
 
+const isDigitAt = (text: string, at: number) => at >= 0 && text.charCodeAt(at) >= 48 && text.charCodeAt(at) <= 57;
+const WHITE = /\s/;
+
+/**
+ * Where a day before a month name can start ("1er mars"): the digits before the white space and
+ * ordinal suffix that end at a month start, so that form needs no search of its own.
+ */
+function daysBefore(folded: string, months: readonly number[]): number[] {
+  const starts: number[] = [];
+  for (const month of months) {
+    let at = month - 1;
+    if (at < 0 || !WHITE.test(folded[at])) continue;
+    while (at >= 0 && WHITE.test(folded[at])) at--;
+    if (!isDigitAt(folded, at)) at -= 2;
+    if (!isDigitAt(folded, at)) continue;
+    while (isDigitAt(folded, at - 1)) at--;
+    starts.push(at);
+  }
+  return starts;
+}
+
 // "Fait à Lyon, le", or a city alone on its line: "Rennes, le".
 const SIGNATURE = /(?:\bfait a [^\n]{1,30}?,? le|(?:^|\n)[^\S\n]*[a-z][a-z' -]{1,30}, le)\s*:?\s*$/;
 const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
@@ -46,25 +67,28 @@ const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
 const BIRTH_PLACE = /^\s*(?:a|in)\s+[a-z]{2}/;
 const BIRTH_AGE = 14;
 
+// Labels ending within `reach` characters of the date, on its line and sentence. Grouped by first
+// character: the web view's engine tries every alternative at every position otherwise.
+const labelBefore = (labels: readonly string[], reach: number) => `(?:${byFirstCharacter(labels)})[^.\\n]{0,${reach}}$`;
+
 // Tried in order on the 45 characters before a date; the first that matches gives its role.
 const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
-  ["reference", /\b(?:loi|decret|arrete|ordonnance|directive|reglement|code)(?: n[°o]? ?[\w-]+)? du\s*$/],
-  ["birth", /(?:\bne(?:\(e\)|e)? ?(?:le|a)\b|naissance|born|birth)[^.\n]{0,15}$|(?:^|\n)[^\S\n]*3 ?[.:][^\S\n]*$/],
-  ["expiry", /(?:valable|valide|validite|expire|expiration|echeance de validite|valid until|valid to|expiry|expires|\b4b ?[.:])[^.\n]{0,25}$/],
+  ["reference", new RegExp(`\\b(?:${byFirstCharacter(["loi", "decret", "arrete", "ordonnance", "directive", "reglement", "code"])})(?: n[°o]? ?[\\w-]+)? du\\s*$`)],
+  ["birth", new RegExp(labelBefore(["\\bne(?:\\(e\\)|e)? ?(?:le|a)\\b", "naissance", "born", "birth"], 15) + "|(?:^|\\n)[^\\S\\n]*3 ?[.:][^\\S\\n]*$")],
+  ["expiry", new RegExp(labelBefore(["valable", "valide", "validite", "expire", "expiration", "echeance de validite", "valid until", "valid to", "expiry", "expires", "\\b4b ?[.:]"], 25))],
   // Debits and payment deadlines: a bill is filed under its own date, never these.
-  ["due", /(?:echeance|a regler|a payer avant|payable|paiement avant|avant le|date limite|due date|due on|pay by|au plus tard|preleve(?:e|s)? (?:le|a partir du|sur votre compte le)|prelevement (?:le|du|effectue le|prevu le)|date de prelevement|debite(?:e)? le)[^.\n]{0,25}$/],
+  ["due", new RegExp(labelBefore(["echeance", "a regler", "a payer avant", "payable", "paiement avant", "avant le", "date limite", "due date", "due on", "pay by", "au plus tard", "preleve(?:e|s)? (?:le|a partir du|sur votre compte le)", "prelevement (?:le|du|effectue le|prevu le)", "date de prelevement", "debite(?:e)? le"], 25))],
   // The signature line closes the paper: "Fait à Lyon, le …".
   ["issue", SIGNATURE],
   // Events the paper reports, not its own date.
-  ["reference", /(?:depuis le|ouvert(?:e)? le|prend(?:ra)? effet (?:le|au)|a compter du|\blivre(?:e)? le|date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)|commande du|commande le|votre (?:courrier|lettre|demande|mail|message) du|ancien solde (?:au|du))[^.\n]{0,6}$/],
+  ["reference", new RegExp(labelBefore(["depuis le", "ouvert(?:e)? le", "prend(?:ra)? effet (?:le|au)", "a compter du", "\\blivre(?:e)? le", "date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)", "commande du", "commande le", "votre (?:courrier|lettre|demande|mail|message) du", "ancien solde (?:au|du)"], 6))],
   ["issue", /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|bulletin de (?:paie|salaire)) (?:n[°o] ?:? ?[\w/-]+ )?du\s*:?\s*$/],
-  ["issue", /(?:date d'?emission|emis(?:e)? le|edite(?:e)? le|date de (?:la )?facture|facture du|devis du|en date du|date du document|etabli(?:e)? le|delivre(?:e)? le|signe(?:e)? le|date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)|date d'edition|a jour au|(?:nouveau )?solde (?:crediteur |debiteur )?au|arrete(?:e)? au|situation au|\b4a ?[.:]|issued|invoice date|dated?)[^.\n]{0,6}$/],
-  ["period", /(?:periode|du|au|mois de|debut|fin|from|to|period)[^.\n]{0,4}$/],
+  ["issue", new RegExp(labelBefore(["date d'?emission", "emis(?:e)? le", "edite(?:e)? le", "date de (?:la )?facture", "facture du", "devis du", "en date du", "date du document", "etabli(?:e)? le", "delivre(?:e)? le", "signe(?:e)? le", "date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)", "date d'edition", "a jour au", "(?:nouveau )?solde (?:crediteur |debiteur )?au", "arrete(?:e)? au", "situation au", "\\b4a ?[.:]", "issued", "invoice date", "dated?"], 6))],
+  ["period", new RegExp(labelBefore(["periode", "du", "au", "mois de", "debut", "fin", "from", "to", "period"], 4))],
   ["issue", /(?:^|\n|,)[^\S\n]*le\s*:?\s*$/],
 ];
 
 const afterDateChar = notAfter(/[\d/.-]/);
-const afterDigit = notAfter(/\d/);
 const afterLetter = notAfter(/[a-z]/);
 // A month name and year not preceded by a day ("1er mars 2024" is read whole).
 const DAY_BEFORE = /\d(?:er|st|nd|rd|th)?\s+$/;
@@ -115,10 +139,10 @@ export function findDates(folded: string): FoundDate[] {
     add(m.index, year, Number(m[2]), Number(m[1]), false, m[0].length);
   }
   for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]), false, m[0].length);
-  for (const m of matchesWhere(DAY_MONTH_YEAR, folded, afterDigit)) {
+  const starts = monthStarts(folded);
+  for (const m of matchesAt(DAY_MONTH_YEAR, folded, daysBefore(folded, starts))) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
   }
-  const starts = monthStarts(folded);
   for (const m of matchesAt(MONTH_DAY_YEAR, folded, starts, afterLetter)) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }

@@ -46,4 +46,12 @@ describe("the document's main amount", () => {
   ])("amounts beside a currency: %s", (_why, text, expected) => {
     expect(findAmounts(foldText(text)).map((a) => [a.value, a.currency])).toEqual(expected);
   });
+  it.each([
+    ["each labelled line of a receipt", "TOTAL HT 10,00\nArticles : 3\nTOTAL TTC 12,00\nRendu 0,50", [10, 12]],
+    ["a label whose number is on the next line", "Total TTC\n12,50", []],
+    ["a label far before its number", "Net à payer pour la période de référence indiquée ci-dessus 12,50", []],
+    ["a cents number before its label on the line", "12,50 Total TTC", []],
+  ])("amounts after a label without currency: %s", (_why, text, expected) => {
+    expect(findAmounts(foldText(text)).map((a) => a.value)).toEqual(expected);
+  });
 });

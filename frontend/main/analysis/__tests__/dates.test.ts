@@ -36,3 +36,17 @@ describe("the document's own date", () => {
     expect(documentDate(text)).toBe(expected);
   });
 });
+
+describe("a day before a month name", () => {
+  it.each([
+    ["an ordinal day", "Lyon, 1er mars 2024", ["2024-03-01"]],
+    ["an English ordinal", "on the 2nd march 2024", ["2024-03-02"]],
+    ["several spaces or a line break before the month", "12  avril 2024 et 3\nmai 2024", ["2024-04-12", "2024-05-03"]],
+    ["an abbreviated month", "le 5 janv. 2025", ["2025-01-05"]],
+    ["three digits are no day", "Lot 123 mars 2024", []],
+    ["a month glued to digits keeps only its year", "N°12mars 2024", ["2024-03-01"]],
+    ["a word before the month", "12 du mars 2024", ["2024-03-01"]],
+  ])("%s", (_why, text, expected) => {
+    expect(findDates(foldText(text)).map((d) => d.iso)).toEqual(expected);
+  });
+});
