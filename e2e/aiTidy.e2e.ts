@@ -218,7 +218,8 @@ describe("AI-assisted tidy", () => {
     const before = manifest(zone);
     const { context, page } = await flowPage();
     await toProposals(page, "Keep reading");
-    await holdCommand(host, "move_file_safe", 3);
+    // The moves go in one list call: it is held with all of them.
+    await holdCommand(host, "move_files_safe", 1);
     await run(page);
     await waitHeld(host);
     await page.getByRole("button", { name: "Leave" }).click();
@@ -258,7 +259,8 @@ describe("AI-assisted tidy", () => {
     const before = manifest(zone);
     const { page } = await flowPage();
     await toProposals(page, "Keep reading");
-    await holdCommand(host, "move_file_safe", 3);
+    // The moves go in one list call: it is held with all of them.
+    await holdCommand(host, "move_files_safe", 1);
     await run(page);
     await waitHeld(host);
     const trays = async () => (await (await fetch(`${host.origin}/__vantry/control/trays`, { headers: { "X-Vantry-Token": host.token } })).json()) as { id: string; menu: { id: string }[] }[];

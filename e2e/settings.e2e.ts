@@ -272,7 +272,7 @@ describe("updates from the settings", () => {
     const { page, context } = await open("en", tidyHost);
     updater.offer();
     await openTidy(page);
-    await holdCommand(tidyHost, "move_file_safe", 1);
+    await holdCommand(tidyHost, "move_files_safe", 1);
     await page.getByRole("button", { name: tr("en", "rgRun") }).click();
     await page.getByRole("dialog").getByRole("button", { name: tr("en", "cfRangerOk"), exact: true }).click();
     await waitHeld(tidyHost);

@@ -69,7 +69,8 @@ describe.each(CASES)("%s theme (%s)", (theme, lang) => {
     await page.evaluate(() => localStorage.setItem("vantry_auto_sort_offered", "true"));
     await openTidy(page);
     const run = page.locator('[data-spotlight="ranger-run"]');
-    await holdCommand(host, "move_file_safe", 3);
+    // Each rule's moves go in a call of their own: the second is held after the first has moved.
+    await holdCommand(host, "move_files_safe", 2);
     await run.click();
     await page.getByRole("dialog").getByRole("button", { name: tr(lang, "cfRangerOk"), exact: true }).click();
     await waitHeld(host);

@@ -45,7 +45,8 @@ describe("stop in the middle", () => {
     const context = await offeredContext();
     const { page, errors } = await openWindow(tidy.host, context);
     await openTidy(page);
-    await holdCommand(tidy.host, "move_file_safe", 500);
+    // Moves go 50 to a call: the tenth call holds the 451st to 500th.
+    await holdCommand(tidy.host, "move_files_safe", 10);
     await run(page);
     await waitHeld(tidy.host);
     const button = page.locator('[data-spotlight="ranger-run"]');
@@ -90,7 +91,8 @@ describe("a kill in the middle", () => {
 
     let host = await start();
     let { context, page } = await open(host);
-    await holdCommand(host, "move_file_safe", 120);
+    // Moves go 50 to a call: the third call holds the 101st to 150th.
+    await holdCommand(host, "move_files_safe", 3);
     await run(page);
     await waitHeld(host);
     // The entry as the recorder wrote it before the kill.
@@ -169,7 +171,7 @@ describe("hostile names, intruders and changes before undo", () => {
     const context = await offeredContext();
     const { page } = await openWindow(tidy.host, context);
     await openTidy(page);
-    await holdCommand(tidy.host, "move_file_safe", 1);
+    await holdCommand(tidy.host, "move_files_safe", 1);
     await run(page);
     await waitHeld(tidy.host);
     fs.writeFileSync(path.join(dl, "Images", "a.jpg"), "INTRUDER");

@@ -1,10 +1,12 @@
 // The rule run: every top-level file of the folder goes to its rule's folder (or the catch-all),
-// every top-level subfolder moves whole, and each move is recorded as it happens. Moves never
-// replace anything; a stop ends the loops at their next check.
+// every top-level subfolder moves whole, and the moves go to the core a slice at a time, each
+// slice recorded before it is sent. Moves never replace anything; a stop ends the loops at their
+// next check, and moves waiting for their slice are then not sent.
 import type { Language } from "../../appShell/i18n";
 import { joinPath } from "../../appShell/paths";
 import { dateFolderSegments, getFileDate } from "./dates";
-import { ensureDir, fileExtension, isIgnoredFile, moveToFreeName, samePath } from "./files";
+import { ensureDir, fileExtension, isIgnoredFile, samePath } from "./files";
+import { MOVE_SLICE, listedTarget, moveListed, type ListedMove } from "./moveList";
 import type { HistoryRecorder } from "./recorder";
 import { chooseFolderRule, isOthersRule, othersFolderName, ruleExtensionSet, ruleFolderName, ruleFolderPath, rulesDeepestFirst, splitFolderPath } from "./rules";
 import type { TidyIo } from "./tidyIo";
@@ -147,24 +149,45 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
   let failed = 0;
   const io2 = probe(io);
 
-  // The move is asked first and the next free name only on "exists": one call for the usual file.
-  const moveOne = async (item: Planned, folder: string, isDir: boolean) => {
-    const { target, result: destination } = await moveToFreeName(folder, item.name, isDir, (to) =>
-      io.moveFileSafe({ from: item.path, to, root: plan.root }),
+  // Moves wait here until a slice is full or a pass ends, then go in one call: each slice is in
+  // the history as planned before it is sent, and a taken name gets the next free one in order.
+  const pending: { item: Planned; move: ListedMove }[] = [];
+  const flush = async () => {
+    const batch = pending.splice(0);
+    if (batch.length === 0) return;
+    const record = ({ item, move }: (typeof batch)[number], destination: string) => {
+      const r = { source: item.path, destination, fileName: item.name };
+      return move.isDir ? { ...r, isDir: true } : r;
+    };
+    const planned = batch.map((b) => record(b, listedTarget(b.move)));
+    recorder.plan(planned);
+    const outcomes = await moveListed(
+      batch.map((b) => b.move),
+      plan.root,
+      io,
+      (i, to) => {
+        if (planned[i].destination === to) return;
+        planned[i] = record(batch[i], to);
+        recorder.plan(planned);
+      },
     );
-    item.moved = true;
-    moved++;
-    hooks.onMoved(item.path, moved, total);
-    const record = { source: item.path, destination: typeof destination === "string" && destination ? destination : target, fileName: item.name };
-    recorder.add(isDir ? { ...record, isDir: true } : record);
-  };
-  const tryMove = async (item: Planned, folder: string) => {
-    try {
-      await moveOne(item, folder, false);
-    } catch {
-      item.failed = true;
-      failed++;
+    const done = [];
+    for (const [i, b] of batch.entries()) {
+      const outcome = outcomes[i];
+      if (!outcome || "error" in outcome) {
+        b.item.failed = true;
+        failed++;
+        continue;
+      }
+      b.item.moved = true;
+      done.push(record(b, outcome.destination));
     }
+    recorder.confirm(done);
+    for (const b of batch) if (b.item.moved) hooks.onMoved(b.item.path, ++moved, total);
+  };
+  const queue = async (item: Planned, folder: string, isDir: boolean) => {
+    pending.push({ item, move: { source: item.path, folder, name: item.name, isDir } });
+    if (pending.length >= MOVE_SLICE) await flush();
   };
 
   try {
@@ -182,27 +205,30 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
           await ensureDir(folder, created, io2);
           made = true;
         }
-        const target = await datedFolder(rule, folder, file, hooks);
-        await tryMove(file, target);
+        await queue(file, await datedFolder(rule, folder, file, hooks), false);
       }
+      if (!hooks.shouldStop()) await flush();
     }
     const leftovers = plan.files.filter((f) => !f.moved && !f.failed);
     if (!hooks.shouldStop() && leftovers.length > 0) {
       await ensureDir(plan.othersFolder, created, io2).catch(() => undefined);
       for (const file of leftovers) {
         if (hooks.shouldStop()) break;
-        await tryMove(file, plan.othersFolder);
+        await queue(file, plan.othersFolder, false);
       }
+      if (!hooks.shouldStop()) await flush();
     }
     for (const sub of plan.subfolders) {
       if (hooks.shouldStop()) break;
       try {
         await ensureDir(sub.destination, created, io2);
-        await moveOne(sub, sub.destination, true);
       } catch {
         failed++;
+        continue;
       }
+      await queue(sub, sub.destination, true);
     }
+    if (!hooks.shouldStop()) await flush();
   } catch (error) {
     return { kind: "error", error };
   }

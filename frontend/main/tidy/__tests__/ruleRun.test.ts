@@ -4,6 +4,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { DESKTOP_TEMPLATES, DOWNLOADS_TEMPLATES } from "../builtins";
 import { createHistoryHolder } from "../historyHolder";
 import { createHistoryRecorder } from "../recorder";
+import { MOVE_SLICE } from "../moveList";
 import { executeRuleRun, foldsCase, planRuleRun, type RunOutcome } from "../ruleRun";
 import { TIDY_KEYS } from "../stores";
 import type { TidyTemplate } from "../types";
@@ -166,11 +167,31 @@ describe("how a run ends", () => {
     await expect(planRuleRun(io, "/missing", downloads, "en")).rejects.toMatch(/n'existe pas/);
   });
 
+  it("sends a rule's moves a slice at a time, each slice in the history before its call", async () => {
+    const images = Array.from({ length: MOVE_SLICE + 1 }, (_, i) => [`/dl/p${i}.jpg`, `P${i}`]);
+    const io = new MemoryIo(Object.fromEntries([...images, ["/dl/a.pdf", "A"]]));
+    const history = createHistoryHolder();
+    const recorder = createHistoryRecorder("Downloads", "Classic", new Set(), history);
+    const seen: number[] = [];
+    io.beforeMove = () => {
+      const entry = history.get()[0];
+      seen.push((entry?.files.length ?? 0) + (entry?.unconfirmed?.length ?? 0));
+    };
+    const plan = await planRuleRun(io, "/dl", downloads, "en");
+    const outcome = await executeRuleRun(plan, downloads, { io, language: "en", recorder, created: new Set(), shouldStop: () => false, onPlanned: () => undefined, onMoved: () => undefined });
+    expect(outcome).toEqual({ kind: "finished", moved: MOVE_SLICE + 2, failed: 0 });
+    // A full slice of images, the image left over, then the document's own pass.
+    expect(io.listCalls).toBe(3);
+    expect([seen[0], seen[MOVE_SLICE], seen[MOVE_SLICE + 1]]).toEqual([MOVE_SLICE, MOVE_SLICE + 1, MOVE_SLICE + 2]);
+    expect(recorder.finish()!.files).toHaveLength(MOVE_SLICE + 2);
+  });
+
   it("a stop ends the loops and skips the others pass", async () => {
+    // The stop is heard between slices: both images go in the one call it came during.
     const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.jpg": "B", "/dl/c.txt2": "C" });
     const { outcome, entry } = await run(io, downloads, { stopAfter: 1 });
-    expect(outcome).toEqual({ kind: "stopped", moved: 1 });
-    expect(entry!.files).toHaveLength(1);
+    expect(outcome).toEqual({ kind: "stopped", moved: 2 });
+    expect(entry!.files).toHaveLength(2);
     expect(io.files()["/dl/c.txt2"]).toBe("C");
   });
 });

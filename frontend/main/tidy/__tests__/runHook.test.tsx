@@ -92,7 +92,8 @@ describe("stop", { timeout: 30_000 }, () => {
   });
 
   it("a stop before any move removes the made folders and says nothing had moved", async () => {
-    const s = setup(files);
+    // The held move is alone in its slice: moves sent in one call with it would be made.
+    const s = setup({ "/dl/a.jpg": "A", "/dl/c.pdf": "C" });
     s.hold(0);
     let done!: Promise<void>;
     act(() => void (done = s.start()));
