@@ -18,23 +18,29 @@ const KINDS: [string, string[]][] = [
   ["bin", ["data"]],
 ];
 
-/** `count` items (files and some folders), a digest per file path. */
-export function generateInventory(count: number): { items: TidyItem[]; digests: Map<string, string> } {
+/**
+ * `count` items (files and some folders) under `root`, a digest per file path, and the content
+ * key of each file: files with one key hold the same bytes (`contentOf`).
+ */
+export function generateInventory(count: number, root = ROOT): { items: TidyItem[]; digests: Map<string, string>; keys: Map<string, number> } {
   const items: TidyItem[] = [];
   const digests = new Map<string, string>();
+  const keys = new Map<string, number>();
   const folders = ["Projets", "Photos", "Divers", "Image", "2023", "Vacances"];
-  for (const name of folders) items.push({ name, path: `${ROOT}/${name}`, isDir: true, parentFolder: ROOT, depth: 1 });
+  for (const name of folders) items.push({ name, path: `${root}/${name}`, isDir: true, parentFolder: root, depth: 1 });
   for (let i = 0; items.length < count; i++) {
     // One file in 10 is an exact copy of its neighbour; one in 20 only shares its size.
     const copy = i % 10 === 1 || i % 20 === 3;
     const [extension, stems] = KINDS[(copy ? i - 1 : i) % KINDS.length];
     const stem = stems[(i >> 3) % stems.length];
     const nested = i % 5 === 0;
-    const parent = nested ? `${ROOT}/${folders[i % folders.length]}` : ROOT;
+    const parent = nested ? `${root}/${folders[i % folders.length]}` : root;
     const name = `${stem}${i}.${extension}`;
     const path = `${parent}/${name}`;
     const size = 1000 + (copy ? i - 1 : i);
-    digests.set(path, (i % 10 === 1 ? i - 1 : i).toString(16).padStart(64, "0"));
+    const key = i % 10 === 1 ? i - 1 : i;
+    digests.set(path, key.toString(16).padStart(64, "0"));
+    keys.set(path, key);
     items.push({
       name,
       path,
@@ -46,5 +52,11 @@ export function generateInventory(count: number): { items: TidyItem[]; digests: 
       depth: nested ? 2 : 1,
     });
   }
-  return { items, digests };
+  return { items, digests, keys };
+}
+
+/** The bytes of a generated file: its key, repeated to its size. */
+export function contentOf(key: number, size: number): string {
+  const unit = `${key};`;
+  return unit.repeat(Math.ceil(size / unit.length)).slice(0, size);
 }
