@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 import { parseFolderAnswer, parsePlan } from "../frontend/main/ai-create/parse";
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "../frontend/main/ai-create/prompts";
 import type { AIStructure } from "../frontend/main/ai-create/model";
-import { answerDialog, artifact, browser, BUILD_DIR, host, listing, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang, PATIENCE } from "./harness";
+import { answerDialog, artifact, browser, BUILD_DIR, host, jsonLines, listing, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang, PATIENCE } from "./harness";
 
 const scratch = tempDir("vantry-ai-create-");
 const dataDir = path.join(scratch, "data");
@@ -77,14 +77,7 @@ interface Recorded {
   };
 }
 function recorded(): (Recorded & { kind: "plan" | "folders" | "refine" })[] {
-  const file = path.join(engineDir, "standin-requests.jsonl");
-  if (!fs.existsSync(file)) return [];
-  return fs
-    .readFileSync(file, "utf8")
-    .split("\n")
-    .filter(Boolean)
-    .map((line) => {
-      const r = JSON.parse(line) as { authorised: boolean; body: string };
+  return jsonLines<{ authorised: boolean; body: string }>(path.join(engineDir, "standin-requests.jsonl")).map((r) => {
       const body = JSON.parse(r.body) as Recorded["body"];
       const user = body.messages[1]?.content ?? "";
       const kind = user.startsWith(REFINE_MATCH) ? "refine" : user.includes("MODÈLE À DÉTAILLER") ? "folders" : "plan";
@@ -228,9 +221,7 @@ const errorLine = (page: Page, lang: Lang, key = "aiErrorMsg") => page.getByRole
 const countKinds = (kind: string) => recorded().filter((r) => r.kind === kind).length;
 /** Answers the stand-in has finished sending, from its own record. */
 function answersGiven(): number {
-  const file = path.join(engineDir, "standin-answers.jsonl");
-  if (!fs.existsSync(file)) return 0;
-  return fs.readFileSync(file, "utf8").split("\n").filter((l) => l.includes('"give"')).length;
+  return jsonLines<{ event: string }>(path.join(engineDir, "standin-answers.jsonl")).filter((r) => r.event === "give").length;
 }
 const TEN_MB = JSON.stringify({ message: "x", categories: [{ name: "A", templates: ["B"] }], pad: "y".repeat(10 * 1024 * 1024) });
 

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, BUILD_DIR, launchBrowser, openWindow, startHost, tempDir, until, type Host, PATIENCE } from "./harness";
+import { artifact, BUILD_DIR, jsonLines, launchBrowser, openWindow, startHost, tempDir, until, type Host, PATIENCE } from "./harness";
 import { textPdf } from "./pdf";
 import { answerDialog, holdCommand, makeHome, manifest, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
@@ -30,10 +30,7 @@ fs.writeFileSync(
 );
 const seams = path.join(scratch, "seams.json");
 fs.writeFileSync(seams, JSON.stringify({ dataDir: path.join(scratch, "data"), ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
-const requests = (): { authorised: boolean; body: string }[] => {
-  const file = path.join(engineDir, "standin-requests.jsonl");
-  return fs.existsSync(file) ? fs.readFileSync(file, "utf8").trim().split("\n").filter(Boolean).map((l) => JSON.parse(l)) : [];
-};
+const requests = () => jsonLines<{ authorised: boolean; body: string }>(path.join(engineDir, "standin-requests.jsonl"));
 
 const jpeg = (n: number) => Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.from(`photo ${n}`)]);
 

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, BUILD_DIR, filesUnder as walk, host, openWindow, tempDir, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
+import { artifact, browser, BUILD_DIR, filesUnder as walk, host, jsonLines, openWindow, tempDir, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 vi.setConfig({ testTimeout: 180_000 });
@@ -184,7 +184,7 @@ describe("client placement", () => {
     );
     await sleep(2000);
     // The model was asked (twelve checks a batch at most; the files may arrive in two batches).
-    const asked = fs.readFileSync(path.join(standin, "standin-requests.jsonl"), "utf8").trim().split("\n");
+    const asked = jsonLines(path.join(standin, "standin-requests.jsonl"));
     expect(asked.length).toBeGreaterThan(0);
     const everyFileOnce = () => {
       const counts = new Map<string, number>();

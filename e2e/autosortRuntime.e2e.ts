@@ -99,9 +99,9 @@ describe("auto-sort runtime", () => {
     await main.clock.resume();
     await card().getByText(`Nouveau fichier · ${LABEL}`).waitFor({ timeout: PATIENCE });
     await notifier.screenshot({ path: artifact("notifier-ask-fr-light.png"), omitBackground: true });
-    const windows = await host.windows();
-    expect(windows.find((w) => w.label === "vantry-notifier")?.visible).toBe(true);
-    expect(windows.find((w) => w.label === "main")?.focused).toBe(true);
+    // The card is drawn before its window is asked to show: wait for the host to have shown it.
+    expect((await until(() => host.window("vantry-notifier"), (w) => w?.visible === true, PATIENCE))?.visible).toBe(true);
+    expect((await host.window("main"))?.focused).toBe(true);
 
     await card().getByRole("button", { name: "Ranger" }).click();
     await card().getByText(`Fichier rangé · ${LABEL}`).waitFor({ timeout: PATIENCE });
@@ -114,7 +114,7 @@ describe("auto-sort runtime", () => {
     expect(fs.readFileSync(file, "utf8")).toBe("%PDF facture");
     // The folder the run made goes once the file is back: after it, not with it.
     expect(await until(async () => fs.existsSync(path.join(zone, "Documents")), (there) => !there, PATIENCE)).toBe(false);
-    expect((await host.window("vantry-notifier"))?.visible).toBe(false);
+    expect((await until(() => host.window("vantry-notifier"), (w) => w?.visible === false, PATIENCE))?.visible).toBe(false);
     // The file put back is not offered again.
     await dropAndSettle("unrelated.txt", "settles after the undo");
     await main.clock.fastForward(130_000);

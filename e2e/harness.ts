@@ -413,15 +413,23 @@ export async function answerDialog(host: Host, answer: unknown, ms = 5000): Prom
   return pending[0];
 }
 
-/** What the program handed to the desktop (folders, documents, links), in order. */
-export function launches(host: Host): { kind: string; target: string }[] {
-  const file = path.join(host.home, ".vantry-launches.jsonl");
+/**
+ * The records of a JSON-lines file another process appends to, in order: whole lines only, so a
+ * record still being written is left for a later read.
+ */
+export function jsonLines<T>(file: string): T[] {
   if (!fs.existsSync(file)) return [];
-  return fs
-    .readFileSync(file, "utf8")
+  const text = fs.readFileSync(file, "utf8");
+  return text
+    .slice(0, text.lastIndexOf("\n") + 1)
     .split("\n")
     .filter(Boolean)
-    .map((line) => JSON.parse(line) as { kind: string; target: string });
+    .map((line) => JSON.parse(line) as T);
+}
+
+/** What the program handed to the desktop (folders, documents, links), in order. */
+export function launches(host: Host): { kind: string; target: string }[] {
+  return jsonLines(path.join(host.home, ".vantry-launches.jsonl"));
 }
 
 export type Lang = "fr" | "en";

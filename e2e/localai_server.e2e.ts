@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { browser, BUILD_DIR, host, openWindow, pageInvoke, tempDir, useHost } from "./harness";
+import { browser, BUILD_DIR, host, jsonLines, openWindow, pageInvoke, tempDir, useHost } from "./harness";
 
 const scratch = tempDir("vantry-localai-server-");
 const dataDir = path.join(scratch, "data");
@@ -69,8 +69,7 @@ describe("local model server from a page", () => {
   it("ends the server with the program", async () => {
     const { page } = await openWindow(host, await browser.newContext());
     expect((await pageInvoke(page, "local_ai_start")).err).toBeUndefined();
-    const starts = fs.readFileSync(path.join(ai, "engine/b12428-vulkan/standin-starts.jsonl"), "utf8").trim().split("\n");
-    const pid = (JSON.parse(starts.at(-1)!) as { pid: number }).pid;
+    const pid = jsonLines<{ pid: number }>(path.join(ai, "engine/b12428-vulkan/standin-starts.jsonl")).at(-1)!.pid;
     const alive = () => {
       try {
         return !/\) Z /.test(fs.readFileSync(`/proc/${pid}/stat`, "utf8"));

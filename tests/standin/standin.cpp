@@ -44,8 +44,15 @@ std::string read_text(const fs::path& p) {
     return ss.str();
 }
 
+// Handlers answer at once on several threads: each record goes whole, one line in one write, so
+// two long records never interleave.
 void append_line(const std::string& file, const json& record) {
-    std::ofstream(file, std::ios::app) << record.dump() << "\n";
+    static std::mutex mu;
+    const std::string line = record.dump() + "\n";
+    std::lock_guard lock(mu);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out.rdbuf()->pubsetbuf(nullptr, 0);
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::vector<int> open_descriptors() {
