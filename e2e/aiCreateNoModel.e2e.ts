@@ -31,8 +31,12 @@ describe("AI Create without a model", () => {
     await page.getByTestId("ai-create-main").click();
     const install = page.locator("[role='dialog']", { hasText: tr("fr", title) });
     await install.waitFor();
-    // A download is offered only where the engine can run.
-    expect(await install.getByRole("button", { name: /^Installer \(/ }).count()).toBe(engine ? 1 : 0);
+    // A download is offered only where the engine can run. With an engine the dialog first checks
+    // it under the same title: the offer comes once the check is done. Without one its own title
+    // is the settled state.
+    const offer = install.getByRole("button", { name: /^Installer \(/ });
+    if (engine) await offer.waitFor();
+    expect(await offer.count()).toBe(engine ? 1 : 0);
     await page.screenshot({ path: artifact(shot) });
     await install.getByRole("button", { name: tr("fr", "close"), exact: true }).first().click();
     await install.waitFor({ state: "detached" });

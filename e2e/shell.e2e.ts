@@ -107,6 +107,13 @@ const rowIds = (page: Page) =>
 
 // A row carried by the keyboard is drawn faint; an arrow moves the rows it passes.
 const pickedUp = (page: Page, id: string) => page.locator(`[data-item-id='${id}']`).evaluate((row) => (row as HTMLElement).style.opacity === "0.2");
+// The drag library starts listening for arrows in a timer of its own after the pick-up, which can
+// come after the faint row is drawn: a timer queued after the pick-up runs after that one.
+const pickUp = async (page: Page, id: string) => {
+  await page.keyboard.press("Space");
+  await expect.poll(() => pickedUp(page, id)).toBe(true);
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
+};
 const shifted = (page: Page) =>
   page.$$eval("[data-sidebar-item='true']", (rows) => rows.some((r) => /translate(3d)?\(0px, -?[1-9]/.test((r as HTMLElement).style.transform)));
 
@@ -117,8 +124,7 @@ describe("sidebar", () => {
       expect(before.length).toBeGreaterThan(1);
       const first = page.locator(`[data-item-id='${before[0]}'] > button`).first();
       await first.focus();
-      await page.keyboard.press("Space");
-      await expect.poll(() => pickedUp(page, before[0])).toBe(true);
+      await pickUp(page, before[0]);
       await page.keyboard.press("ArrowDown");
       await expect.poll(() => shifted(page)).toBe(true);
       await page.keyboard.press("Space");
@@ -127,8 +133,7 @@ describe("sidebar", () => {
 
       // Escape cancels a pick-up without changing anything.
       await page.locator(`[data-item-id='${after[0]}'] > button`).first().focus();
-      await page.keyboard.press("Space");
-      await expect.poll(() => pickedUp(page, after[0])).toBe(true);
+      await pickUp(page, after[0]);
       await page.keyboard.press("ArrowDown");
       await expect.poll(() => shifted(page)).toBe(true);
       await page.keyboard.press("Escape");
