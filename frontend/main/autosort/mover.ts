@@ -1,10 +1,10 @@
 // Carries a zone's planned moves out as one undoable run of the tidy history, and undoes it.
 import { getLanguage, localizedText, translate } from "../../appShell";
 import { commands } from "../../appShell/commands";
-import { joinPath, parentPath } from "../../appShell/paths";
+import { parentPath } from "../../appShell/paths";
 import { moveFileSafe } from "../shared/nativeWrappers";
 import { ensureDir, uniqueTargetPath } from "../tidy";
-import { MOVE_SLICE, moveListed, type ListedMove } from "../tidy";
+import { MOVE_SLICE, moveSliceRecorded, type ListedMove } from "../tidy";
 import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy";
 import { createHistoryRecorder } from "../tidy";
 import { TIDY_KEYS } from "../tidy";
@@ -52,7 +52,6 @@ function historyName(entry: AutoSortEntry): string {
   return `${name} · ${translate(language, "asHistoryTag")}`;
 }
 
-const plannedTarget = (m: PlannedMove) => joinPath(m.targetDir, m.targetName || m.fileName);
 const record = (m: PlannedMove, destination: string): TidyHistoryFile => ({ source: m.source, destination, fileName: m.fileName, ...(m.isDir ? { isDir: true } : {}) });
 const listed = (m: PlannedMove): ListedMove => ({ source: m.source, folder: m.targetDir, name: m.targetName || m.fileName, isDir: m.isDir === true });
 const commandIo = { moveFilesSafe: commands.move_files_safe, moveFileSafe: commands.move_file_safe };
@@ -92,26 +91,16 @@ export async function applyAutoSortMoves(moves: PlannedMove[], entry: AutoSortEn
       slice.push(move);
     }
     if (slice.length === 0) continue;
-    // Written before the call, each target as sent: a move to a numbered name is written anew first.
-    const plan = slice.map((m) => record(m, plannedTarget(m)));
-    recorder.plan(plan);
-    const outcomes = await moveListed(slice.map(listed), moveRoot.trim() || null, commandIo, (i, to) => {
-      if (plan[i].destination === to) return;
-      plan[i] = { ...plan[i], destination: to };
-      recorder.plan(plan);
-    });
-    const done: TidyHistoryFile[] = [];
+    const outcomes = await moveSliceRecorded(slice.map(listed), (i, to) => record(slice[i], to), moveRoot.trim() || null, commandIo, recorder);
     for (const [i, move] of slice.entries()) {
       const outcome = outcomes[i];
       if (!outcome || "error" in outcome) {
         console.error("[Rangement auto] Déplacement impossible :", move.source, outcome?.error);
         continue;
       }
-      done.push(record(move, outcome.destination));
+      moved++;
       if (move.facts) libraryMoves.push({ from: move.source, to: outcome.destination, facts: move.facts, source: entry.path });
     }
-    recorder.confirm(done);
-    moved += done.length;
   }
   if (moved === 0) {
     await removeCreatedDirs(created);

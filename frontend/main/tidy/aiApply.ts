@@ -6,7 +6,7 @@ import { PATH_SEPARATOR, baseName, parentPath, trimTrailingSeparators } from "..
 import type { DocumentFacts } from "../tidy-engine/readerTypes";
 import type { LearnedFolder } from "../tidy-engine/learned";
 import { ensureDir } from "./files";
-import { MOVE_SLICE, listedTarget, moveListed, type ListedMove } from "./moveList";
+import { MOVE_SLICE, listedTarget, moveSliceRecorded, type ListedMove } from "./moveList";
 import type { HistoryRecorder } from "./recorder";
 import type { ProposalItem } from "./review";
 import type { TidyIo } from "./tidyIo";
@@ -158,25 +158,16 @@ interface Sent {
   move: ListedMove;
 }
 
-/**
- * One slice of moves in one call: written to the history as planned before it is sent (each
- * numbered target as it is tried) and confirmed once answered, so a kill loses no record.
- */
+/** One slice of moves in one call, recorded around it; the made moves counted and filed. */
 async function moveSent(sent: readonly Sent[], root: string, hooks: ApplyHooks, zone: string, input: ApplyInput, out: ApplyOutcome): Promise<void> {
-  const record = (s: Sent, destination: string): TidyHistoryFile => ({ source: s.source, destination, fileName: s.row.originalName, isDir: s.row.isDir });
-  const plan = sent.map((s) => record(s, listedTarget(s.move)));
-  hooks.recorder.plan(plan);
-  const outcomes = await moveListed(
+  const record = (i: number, destination: string): TidyHistoryFile => ({ source: sent[i].source, destination, fileName: sent[i].row.originalName, isDir: sent[i].row.isDir });
+  const outcomes = await moveSliceRecorded(
     sent.map((s) => s.move),
+    record,
     root,
     hooks.io,
-    (i, to) => {
-      if (plan[i].destination === to) return;
-      plan[i] = record(sent[i], to);
-      hooks.recorder.plan(plan);
-    },
+    hooks.recorder,
   );
-  const done: TidyHistoryFile[] = [];
   for (const [i, s] of sent.entries()) {
     const outcome = outcomes[i];
     if (!outcome || "error" in outcome) {
@@ -190,7 +181,6 @@ async function moveSent(sent: readonly Sent[], root: string, hooks: ApplyHooks, 
       continue;
     }
     const { row, source } = s;
-    done.push(record(s, outcome.destination));
     out.moved++;
     const facts = row.isDir ? undefined : hooks.getFacts(row.fromPath);
     if (!facts) continue;
@@ -202,7 +192,6 @@ async function moveSent(sent: readonly Sent[], root: string, hooks: ApplyHooks, 
       out.learned = next;
     }
   }
-  hooks.recorder.confirm(done);
 }
 
 /** The folders whose content the run merged elsewhere, each once, in this platform's form. */

@@ -5,7 +5,7 @@ export { type TidyTemplate, type TidyHistoryEntry, type TidyHistoryFile, type Ti
 export { ensureDir, moveToFreeName, uniqueTargetPath, fileExtension, isIgnoredFile, samePath, getKnownDirs, baseName } from "./files";
 export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles, loadTidyHistory } from "./history";
 export { createHistoryRecorder } from "./recorder";
-export { MOVE_SLICE, moveListed, type ListedMove, type MoveOutcome } from "./moveList";
+export { MOVE_SLICE, moveListed, moveSliceRecorded, type ListedMove, type MoveOutcome } from "./moveList";
 export { settleInterruptedRuns } from "./interrupted";
 export { TIDY_KEYS, emptyMap, parseJsonOr } from "./stores";
 export {

@@ -3,6 +3,8 @@
 import type { MoveAnswer, MoveFilesSafeArgs, MoveFileSafeArgs } from "../../appShell/commands";
 import { joinPath } from "../../appShell/paths";
 import { moveToFreeName } from "./files";
+import type { HistoryRecorder } from "./recorder";
+import type { TidyHistoryFile } from "./types";
 
 /**
  * Moves go to the core this many at a time. A run writes each slice to the history as planned
@@ -63,4 +65,27 @@ export async function moveListed(
     if (answers.length === 0) break;
   }
   return out;
+}
+
+/**
+ * One slice moved in one call and recorded around it: written to the history as planned (a
+ * numbered target anew as it is tried) before the call, and its made moves confirmed after, so
+ * a kill during the call loses no record. `record` gives the history line of the i-th move.
+ */
+export async function moveSliceRecorded(
+  moves: readonly ListedMove[],
+  record: (index: number, destination: string) => TidyHistoryFile,
+  root: string | null,
+  io: MoveListIo,
+  recorder: Pick<HistoryRecorder, "plan" | "confirm">,
+): Promise<MoveOutcome[]> {
+  const planned = moves.map((m, i) => record(i, listedTarget(m)));
+  recorder.plan(planned);
+  const outcomes = await moveListed(moves, root, io, (i, to) => {
+    if (planned[i].destination === to) return;
+    planned[i] = record(i, to);
+    recorder.plan(planned);
+  });
+  recorder.confirm(outcomes.flatMap((o, i) => (o && "destination" in o ? [record(i, o.destination)] : [])));
+  return outcomes;
 }

@@ -6,7 +6,7 @@ import type { Language } from "../../appShell/i18n";
 import { joinPath } from "../../appShell/paths";
 import { dateFolderSegments, getFileDate } from "./dates";
 import { ensureDir, fileExtension, isIgnoredFile, samePath } from "./files";
-import { MOVE_SLICE, listedTarget, moveListed, type ListedMove } from "./moveList";
+import { MOVE_SLICE, moveSliceRecorded, type ListedMove } from "./moveList";
 import type { HistoryRecorder } from "./recorder";
 import { chooseFolderRule, isOthersRule, othersFolderName, ruleExtensionSet, ruleFolderName, ruleFolderPath, rulesDeepestFirst, splitFolderPath } from "./rules";
 import type { TidyIo } from "./tidyIo";
@@ -155,23 +155,17 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
   const flush = async () => {
     const batch = pending.splice(0);
     if (batch.length === 0) return;
-    const record = ({ item, move }: (typeof batch)[number], destination: string) => {
-      const r = { source: item.path, destination, fileName: item.name };
-      return move.isDir ? { ...r, isDir: true } : r;
+    const record = (i: number, destination: string) => {
+      const r = { source: batch[i].item.path, destination, fileName: batch[i].item.name };
+      return batch[i].move.isDir ? { ...r, isDir: true } : r;
     };
-    const planned = batch.map((b) => record(b, listedTarget(b.move)));
-    recorder.plan(planned);
-    const outcomes = await moveListed(
+    const outcomes = await moveSliceRecorded(
       batch.map((b) => b.move),
+      record,
       plan.root,
       io,
-      (i, to) => {
-        if (planned[i].destination === to) return;
-        planned[i] = record(batch[i], to);
-        recorder.plan(planned);
-      },
+      recorder,
     );
-    const done = [];
     for (const [i, b] of batch.entries()) {
       const outcome = outcomes[i];
       if (!outcome || "error" in outcome) {
@@ -180,9 +174,7 @@ export async function executeRuleRun(plan: RunPlan, template: TidyTemplate, hook
         continue;
       }
       b.item.moved = true;
-      done.push(record(b, outcome.destination));
     }
-    recorder.confirm(done);
     for (const b of batch) if (b.item.moved) hooks.onMoved(b.item.path, ++moved, total);
   };
   const queue = async (item: Planned, folder: string, isDir: boolean) => {
