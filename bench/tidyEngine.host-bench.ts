@@ -28,14 +28,17 @@ it(`classifies, finds duplicates and proposes over ${COUNT} items`, async () => 
     page.evaluate(
       async ([items, root]) => {
         const { TidyEngine, commands } = (window as unknown as { VantryTidyEngine: typeof import("../e2e/entries/tidyEngine") }).VantryTidyEngine;
-        const hashing = { calls: 0, ms: 0 };
+        // Time while at least one hashing call is in flight (calls overlap).
+        const hashing = { calls: 0, ms: 0, inFlight: 0, since: 0 };
         const engine = new TidyEngine({
           hashFilesCommand: async (paths) => {
-            const t = performance.now();
-            const digests = await commands.hash_files(paths);
-            hashing.calls++;
-            hashing.ms += performance.now() - t;
-            return digests;
+            if (hashing.inFlight++ === 0) hashing.since = performance.now();
+            try {
+              return await commands.hash_files(paths);
+            } finally {
+              hashing.calls++;
+              if (--hashing.inFlight === 0) hashing.ms += performance.now() - hashing.since;
+            }
           },
         });
         const copy = items.map((i) => ({ ...i }));
@@ -56,6 +59,6 @@ it(`classifies, finds duplicates and proposes over ${COUNT} items`, async () => 
   const hashMs = median(runs.map((r) => r.hashMs));
   const { calls, duplicates } = runs[0];
   console.log(
-    `tidy engine, ${COUNT} items with the real hash_files calls, median of ${ROUNDS} rounds: ${ms.toFixed(0)} ms, of which ${hashMs.toFixed(0)} ms in ${calls} hash_files calls (${duplicates} duplicates; goal 1000 ms: ${(ms / 1000).toFixed(2)}x)`,
+    `tidy engine, ${COUNT} items with the real hash_files calls, median of ${ROUNDS} rounds: ${ms.toFixed(0)} ms, of which ${hashMs.toFixed(0)} ms with hash_files calls in flight (${calls} calls) (${duplicates} duplicates; goal 1000 ms: ${(ms / 1000).toFixed(2)}x)`,
   );
 });

@@ -17,6 +17,8 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
 // Paths per hashing call: the calls stay few however many same-size groups a folder has, and
 // one answer stays small enough to parse at once.
 export const HASH_BATCH = 500;
+/** Hashing calls in flight at once. */
+export const HASH_CALLS_AT_ONCE = 4;
 
 /**
  * One digest (lower-case hex) or null per path. The native command first; when it fails or
@@ -85,7 +87,7 @@ export async function detectStrictDuplicatePaths(
   const digestOf = new Map<string, string | null>();
   // Groups are gathered into batches of about HASH_BATCH paths (a group is never split), so the
   // number of calls follows the number of files, not the number of groups.
-  let done = 0;
+  const batches: TidyItem[][] = [];
   for (let start = 0; start < kept.length; ) {
     const batch: TidyItem[] = [];
     let end = start;
@@ -93,15 +95,26 @@ export async function detectStrictDuplicatePaths(
       batch.push(...kept[end]);
       end += 1;
     }
-    const digests = await hash(
-      batch.map((f) => f.path),
-      batch.map((f) => f.size as number),
-    );
-    batch.forEach((file, i) => digestOf.set(file.path, digests[i] ?? null));
-    done += batch.length;
-    onProgress?.(done, total);
+    batches.push(batch);
     start = end;
   }
+  // A few calls at once: the core reads them on separate threads, so small files are not read
+  // one call after another.
+  let done = 0;
+  let next = 0;
+  const hashNext = async (): Promise<void> => {
+    while (next < batches.length) {
+      const batch = batches[next++];
+      const digests = await hash(
+        batch.map((f) => f.path),
+        batch.map((f) => f.size as number),
+      );
+      batch.forEach((file, i) => digestOf.set(file.path, digests[i] ?? null));
+      done += batch.length;
+      onProgress?.(done, total);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(HASH_CALLS_AT_ONCE, batches.length) }, hashNext));
   for (const group of kept) {
     const digests = group.map((f) => digestOf.get(f.path) ?? null);
     const same = new Map<string, TidyItem[]>();

@@ -1,7 +1,7 @@
 import { createHash } from "node:crypto";
 import { describe, expect, it, vi } from "vitest";
 import { pathCollator } from "../collator";
-import { HASH_BATCH, MAX_PAGE_HASH_BYTES, sha256Hex } from "../duplicates";
+import { HASH_BATCH, HASH_CALLS_AT_ONCE, MAX_PAGE_HASH_BYTES, sha256Hex } from "../duplicates";
 import { TidyEngine } from "../engine";
 import { findOlderVersions, versionKey } from "../versions";
 import type { TidyItem } from "../../shared/tidyItems";
@@ -89,6 +89,41 @@ describe("exact duplicates", () => {
       for (const p of paths) if (!p.includes(" (1)")) expect(set.has(p.replace(/\.txt$/, " (1).txt"))).toBe(true);
     }
     expect(r.found.length).toBe(1500);
+  });
+
+  it("keeps several hashing calls in flight, with every digest in its place and progress rising", async () => {
+    // 10 batches of pairs; a call answers only once the most calls allowed are in flight (or no
+    // other can come), so calls made one after another never end.
+    const contents: Record<string, string> = {};
+    const pairs = 5 * HASH_BATCH;
+    for (let i = 0; i < pairs; i++) {
+      const body = "x".repeat(i + 1);
+      contents[`${BASE}/f${i}.txt`] = body;
+      contents[`${BASE}/f${i} (1).txt`] = i % 2 ? body : `${body.slice(1)}y`;
+    }
+    const items = Object.entries(contents).map(([p, c]) => item(p, c));
+    const { hashFilesCommand: digests } = world(contents);
+    let inFlight = 0;
+    let most = 0;
+    const waiting: (() => void)[] = [];
+    const hashFilesCommand = vi.fn(async (paths: string[]) => {
+      most = Math.max(most, ++inFlight);
+      waiting.forEach((go) => go());
+      waiting.length = 0;
+      if (inFlight < HASH_CALLS_AT_ONCE && hashFilesCommand.mock.calls.length < Math.ceil((2 * pairs) / HASH_BATCH))
+        await new Promise<void>((go) => waiting.push(go));
+      await new Promise((r) => setTimeout(r, 0));
+      inFlight--;
+      waiting.forEach((go) => go());
+      waiting.length = 0;
+      return digests(paths);
+    });
+    const r = await duplicates(items, contents, { hashFilesCommand });
+    expect(most).toBe(HASH_CALLS_AT_ONCE);
+    expect(r.found.length).toBe(pairs / 2);
+    expect(r.found.every((p) => p.includes(" (1)") && Number(p.match(/f(\d+)/)![1]) % 2 === 1)).toBe(true);
+    expect(r.progress.at(-1)).toEqual([2 * pairs, 2 * pairs]);
+    expect(r.progress.map(([d]) => d)).toEqual([...r.progress.map(([d]) => d)].sort((a, b) => a - b));
   });
 
   it.each([
