@@ -6,7 +6,7 @@
 # counted; medians. Each side keeps its home across rounds, as a user's does; the program's is a
 # returning user's (past the first start, welcome dialog off), or an empty home in every round
 # with SCREEN=first (the first-start questionnaire).
-# Memory of the program and every process under it (web-view processes and their sandbox helpers)
+# Memory of each side and every process under it (web-view processes and their sandbox helpers)
 # after 5 s idle, in each round: proportional set size (shared libraries split between the
 # processes that map them, so nothing is counted twice), the memory private to them, and the
 # resident sizes added up (shared pages counted in every process).
@@ -126,8 +126,8 @@ run_side minimal no
 run_side vantry no
 rm -f "$work/minimal.times" "$work/vantry.times"
 for i in $(seq "$ROUNDS"); do
-  if [ $((i % 2)) -eq 1 ]; then run_side minimal no; run_side vantry yes
-  else run_side vantry yes; run_side minimal no; fi
+  if [ $((i % 2)) -eq 1 ]; then run_side minimal yes; run_side vantry yes
+  else run_side vantry yes; run_side minimal yes; fi
 done
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -135,6 +135,8 @@ minimal=$(median <"$work/minimal.times")
 vantry=$(median <"$work/vantry.times")
 printf 'start to visible window (%s, %d rounds, medians): Vantry %.3f s, minimal window %.3f s: %.2fx (goal 1.15x)\n' \
   "$SCREEN" "$ROUNDS" "$vantry" "$minimal" "$(echo "$vantry / $minimal" | bc -l)"
-column_median() { awk -v c="$1" '{print $c}' "$work/vantry.memory" | median; }
-echo "idle memory of the program and all under it ($(column_median 4) processes), medians: $(column_median 1) MB proportional (goal 150 MB);" \
-  "$(column_median 2) MB private to these processes; $(column_median 3) MB resident added up"
+column_median() { awk -v c="$1" '{print $c}' "$work/$2.memory" | median; }
+echo "idle memory of the program and all under it ($(column_median 4 vantry) processes), medians: $(column_median 1 vantry) MB proportional (goal 150 MB);" \
+  "$(column_median 2 vantry) MB private to these processes; $(column_median 3 vantry) MB resident added up"
+echo "the minimal window and all under it ($(column_median 4 minimal) processes), the same way: $(column_median 1 minimal) MB proportional;" \
+  "$(column_median 2 minimal) MB private; $(column_median 3 minimal) MB resident added up"
