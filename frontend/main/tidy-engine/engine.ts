@@ -6,7 +6,7 @@ import { getLanguage, translate, type Language, type TranslateParams } from "../
 import { FILE_NAMES_IGNORE_CASE } from "../../appShell/platformNames";
 import { readFile } from "../../appShell/services/fs";
 import type { TidyItem } from "../shared/tidyItems";
-import { buildFolderActions, folderKey } from "./folderMerge";
+import { buildFolderActions, folderKey, folderLayout, type FolderLayout } from "./folderMerge";
 import { planDocumentFolders, pickExistingFolderName } from "./documentPlan";
 import { detectFolderPurpose, findBestExistingFolder, pickAllowedOrFallback } from "./existingFolders";
 import { sanitizeFolderName } from "./folderNameCleaner";
@@ -329,6 +329,7 @@ export class TidyEngine {
 
     const existingPaths = items.map((item) => normalizePath(item.path)).filter((p) => p.startsWith(root + "/"));
     const collator = pathCollator(language);
+    let layout: FolderLayout | null = null;
     const build = (mode: ProposalId, plan: ReadonlyMap<string, string[]> | null): TidyProposal => {
       const actions = this.buildModeActions({
         mode,
@@ -348,7 +349,8 @@ export class TidyEngine {
       let all = actions;
       if (options.organizeFolders && allowedFolders.length === 0) {
         // Every folder exists before anything moves: the folder actions' creates join the others.
-        const folderActions = this.buildFolderActions(items, basePath, root, actions);
+        layout ??= folderLayout(items, basePath, this.fileClassifications);
+        const folderActions = this.buildFolderActions(layout, root, actions);
         const isCreate = (a: TidyAction) => a.type === "create_folder";
         all = [...actions.filter(isCreate), ...folderActions.filter(isCreate), ...actions.filter((a) => !isCreate(a)), ...folderActions.filter((a) => !isCreate(a))];
       }
@@ -362,15 +364,8 @@ export class TidyEngine {
     return buildModeActions(input);
   }
 
-  buildFolderActions(items: readonly TidyItem[], basePath: string, root: string, actions: readonly TidyAction[]): TidyAction[] {
-    return buildFolderActions({
-      items,
-      basePath,
-      root,
-      actions,
-      classifications: this.fileClassifications,
-      fileNamesIgnoreCase: this.services.fileNamesIgnoreCase,
-    });
+  buildFolderActions(layout: FolderLayout, root: string, actions: readonly TidyAction[]): TidyAction[] {
+    return buildFolderActions({ layout, root, actions, fileNamesIgnoreCase: this.services.fileNamesIgnoreCase });
   }
 
   /** The root the files go under and, when an existing structure is reused, its folders. */

@@ -36,17 +36,23 @@ function extensionForCount(item: TidyItem): string {
   return (dot >= 0 ? name.slice(dot + 1) : name).toLowerCase();
 }
 
-export interface FolderActionInput {
-  items: readonly TidyItem[];
-  basePath: string;
-  root: string;
-  actions: readonly TidyAction[];
-  classifications: ReadonlyMap<string, FileClassification>;
-  fileNamesIgnoreCase: boolean;
+/** Where the items lie below the tidied folder: the same for every proposal, so worked out once. */
+export interface FolderLayout {
+  /** The folders lying directly in the tidied folder (hidden and system ones left out). */
+  tops: TidyItem[];
+  /** Each top folder's own items, by its name. */
+  children: Map<string, TidyItem[]>;
+  /** The category a top folder goes into when moved whole, by its name. */
+  wholeCategory: Map<string, string>;
+  /** "Category/Sub" for the folders lying in a category folder. */
+  secondLevel: string[];
 }
 
-/** The actions that tidy the folders lying in the tidied folder, to append to a proposal. */
-export function buildFolderActions({ items, basePath, root, actions, classifications, fileNamesIgnoreCase }: FolderActionInput): TidyAction[] {
+export function folderLayout(
+  items: readonly TidyItem[],
+  basePath: string,
+  classifications: ReadonlyMap<string, FileClassification>,
+): FolderLayout {
   // Every item indexed once by the top-level folder it lies in.
   const tops: TidyItem[] = [];
   const children = new Map<string, TidyItem[]>();
@@ -65,6 +71,40 @@ export function buildFolderActions({ items, basePath, root, actions, classificat
     // Folders under Doublons hold earlier copies: nothing else is merged into them.
     if (item.isDir && parts.length === 2 && CATEGORY_SET.has(top) && top !== "Doublons") secondLevel.push(`${top}/${parts[1]}`);
   }
+  const wholeCategory = new Map<string, string>();
+  for (const folder of tops) {
+    if (!wholeCategory.has(folder.name)) wholeCategory.set(folder.name, categoryOfWhole(subtreeFiles.get(folder.name) ?? [], classifications));
+  }
+  return { tops, children, wholeCategory, secondLevel };
+}
+
+// The category most of a folder's files belong to; a folder holding a program goes with the programs.
+function categoryOfWhole(files: readonly TidyItem[], classifications: ReadonlyMap<string, FileClassification>): string {
+  const counts = new Map<string, number>();
+  let holdsProgram = false;
+  for (const file of files) {
+    const extension = extensionForCount(file);
+    if (PROGRAMS.has(extension)) holdsProgram = true;
+    const category = PROGRAM_FILES.has(extension) ? "Exécutables" : (classifications.get(file.path)?.level1Category ?? "Autres");
+    counts.set(category, (counts.get(category) ?? 0) + 1);
+  }
+  let dominant = "Autres";
+  let most = 0;
+  for (const [category, n] of counts) if (n > most) [dominant, most] = [category, n];
+  const share = files.length ? most / files.length : 0;
+  return holdsProgram && !(MEDIA.has(dominant) && share >= 0.6) ? "Exécutables" : share >= 0.6 ? dominant : "Autres";
+}
+
+export interface FolderActionInput {
+  layout: FolderLayout;
+  root: string;
+  actions: readonly TidyAction[];
+  fileNamesIgnoreCase: boolean;
+}
+
+/** The actions that tidy the folders lying in the tidied folder, to append to a proposal. */
+export function buildFolderActions({ layout, root, actions, fileNamesIgnoreCase }: FolderActionInput): TidyAction[] {
+  const { tops, children, wholeCategory, secondLevel } = layout;
   if (tops.length === 0) return [];
 
   const mergeMap = new Map<string, string>();
@@ -85,15 +125,15 @@ export function buildFolderActions({ items, basePath, root, actions, classificat
     const present = mergeMap.get(k);
     if (present === undefined || path.length < present.length) mergeMap.set(k, path);
   };
-  const rootKey = normalizePath(root);
+  const rootPrefix = normalizePath(root) + "/";
   const seenDirs = new Set<string>();
   for (const action of actions) {
     if (action.type === "create_folder") continue;
     const to = normalizePath(action.to);
     const dir = to.slice(0, to.lastIndexOf("/"));
-    if (seenDirs.has(dir) || !to.startsWith(rootKey + "/")) continue;
+    if (seenDirs.has(dir) || !to.startsWith(rootPrefix)) continue;
     seenDirs.add(dir);
-    const parts = to.slice(rootKey.length + 1).split("/").filter((s) => s !== "");
+    const parts = to.slice(rootPrefix.length).split("/").filter((s) => s !== "");
     for (let i = 2; i < parts.length; i++) offer(parts.slice(0, i).join("/"));
   }
   for (const path of secondLevel) offer(path);
@@ -126,21 +166,7 @@ export function buildFolderActions({ items, basePath, root, actions, classificat
       if (!destination.includes("/")) toCreate(destination);
       continue;
     }
-    const files = subtreeFiles.get(folder.name) ?? [];
-    const counts = new Map<string, number>();
-    let holdsProgram = false;
-    for (const file of files) {
-      const extension = extensionForCount(file);
-      if (PROGRAMS.has(extension)) holdsProgram = true;
-      const category = PROGRAM_FILES.has(extension) ? "Exécutables" : (classifications.get(file.path)?.level1Category ?? "Autres");
-      counts.set(category, (counts.get(category) ?? 0) + 1);
-    }
-    let dominant = "Autres";
-    let most = 0;
-    for (const [category, n] of counts) if (n > most) [dominant, most] = [category, n];
-    const share = files.length ? most / files.length : 0;
-    const category =
-      holdsProgram && !(MEDIA.has(dominant) && share >= 0.6) ? "Exécutables" : share >= 0.6 ? dominant : "Autres";
+    const category = wholeCategory.get(folder.name)!;
     moves.push({ type: "move_folder", from: folder.path, to: `${root}/${category}/${folder.name}`, fileName: folder.name, category });
     toCreate(category);
   }
