@@ -12,7 +12,7 @@ import { detectFolderPurpose, findBestExistingFolder, pickAllowedOrFallback } fr
 import { sanitizeFolderName } from "./folderNameCleaner";
 import { loadLearnedFolders, type LearnedFolder } from "./learned";
 import { resolveTidyOptions, type TidyOptions } from "./options";
-import { buildModeActions, dateFolderParts, getUsedCategories, imageFormatFolder, makeTargetsUnique } from "./proposals";
+import { buildModeActions, dateFolderParts, getUsedCategories, imageFormatFolder, makeTargetsUnique, pathKeys } from "./proposals";
 import { classifyFile, detectUsageType, getDocSemanticCategory, type FileClassification } from "./classification";
 import { pathCollator } from "./collator";
 import { detectStrictDuplicatePaths, hashFiles, sha256Hex, type HashFilesCommand, type Progress } from "./duplicates";
@@ -327,7 +327,11 @@ export class TidyEngine {
       );
     };
 
-    const existingPaths = items.map((item) => normalizePath(item.path)).filter((p) => p.startsWith(root + "/"));
+    const underRoot = root + "/";
+    const existing = pathKeys(
+      items.map((item) => normalizePath(item.path)).filter((p) => p.startsWith(underRoot)),
+      this.services.fileNamesIgnoreCase,
+    );
     const collator = pathCollator(language);
     let layout: FolderLayout | null = null;
     const build = (mode: ProposalId, plan: ReadonlyMap<string, string[]> | null): TidyProposal => {
@@ -354,7 +358,7 @@ export class TidyEngine {
         const isCreate = (a: TidyAction) => a.type === "create_folder";
         all = [...actions.filter(isCreate), ...folderActions.filter(isCreate), ...actions.filter((a) => !isCreate(a)), ...folderActions.filter((a) => !isCreate(a))];
       }
-      makeTargetsUnique(all, root, this.services.fileNamesIgnoreCase, existingPaths);
+      makeTargetsUnique(all, root, this.services.fileNamesIgnoreCase, existing);
       return this.describe(mode, all, root, options, language);
     };
     return [build("simple", null), build("harmonized", planFor(false)), build("advanced", planFor(true))];

@@ -233,20 +233,32 @@ export function buildModeActions(input: ModeInput): TidyAction[] {
   return [...creates, ...moves];
 }
 
+/** The keys under which `makeTargetsUnique` compares paths. */
+export function pathKeys(paths: Iterable<string>, ignoreCase: boolean): Set<string> {
+  const keys = new Set<string>();
+  for (const path of paths) keys.add(fileNameKey(path, ignoreCase));
+  return keys;
+}
+
 /**
  * Makes every target of a proposal unique: a later action whose target is already taken (by
  * an earlier one, by an existing item, or as a folder that the proposal creates or moves into)
  * gets the next free name, "_2", "_3"… for files and " (1)", " (2)"… for folders.
+ * `existing` holds the `pathKeys` of what already lies there: those are taken too, so the names
+ * shown are the names the run will use.
  */
-export function makeTargetsUnique(actions: TidyAction[], root: string, ignoreCase: boolean, existing: Iterable<string> = []): void {
+export function makeTargetsUnique(actions: TidyAction[], root: string, ignoreCase: boolean, existing: ReadonlySet<string> = new Set()): void {
   const key = (path: string) => fileNameKey(path, ignoreCase);
   const base = key(root);
-  // What already lies there is taken too, so the names shown are the names the run will use.
   const taken = new Set<string>();
-  for (const path of existing) taken.add(key(path));
   const folders = new Set<string>();
+  const isFree = (k: string) => !existing.has(k) && !taken.has(k) && !folders.has(k);
   const addFolderChain = (path: string) => {
-    for (let p = path; p.length > base.length && !folders.has(key(p)); p = p.slice(0, p.lastIndexOf("/"))) folders.add(key(p));
+    for (let p = path; p.length > base.length; p = p.slice(0, p.lastIndexOf("/"))) {
+      const k = key(p);
+      if (folders.has(k)) return;
+      folders.add(k);
+    }
   };
   for (const a of actions) {
     if (a.type === "create_folder") addFolderChain(a.to);
@@ -254,8 +266,9 @@ export function makeTargetsUnique(actions: TidyAction[], root: string, ignoreCas
   }
   for (const a of actions) {
     if (a.type === "create_folder") continue;
-    if (!taken.has(key(a.to)) && !folders.has(key(a.to))) {
-      taken.add(key(a.to));
+    const target = key(a.to);
+    if (isFree(target)) {
+      taken.add(target);
       continue;
     }
     const cut = a.to.lastIndexOf("/");
@@ -264,13 +277,14 @@ export function makeTargetsUnique(actions: TidyAction[], root: string, ignoreCas
     for (let n = a.type === "move_file" ? 2 : 1; ; n++) {
       const candidate = a.type === "move_file" ? withSuffix(name, `_${n}`) : `${name} (${n})`;
       const to = `${dir}/${candidate}`;
-      if (taken.has(key(to)) || folders.has(key(to))) continue;
+      const k = key(to);
+      if (!isFree(k)) continue;
       a.to = to;
       if (a.type === "move_file") {
         if (candidate !== a.fileName) a.newName = candidate;
         else delete a.newName;
       }
-      taken.add(key(to));
+      taken.add(k);
       break;
     }
   }
