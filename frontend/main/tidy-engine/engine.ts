@@ -12,7 +12,8 @@ import { detectFolderPurpose, findBestExistingFolder, pickAllowedOrFallback } fr
 import { sanitizeFolderName } from "./folderNameCleaner";
 import { loadLearnedFolders, type LearnedFolder } from "./learned";
 import { resolveTidyOptions, type TidyOptions } from "./options";
-import { buildModeActions, dateFolderParts, getUsedCategories, imageFormatFolder, makeTargetsUnique, pathKeys } from "./proposals";
+import { buildModeActions, placeFiles } from "./modeActions";
+import { dateFolderParts, getUsedCategories, imageFormatFolder, makeTargetsUnique, pathKeys } from "./proposals";
 import { classifyFile, detectUsageType, getDocSemanticCategory, type FileClassification } from "./classification";
 import { pathCollator } from "./collator";
 import { detectStrictDuplicatePaths, hashFiles, sha256Hex, type HashFilesCommand, type Progress } from "./duplicates";
@@ -334,6 +335,7 @@ export class TidyEngine {
     );
     const collator = pathCollator(language);
     let layout: FolderLayout | null = null;
+    const placements = placeFiles({ files: movable, duplicates, allowed: allowedFolders, options, language });
     const build = (mode: ProposalId, plan: ReadonlyMap<string, string[]> | null): TidyProposal => {
       const actions = this.buildModeActions({
         mode,
@@ -349,6 +351,7 @@ export class TidyEngine {
         rules,
         review: (c) => this.reviewReason(c),
         collator,
+        placements,
       });
       let all = actions;
       if (options.organizeFolders && allowedFolders.length === 0) {
