@@ -20,10 +20,19 @@ export function normalizePath(path: string): string {
 export function getRelativeParts(path: string, base: string): string[] {
   const p = normalizePath(path);
   const b = normalizePath(base);
-  let rest = p;
-  if (b !== "" && (p === b || p.startsWith(b + "/"))) rest = p.slice(b.length);
-  return rest.split("/").filter((s) => s !== "");
+  // Called for every item, several times: no throwaway arrays or strings.
+  const under = b !== "" && p.startsWith(b) && (p.length === b.length || p.charCodeAt(b.length) === SLASH);
+  const parts: string[] = [];
+  for (let i = under ? b.length : 0; i < p.length; ) {
+    let end = p.indexOf("/", i);
+    if (end < 0) end = p.length;
+    if (end > i) parts.push(p.slice(i, end));
+    i = end + 1;
+  }
+  return parts;
 }
+
+const SLASH = 47;
 
 /** The text after the last dot, lower-cased; "" when there is none, it is first, or it ends the name. */
 export function fileExtension(name: string): string {

@@ -43,13 +43,18 @@ const KEY_CACHE_LIMIT = 200_000;
 
 /** The name stripped of its copy and version marks, or null for names too short or only numbers. */
 export function versionKey(name: string): VersionKey | null {
-  const text = String(name ?? "");
+  const key = sharedVersionKey(String(name ?? ""));
+  return key && { ...key };
+}
+
+// The cached record itself, for callers that only read it.
+function sharedVersionKey(text: string): Readonly<VersionKey> | null {
   const cached = keyCache.get(text);
-  if (cached !== undefined) return cached && { ...cached };
+  if (cached !== undefined) return cached;
   if (keyCache.size >= KEY_CACHE_LIMIT) keyCache.clear();
   const key = computeVersionKey(text);
   keyCache.set(text, key);
-  return key && { ...key };
+  return key;
 }
 
 function computeVersionKey(text: string): VersionKey | null {
@@ -82,9 +87,9 @@ function computeVersionKey(text: string): VersionKey | null {
 
 /** The ids of records that are older versions of another record in the same folder. */
 export function findOlderVersions(records: readonly VersionRecord[], collator: Intl.Collator): Set<string> {
-  const groups = new Map<string, { record: VersionRecord; version: VersionKey }[]>();
+  const groups = new Map<string, { record: VersionRecord; version: Readonly<VersionKey> }[]>();
   for (const record of records) {
-    const version = versionKey(record.name);
+    const version = sharedVersionKey(String(record.name ?? ""));
     if (!version) continue;
     const key = `${String(record.dir ?? "").toLowerCase()}\u0000${version.key}\u0000${record.fingerprint ?? ""}`;
     const group = groups.get(key);
