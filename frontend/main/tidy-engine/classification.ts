@@ -52,8 +52,12 @@ interface RuleTest {
 }
 
 function matches(test: RuleTest, text: string): boolean {
-  if (test.starts && !test.starts.some((start) => text.includes(start))) return false;
-  return test.pattern.test(text);
+  return (test.starts === null || mayHold(text, test.starts)) && test.pattern.test(text);
+}
+
+function mayHold(text: string, starts: readonly string[]): boolean {
+  for (const start of starts) if (text.includes(start)) return true;
+  return false;
 }
 
 interface DocRule {
