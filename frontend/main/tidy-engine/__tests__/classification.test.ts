@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { classifyFile } from "../classification";
-import { isGenericFileName, parseStampFromName } from "../names";
+import { getRelativeParts, isGenericFileName, parseStampFromName } from "../names";
 import { BASE, file } from "./fixtures";
 
 describe("classifyFile", () => {
@@ -146,5 +146,21 @@ describe("isGenericFileName", () => {
     ["", false],
   ])("%s -> %s", (name, expected) => {
     expect(isGenericFileName(name)).toBe(expected);
+  });
+});
+
+describe("getRelativeParts", () => {
+  it.each<[string, string, string[]]>([
+    ["/a/b/c.pdf", "/a", ["b", "c.pdf"]],
+    ["/a", "/a", []],
+    ["/a/", "/a", []],
+    ["/ab/c.pdf", "/a", ["ab", "c.pdf"]], // a sibling sharing the base's first letters lies outside it
+    ["/a//b///c", "/a", ["b", "c"]],
+    ["\\a\\b\\c.pdf", "/a/", ["b", "c.pdf"]],
+    ["/x/y", "/a", ["x", "y"]],
+    ["x/y", "", ["x", "y"]],
+    ["  /a/b  ", "/a", ["b"]],
+  ])("%s below %s", (path, base, parts) => {
+    expect(getRelativeParts(path, base)).toEqual(parts);
   });
 });
