@@ -34,13 +34,24 @@ const MAX_SAMPLES = 50;
 /** Stores a sample in the `content` of the first text files that give one, at most 50. */
 export async function collectTextSamples(items: readonly TidyItem[], readFile: ReadFile): Promise<void> {
   let stored = 0;
-  for (const item of items) {
-    if (stored >= MAX_SAMPLES) return;
-    if (item.isDir || item.content || !STORED_SAMPLE_EXTENSIONS.has(itemExtension(item))) continue;
-    const sample = await tryExtractTextContent(item, readFile);
-    if (sample) {
-      item.content = sample;
-      stored++;
+  let next = 0;
+  // Each round reads at once as many files as samples are still wanted, so the files read are
+  // the ones a one-by-one loop would read, without waiting on each read in turn.
+  while (stored < MAX_SAMPLES && next < items.length) {
+    const batch: TidyItem[] = [];
+    for (; next < items.length && batch.length < MAX_SAMPLES - stored; next++) {
+      const item = items[next];
+      if (item.isDir || item.content || !STORED_SAMPLE_EXTENSIONS.has(itemExtension(item))) continue;
+      // An item listed twice is looked at again once its first read is known.
+      if (batch.includes(item)) break;
+      batch.push(item);
     }
+    const samples = await Promise.all(batch.map((item) => tryExtractTextContent(item, readFile)));
+    batch.forEach((item, i) => {
+      if (samples[i]) {
+        item.content = samples[i];
+        stored++;
+      }
+    });
   }
 }

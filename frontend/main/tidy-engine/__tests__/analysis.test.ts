@@ -36,6 +36,27 @@ describe("text samples", () => {
     expect(readFile).toHaveBeenCalledTimes(50);
   });
 
+  it("takes the first files that give a sample, in order, and reads no further once it has 50", async () => {
+    const items = Array.from({ length: 80 }, (_, i) => file(`n${i}.txt`));
+    // Every third file cannot be read; an unreadable and a readable file are listed twice.
+    items.splice(5, 0, items[3], items[4]);
+    const failing = (path: string) => Number(/n(\d+)\.txt$/.exec(path)![1]) % 3 === 0;
+    const readFile = vi.fn(async (path: string) => {
+      if (failing(path)) throw new Error("unreadable");
+      return text(`sample of ${path.slice(path.lastIndexOf("/") + 1)}`);
+    });
+    await new TidyEngine({ readFile }).classifyAllFiles(items, BASE);
+    const once = items.filter((i, at) => items.indexOf(i) === at);
+    const sampled = once.filter((i) => i.content);
+    const expected = once.filter((i) => !failing(i.path)).slice(0, 50);
+    expect(sampled.map((i) => i.name)).toEqual(expected.map((i) => i.name));
+    expect(sampled.every((i) => i.content === `sample of ${i.name}`)).toBe(true);
+    const last = items.indexOf(expected[49]);
+    // A file listed again is read again only when its first read failed.
+    const reads = items.slice(0, last + 1).filter((i, at) => items.indexOf(i) === at || failing(i.path));
+    expect(readFile.mock.calls.map(([path]) => path)).toEqual(reads.map((i) => i.path));
+  });
+
   it.each([
     ["a file above 500,000 bytes is not read", file("big.txt", { size: 500_001 }), "", 0],
     ["a file of exactly 500,000 bytes is", file("ok.txt", { size: 500_000 }), "x", 1],
