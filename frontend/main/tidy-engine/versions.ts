@@ -88,10 +88,15 @@ function computeVersionKey(text: string): VersionKey | null {
 /** The ids of records that are older versions of another record in the same folder. */
 export function findOlderVersions(records: readonly VersionRecord[], collator: Intl.Collator): Set<string> {
   const groups = new Map<string, { record: VersionRecord; version: Readonly<VersionKey> }[]>();
+  // Many records share a folder: each folder is lower-cased once.
+  const lowerDirs = new Map<string, string>();
   for (const record of records) {
     const version = sharedVersionKey(String(record.name ?? ""));
     if (!version) continue;
-    const key = `${String(record.dir ?? "").toLowerCase()}\u0000${version.key}\u0000${record.fingerprint ?? ""}`;
+    const dir = String(record.dir ?? "");
+    let lowerDir = lowerDirs.get(dir);
+    if (lowerDir === undefined) lowerDirs.set(dir, (lowerDir = dir.toLowerCase()));
+    const key = `${lowerDir}\u0000${version.key}\u0000${record.fingerprint ?? ""}`;
     const group = groups.get(key);
     if (group) group.push({ record, version });
     else groups.set(key, [{ record, version }]);
