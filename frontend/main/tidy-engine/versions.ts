@@ -87,12 +87,16 @@ function computeVersionKey(text: string): VersionKey | null {
 
 /** The ids of records that are older versions of another record in the same folder. */
 export function findOlderVersions(records: readonly VersionRecord[], collator: Intl.Collator): Set<string> {
+  // A name whose stripped form no other record shares has no versions: most names, not grouped further.
+  const versions = records.map((record) => sharedVersionKey(String(record.name ?? "")));
+  const named = new Map<string, number>();
+  for (const version of versions) if (version) named.set(version.key, (named.get(version.key) ?? 0) + 1);
   const groups = new Map<string, { record: VersionRecord; version: Readonly<VersionKey> }[]>();
   // Many records share a folder: each folder is lower-cased once.
   const lowerDirs = new Map<string, string>();
-  for (const record of records) {
-    const version = sharedVersionKey(String(record.name ?? ""));
-    if (!version) continue;
+  records.forEach((record, i) => {
+    const version = versions[i];
+    if (!version || named.get(version.key)! < 2) return;
     const dir = String(record.dir ?? "");
     let lowerDir = lowerDirs.get(dir);
     if (lowerDir === undefined) lowerDirs.set(dir, (lowerDir = dir.toLowerCase()));
@@ -100,7 +104,7 @@ export function findOlderVersions(records: readonly VersionRecord[], collator: I
     const group = groups.get(key);
     if (group) group.push({ record, version });
     else groups.set(key, [{ record, version }]);
-  }
+  });
   const older = new Set<string>();
   const time = (d: Date | null | undefined) => (d instanceof Date && !Number.isNaN(d.getTime()) ? d.getTime() : -Infinity);
   for (const group of groups.values()) {
