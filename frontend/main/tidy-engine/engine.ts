@@ -411,8 +411,12 @@ export class TidyEngine {
 
   private describe(id: ProposalId, actions: TidyAction[], root: string, options: TidyOptions, language: "fr" | "en"): TidyProposal {
     const t = (key: string, params?: TranslateParams) => this.services.translate(language, key, params);
-    const n = actions.filter((a) => a.type !== "create_folder").length;
-    const renamed = actions.filter((a) => a.type === "move_file" && a.newName !== undefined).length;
+    let n = 0;
+    let renamed = 0;
+    for (const a of actions) {
+      if (a.type !== "create_folder") n++;
+      if (a.type === "move_file" && a.newName !== undefined) renamed++;
+    }
     const anyRename = options.renameDocuments || options.renameImages || options.renameOthers;
     const description =
       id === "simple"
