@@ -255,7 +255,7 @@ describe("folder import", () => {
     await page.getByText(tr("en", "dragHint")).waitFor();
     expect(chunks).toEqual([]);
     await enterUntilShown(
-      async () => expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true),
+      () => control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 }),
       page.getByText(tr("en", "dragRelease")).first(),
     );
     await control(host, "drag", { type: "drop", paths: [fixture], x: 10, y: 10 });
@@ -302,7 +302,7 @@ describe("folder import", () => {
     const tree = page.locator("[role='tree']");
     await tree.getByText("New folder 1").waitFor();
     await enterUntilShown(
-      async () => expect(await control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 })).toBe(true),
+      () => control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 }),
       page.getByText(tr("en", "dragRelease")).first(),
     );
     await control(host, "drag", { type: "drop", paths: [fixture], x: 10, y: 10 });

@@ -311,12 +311,13 @@ export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, m
 
 /**
  * Sends a drag enter until the page shows it took it: pages subscribe to drag events once mounted,
- * and on a loaded machine the first enter can come before that.
+ * and on a loaded machine the first enter can come before that. `enter` answers false when no page
+ * listened (the host's answer to a drag), which is sent again at once.
  */
 export async function enterUntilShown(enter: () => Promise<unknown>, shown: Locator, ms = 20_000): Promise<void> {
   const answered = await until(
     async () => {
-      await enter();
+      if ((await enter()) === false) return false;
       return shown.waitFor({ timeout: 1000 }).then(() => true, () => false);
     },
     (ok) => ok,
