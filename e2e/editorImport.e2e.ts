@@ -4,7 +4,7 @@
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { artifact, browser, enterUntilShown, host, openWindow, useHost } from "./harness";
+import { artifact, browser, control, enterUntilShown, host, openWindow, useHost } from "./harness";
 import { answerDialog, makeHome, openTidy, writeTree } from "./tidyKit";
 
 let home: string;
@@ -17,14 +17,8 @@ useHost(() => {
   return { home };
 });
 
-async function drag(type: string, paths: string[], x: number, y: number): Promise<void> {
-  const res = await fetch(`${host.origin}/__vantry/control/drag`, {
-    method: "POST",
-    headers: { "X-Vantry-Token": host.token },
-    body: JSON.stringify({ label: "main", type, paths, x, y }),
-  });
-  if (!res.ok) throw new Error(await res.text());
-}
+/** Files dragged from another program; answers whether a page listened. */
+const drag = (type: string, paths: string[], x: number, y: number) => control<boolean>(host, "drag", { label: "main", type, paths, x, y });
 
 async function openEditor(): Promise<Page> {
   const context = await browser.newContext({ locale: "en-US", deviceScaleFactor: 1 });
