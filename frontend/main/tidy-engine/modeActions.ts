@@ -76,14 +76,13 @@ export interface ModeInput extends PlacementInput {
   rules: RuleAnalysisPieces | null;
   review: (c: FileClassification) => ReviewFlag | undefined;
   collator: Intl.Collator;
-  /** `placeFiles` of this input, when already made for another proposal. */
-  placements?: readonly Placement[];
+  /** `placeFiles` of this input, made once for the three proposals. */
+  placements: readonly Placement[];
 }
 
 /** The create and move actions of one proposal for the movable files. */
 export function buildModeActions(input: ModeInput): TidyAction[] {
-  const { mode, files, root: R, allowed, options, language: L } = input;
-  const placements = input.placements ?? placeFiles(input);
+  const { mode, files, root: R, allowed, options, language: L, placements } = input;
   const richer = mode !== "simple";
   const structured = richer && allowed.length === 0;
 

@@ -16,6 +16,8 @@ export function normalizePath(path: string): string {
   return text.replace(/\\/g, "/").trim().replace(/\/+$/, "");
 }
 
+const SLASH = 47;
+
 /** Segments of `path` below `base` (the whole path when it does not lie under it), empty ones dropped. */
 export function getRelativeParts(path: string, base: string): string[] {
   const p = normalizePath(path);
@@ -31,8 +33,6 @@ export function getRelativeParts(path: string, base: string): string[] {
   }
   return parts;
 }
-
-const SLASH = 47;
 
 /** The text after the last dot, lower-cased; "" when there is none, it is first, or it ends the name. */
 export function fileExtension(name: string): string {
