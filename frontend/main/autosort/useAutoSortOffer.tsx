@@ -3,6 +3,7 @@
 // prompt) to close.
 import { useCallback, useState } from "react";
 import { useOverlayTurn } from "../kit/overlayStack";
+import { useTimers } from "../kit/useTimers";
 import type { TidyTemplate } from "../tidy";
 import { AutoSortOfferDialog } from "./AutoSortOfferDialog";
 import { markAutoSortOffered, saveAutoSortEntry, shouldOfferAutoSort } from "./config";
@@ -20,15 +21,19 @@ export interface OfferTarget {
 export function useAutoSortOffer() {
   const [offer, setOffer] = useState<OfferTarget | null>(null);
   const offerShown = useOverlayTurn(offer !== null);
+  const timers = useTimers();
   const closeOffer = () => {
     markAutoSortOffered();
     setOffer(null);
   };
-  const afterCleanRun = useCallback((target: OfferTarget) => {
-    setTimeout(() => {
-      if (isAutoSortRuntimeStarted() && shouldOfferAutoSort(target.categoryId)) setOffer(target);
-    }, AUTO_SORT_OFFER_DELAY_MS);
-  }, []);
+  const afterCleanRun = useCallback(
+    (target: OfferTarget) => {
+      timers.after(AUTO_SORT_OFFER_DELAY_MS, () => {
+        if (isAutoSortRuntimeStarted() && shouldOfferAutoSort(target.categoryId)) setOffer(target);
+      });
+    },
+    [timers],
+  );
   const dialog =
     offer && offerShown ? (
       <AutoSortOfferDialog

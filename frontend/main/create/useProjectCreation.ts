@@ -7,6 +7,7 @@ import { exists } from "../../appShell/services/fs";
 import { shortenHomePath } from "../shared/paths";
 import { usageStore } from "../shared/usage";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
+import { useTimers } from "../kit/useTimers";
 import type { HostHandle } from "./createHost";
 import type { FolderNode } from "../shared/folderNode";
 import { getCreateHistory } from "./history";
@@ -20,6 +21,9 @@ import {
   runWithProgress,
 } from "./project";
 
+// The full bar stays this long after a creation.
+const PROGRESS_RESET_MS = 1000;
+
 export function useProjectCreation({ host, hostRef }: HostHandle, treeInUse: FolderNode[]) {
   const { t } = host;
   const [projectName, setProjectName] = useState("");
@@ -27,6 +31,7 @@ export function useProjectCreation({ host, hostRef }: HostHandle, treeInUse: Fol
   const [creating, setCreating] = useState(false);
   const [creationProgress, setCreationProgress] = useState(0);
   const creatingRef = useRef(false);
+  const timers = useTimers();
   const projectFolderName = projectFolderNameOf(projectName);
 
   const chooseDestination = async () => {
@@ -86,7 +91,7 @@ export function useProjectCreation({ host, hostRef }: HostHandle, treeInUse: Fol
       h().showToast(h().t("structureCreated", { name: folderName }), [
         { label: h().t("cancel"), variant: "secondary", onClick: () => undoProjectCreation(basePath, folderName) },
       ]);
-      setTimeout(() => setCreationProgress(0), 1000);
+      timers.after(PROGRESS_RESET_MS, () => setCreationProgress(0));
     } catch (error) {
       const text = errorText(error);
       console.error("Création impossible :", text);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, renderHook } from "@testing-library/react";
+import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { loadTheme, useTheme } from "./theme";
 
 // A system colour-scheme preference the test can change.
@@ -63,5 +63,30 @@ describe("theme", () => {
     document.documentElement.classList.add("dark");
     renderHook(() => useTheme());
     expect(isDark()).toBe(false);
+  });
+
+  describe("transitions are off only while the look switches", () => {
+    const switching = () => document.documentElement.classList.contains("theme-switching");
+
+    it("comes back after the switch's frames", async () => {
+      systemScheme(false);
+      const { result } = renderHook(() => useTheme());
+      act(() => result.current.changeTheme("dark"));
+      expect(switching()).toBe(true);
+      await waitFor(() => expect(switching()).toBe(false));
+      expect(isDark()).toBe(true);
+    });
+
+    it("comes back at once when the page goes, leaving no frame waiting", () => {
+      systemScheme(false);
+      const frames = vi.spyOn(window, "requestAnimationFrame");
+      const cancels = vi.spyOn(window, "cancelAnimationFrame");
+      const { result, unmount } = renderHook(() => useTheme());
+      act(() => result.current.changeTheme("dark"));
+      const waiting = frames.mock.results.at(-1)?.value as number;
+      unmount();
+      expect(switching()).toBe(false);
+      expect(cancels).toHaveBeenCalledWith(waiting);
+    });
   });
 });

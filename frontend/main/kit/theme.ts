@@ -21,19 +21,34 @@ function systemPrefersDark(): boolean {
   return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
 }
 
+// The frame that turns transitions back on after a switch, while one is waiting.
+let switchFrame = 0;
+
+function endSwitch(): void {
+  cancelAnimationFrame(switchFrame);
+  switchFrame = 0;
+  document.documentElement.classList.remove("theme-switching");
+}
+
 /** Switches the look at once: transitions are off while the class changes. */
 export function applyLook(look: "light" | "dark"): void {
   const root = document.documentElement;
   const dark = look === "dark";
   if (root.classList.contains("dark") === dark) return;
+  cancelAnimationFrame(switchFrame);
   root.classList.add("theme-switching");
   root.classList.toggle("dark", dark);
   void root.offsetHeight; // force the layout with transitions off
-  requestAnimationFrame(() => requestAnimationFrame(() => root.classList.remove("theme-switching")));
+  switchFrame = requestAnimationFrame(() => {
+    switchFrame = requestAnimationFrame(endSwitch);
+  });
 }
 
 export function useTheme(): { theme: Theme; changeTheme: (theme: Theme) => void } {
   const [theme, setTheme] = useState<Theme>(loadTheme);
+
+  // A switch still waiting for its frames ends with the page that made it.
+  useEffect(() => endSwitch, []);
 
   useEffect(() => {
     if (theme !== "auto") {

@@ -6,6 +6,7 @@ import { save as saveDialog } from "../../appShell/services/dialog";
 import { readTextFile, writeTextFile } from "../../appShell/services/fs";
 import type { CreateCategory } from "../create/model";
 import type { ConfirmAsk } from "../kit/ConfirmDialog";
+import { useTimers } from "../kit/useTimers";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import type { AppSettings } from "./settings";
 import { CONFIG_FILE_FILTER, exportFileName } from "./settingsText";
@@ -22,7 +23,11 @@ interface ConfigurationInput {
   closeConfirm: () => void;
 }
 
+// The settings close first; the next dialog opens once they are gone.
+const AFTER_SETTINGS_CLOSE_MS = 100;
+
 export function useConfigurationFile({ t, language, categories, settingsRef, saveSettings, closeSettings, showError, askConfirm, closeConfirm }: ConfigurationInput) {
+  const timers = useTimers();
   const exportConfiguration = useCallback(async () => {
     try {
       const now = new Date();
@@ -48,27 +53,25 @@ export function useConfigurationFile({ t, language, categories, settingsRef, sav
         config = await readConfigurationFile(blob, language, t("importInvalid"));
       } catch (error) {
         closeSettings();
-        setTimeout(() => showError(t("errorImport"), t("importError", { error: String(error) })), 100);
+        timers.after(AFTER_SETTINGS_CLOSE_MS, () => showError(t("errorImport"), t("importError", { error: String(error) })));
         return;
       }
       closeSettings();
-      setTimeout(
-        () =>
-          askConfirm({
-            title: t("importConfirmTitle"),
-            message: t("importConfirmText"),
-            showDontAskAgain: false,
-            onConfirm: () => {
-              // Nothing is written before this point.
-              storeConfiguration(config, saveSettings);
-              closeConfirm();
-              window.location.reload();
-            },
-          }),
-        100,
+      timers.after(AFTER_SETTINGS_CLOSE_MS, () =>
+        askConfirm({
+          title: t("importConfirmTitle"),
+          message: t("importConfirmText"),
+          showDontAskAgain: false,
+          onConfirm: () => {
+            // Nothing is written before this point.
+            storeConfiguration(config, saveSettings);
+            closeConfirm();
+            window.location.reload();
+          },
+        }),
       );
     },
-    [askConfirm, closeConfirm, language, saveSettings, showError, t],
+    [askConfirm, closeConfirm, language, saveSettings, showError, t, timers],
   );
 
   return { exportConfiguration, importConfiguration };

@@ -3,6 +3,7 @@
 import { useCallback, useState } from "react";
 import type { TranslateFn } from "../../appShell";
 import { Toast, type ToastAction } from "../kit/Toast";
+import { useTimers } from "../kit/useTimers";
 import type { ResultToast } from "./useRuleRun";
 
 const STATUS_MS = 4000;
@@ -21,10 +22,14 @@ export function usePageNotices() {
   const [status, setStatus] = useState<Status>({ text: "", type: "success", visible: false });
   const [result, setResult] = useState<ResultToast | null>(null);
   const [undoDone, setUndoDone] = useState(false);
-  const showStatus: ShowStatus = useCallback((text, type = "success") => {
-    setStatus({ text, type, visible: true });
-    setTimeout(() => setStatus((s) => ({ ...s, visible: false })), STATUS_MS);
-  }, []);
+  const timers = useTimers();
+  const showStatus: ShowStatus = useCallback(
+    (text, type = "success") => {
+      setStatus({ text, type, visible: true });
+      timers.after(STATUS_MS, () => setStatus((s) => ({ ...s, visible: false })));
+    },
+    [timers],
+  );
   return { status, result, setResult, undoDone, setUndoDone, showStatus };
 }
 

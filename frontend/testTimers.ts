@@ -1,0 +1,121 @@
+// Keeps count of the timers, intervals and animation frames started through a global object, with
+// where each was started, so a test file can be told which of its timers outlived it.
+
+type Kind = "setTimeout" | "setInterval" | "requestAnimationFrame";
+
+interface Started {
+  kind: Kind;
+  delay: number;
+  where: string;
+}
+
+interface TimerGlobals {
+  setTimeout: typeof setTimeout;
+  clearTimeout: typeof clearTimeout;
+  setInterval: typeof setInterval;
+  clearInterval: typeof clearInterval;
+  requestAnimationFrame?: typeof requestAnimationFrame;
+  cancelAnimationFrame?: typeof cancelAnimationFrame;
+}
+
+export interface TimerWatch {
+  /** Lets the timers already due (a zero delay) run: they end with the turn, not after it. */
+  settle(): Promise<void>;
+  /** One line per place with timers still pending: their kind, delay and the code that started them. */
+  pending(): string[];
+  clearAll(): void;
+}
+
+const OWN_FRAMES = /testTimers\.ts|node_modules|node:internal|^Error:?$/;
+
+function startedAt(): string {
+  const frames = (new Error().stack ?? "").split("\n").map((l) => l.trim());
+  return (
+    frames
+      .filter((l) => l && !OWN_FRAMES.test(l))
+      .slice(0, 3)
+      .join(" < ") || "unknown place"
+  );
+}
+
+export function watchTimers(g: TimerGlobals): TimerWatch {
+  const live = new Map<unknown, Started>();
+  const frames = new Map<number, Started>();
+  const real = {
+    setTimeout: g.setTimeout,
+    clearTimeout: g.clearTimeout,
+    setInterval: g.setInterval,
+    clearInterval: g.clearInterval,
+    requestAnimationFrame: g.requestAnimationFrame,
+    cancelAnimationFrame: g.cancelAnimationFrame,
+  };
+  // A handle may come back as the number a timer object converts to.
+  const forget = (handle: unknown) => {
+    if (live.delete(handle) || typeof handle !== "number") return;
+    for (const key of live.keys()) {
+      if (typeof key === "object" && key !== null && Number(key) === handle) live.delete(key);
+    }
+  };
+
+  g.setTimeout = ((fn: (...a: unknown[]) => void, delay?: number, ...args: unknown[]) => {
+    if (typeof fn !== "function") return real.setTimeout(fn, delay, ...args);
+    const handle = real.setTimeout(
+      (...a: unknown[]) => {
+        live.delete(handle);
+        fn(...a);
+      },
+      delay,
+      ...args,
+    );
+    live.set(handle, { kind: "setTimeout", delay: delay ?? 0, where: startedAt() });
+    return handle;
+  }) as typeof setTimeout;
+  g.clearTimeout = ((handle?: Parameters<typeof clearTimeout>[0]) => {
+    forget(handle);
+    real.clearTimeout(handle);
+  }) as typeof clearTimeout;
+  g.setInterval = ((fn: (...a: unknown[]) => void, delay?: number, ...args: unknown[]) => {
+    const handle = real.setInterval(fn, delay, ...args);
+    live.set(handle, { kind: "setInterval", delay: delay ?? 0, where: startedAt() });
+    return handle;
+  }) as typeof setInterval;
+  g.clearInterval = ((handle?: Parameters<typeof clearInterval>[0]) => {
+    forget(handle);
+    real.clearInterval(handle);
+  }) as typeof clearInterval;
+
+  const raf = real.requestAnimationFrame;
+  const caf = real.cancelAnimationFrame;
+  if (raf && caf) {
+    g.requestAnimationFrame = (fn: FrameRequestCallback) => {
+      const handle = raf((time) => {
+        frames.delete(handle);
+        fn(time);
+      });
+      frames.set(handle, { kind: "requestAnimationFrame", delay: 0, where: startedAt() });
+      return handle;
+    };
+    g.cancelAnimationFrame = (handle: number) => {
+      frames.delete(handle);
+      caf(handle);
+    };
+  }
+
+  return {
+    settle: () => new Promise<void>((resolve) => real.setTimeout(resolve, 0)),
+    pending() {
+      const lines = new Map<string, number>();
+      for (const t of [...live.values(), ...frames.values()]) {
+        const line = `${t.kind}(${t.delay} ms) started at ${t.where}`;
+        lines.set(line, (lines.get(line) ?? 0) + 1);
+      }
+      return [...lines].map(([line, n]) => (n > 1 ? `${n} × ${line}` : line));
+    },
+    clearAll() {
+      for (const handle of live.keys()) real.clearTimeout(handle as ReturnType<typeof setTimeout>);
+      for (const handle of frames.keys()) caf?.(handle);
+      live.clear();
+      frames.clear();
+    },
+  };
+}
