@@ -5,7 +5,10 @@ import { mergeClassNames } from "../classNames";
 import { makeId } from "../makeId";
 import { Button } from "../Button";
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
 
 describe("mergeClassNames", () => {
   it.each([
@@ -32,7 +35,6 @@ describe("makeId", () => {
     vi.setSystemTime(1_700_000_000_000);
     vi.spyOn(Math, "random").mockReturnValue(0.5);
     expect(makeId()).toBe("i" + (1_700_000_000_000).toString(36));
-    vi.useRealTimers();
   });
 
   it("gives different ids to records made in the same millisecond", () => {

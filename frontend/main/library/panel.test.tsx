@@ -48,19 +48,19 @@ describe("documents panel", () => {
     bridge.on("plugin:fs|exists", async ({ path }) => {
       inFlight++;
       most = Math.max(most, inFlight);
-      await new Promise((r) => setTimeout(r, 1));
+      await Promise.resolve(); // answers later, yet within the turn: a flush sees every round end
       inFlight--;
       checked.push(String(path));
       return String(path) !== "/d/f3.pdf";
     });
     mount();
     fireEvent.change(screen.getByRole("textbox"), { target: { value: "f1" } }); // overtakes the first round
-    await act(async () => void (await new Promise((r) => setTimeout(r, 200))));
+    await flush();
     expect(screen.queryByText(t("docMissing"))).toBeNull(); // f3 was only looked at by the dropped round
 
     [most, checked] = [0, []];
     fireEvent.change(screen.getByRole("textbox"), { target: { value: "" } });
-    await act(async () => void (await new Promise((r) => setTimeout(r, 400))));
+    await flush();
     expect(most).toBe(1);
     expect(checked).toEqual(Array.from({ length: 30 }, (_, i) => `/d/f${i}.pdf`));
     expect(screen.getAllByText(t("docMissing"))).toHaveLength(1);

@@ -32,7 +32,8 @@ function anchors(steps: readonly TourStep[], skip: number[] = []): HTMLElement[]
   });
 }
 
-const frames = () => act(async () => void (await new Promise((r) => setTimeout(r, 40))));
+// Two animation frames, however slow the machine: every frame the screen asked for has run.
+const frames = () => act(async () => void (await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))));
 const counter = () => screen.getByTestId("tour-bubble").querySelector("span")?.textContent;
 const key = (k: string) => act(() => void fireEvent.keyDown(window, { key: k }));
 

@@ -185,7 +185,8 @@ describe("questionnaire window size", () => {
       },
     );
     vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(() => ({ height }) as DOMRect);
-    const frames = () => act(async () => void (await new Promise((r) => setTimeout(r, 40))));
+    // Two animation frames, however slow the machine: every frame the screen asked for has run.
+    const frames = () => act(async () => void (await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))));
     const { props } = setup();
     await frames();
     for (const h of [301, 301.5, 303, 302, 310.2]) {

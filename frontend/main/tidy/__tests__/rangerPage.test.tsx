@@ -62,6 +62,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   setQuitGuard(null);
+  vi.useRealTimers();
 });
 
 // Whole-page tests render a lot under jsdom: room for a loaded machine (no speed is measured).
@@ -83,12 +84,14 @@ describe("busy handle and quitting", SLOW, () => {
     expect(asked).toHaveBeenCalledTimes(1);
 
     const stop = quitWhenIdle();
-    release();
-    await waitFor(() => expect(io.files()).toEqual({ ...files }), { timeout: 20_000 });
-    await act(async () => void (await vi.advanceTimersByTimeAsync(2000)));
-    expect(quit.calls).toBe(1);
-    stop();
-    vi.useRealTimers();
+    try {
+      release();
+      await waitFor(() => expect(io.files()).toEqual({ ...files }), { timeout: 20_000 });
+      await act(async () => void (await vi.advanceTimersByTimeAsync(2000)));
+      expect(quit.calls).toBe(1);
+    } finally {
+      stop();
+    }
   });
 
   it("while busy, folder and template actions do nothing", async () => {
