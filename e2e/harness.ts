@@ -356,10 +356,22 @@ export async function outsideTheWindow(page: Page): Promise<string[]> {
   });
 }
 
+/**
+ * The entries of a folder the program may remove at any moment (an undo takes back the folders it
+ * made): read in one call, and a folder gone reads as empty rather than failing the test.
+ */
+export function entriesOf(dir: string): fs.Dirent[] {
+  try {
+    return fs.readdirSync(dir, { withFileTypes: true });
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code === "ENOENT") return [];
+    throw error;
+  }
+}
+
 /** Every file below the folder, links left out (they are not followed either). */
 export function filesUnder(dir: string): string[] {
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+  return entriesOf(dir).flatMap((e) => {
     const p = path.join(dir, e.name);
     if (e.isSymbolicLink()) return [];
     return e.isDirectory() ? filesUnder(p) : [p];
