@@ -12,7 +12,9 @@ import { holdCommand, makeHome, openTidy, releaseCommand, waitHeld, writeTree } 
 
 useHost();
 
-const settingsDialog = (page: Page) => page.locator("[role='dialog'][aria-modal='true']").first();
+// Found by its name: an offer that opened on its own (the update prompt, due some seconds after
+// start) may be up too.
+const settingsDialog = (page: Page) => page.getByRole("dialog", { name: new RegExp(`^(${tr("en", "settings")}|${tr("fr", "settings")})$`) });
 
 async function open(lang: Lang, on: Host = host) {
   const context = await browser.newContext({ locale: lang === "fr" ? "fr-FR" : "en-US", viewport: { width: 1280, height: 800 } });
