@@ -18,6 +18,7 @@ export default defineConfig({
     // A bound for a hung test, not a speed check: screen tests render whole pages and a busy
     // machine may take many times the usual time.
     testTimeout: 60_000,
+    hookTimeout: 60_000,
     setupFiles: [path.join(here, "testSetup.ts")],
     env: { TZ: "Europe/Paris" },
   },

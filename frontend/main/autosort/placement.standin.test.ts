@@ -81,8 +81,10 @@ beforeAll(async () => {
   if (!present) return;
   port = await freePort();
   server = spawn(BINARY, ["--port", String(port), "--host", "127.0.0.1", "--api-key", KEY], { cwd: dir, stdio: "ignore" });
-  for (let i = 0; i < 100; i++) {
-    if (await fetch(`http://127.0.0.1:${port}/health`).then((r) => r.ok, () => false)) return;
+  // Up once it answers, however long a loaded machine takes; the hook's bound stops a hang.
+  const child = server;
+  while (!(await fetch(`http://127.0.0.1:${port}/health`).then((r) => r.ok, () => false))) {
+    if (child.exitCode !== null || child.signalCode !== null) throw new Error("stand-in did not start");
     await new Promise((r) => setTimeout(r, 50));
   }
 });

@@ -45,12 +45,12 @@ async function freePort(): Promise<number> {
 async function startServer(): Promise<void> {
   state.port = await freePort();
   server = spawn(BINARY, ["--port", String(state.port), "--host", "127.0.0.1", "--api-key", KEY], { cwd: dir, stdio: "ignore" });
-  for (let i = 0; i < 100; i++) {
-    const ok = await fetch(`http://127.0.0.1:${state.port}/health`).then((r) => r.ok, () => false);
-    if (ok) return;
+  // Up once it answers, however long a loaded machine takes; the hook's bound stops a hang.
+  const child = server;
+  while (!(await fetch(`http://127.0.0.1:${state.port}/health`).then((r) => r.ok, () => false))) {
+    if (child.exitCode !== null || child.signalCode !== null) throw new Error("stand-in did not start");
     await new Promise((r) => setTimeout(r, 50));
   }
-  throw new Error("stand-in did not start");
 }
 
 async function stopServer(): Promise<void> {
