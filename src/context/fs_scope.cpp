@@ -3,6 +3,7 @@
 #include "context/config.h"
 #include "context/permission_table.h"
 #include "guard/protected_roots.h"
+#include "guard/read_rule.h"
 #include "guard/write_rule.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -141,11 +142,14 @@ bool FsScope::permits(const std::string& normalized, Access access) const {
             if (match(p, 0, parts, 0)) return true;
         return false;
     };
-    return any(allow_) && !any(deny_);
+    return any(allow_) && !any(deny_) && (access == Access::write || guard::readable(normalized));
 }
 
 Result<std::string> FsScope::check(std::string_view path, Access access) const {
     Err forbidden{"forbidden path: " + std::string(path)};
+    // ".." would be folded here but taken after a link by the system: never the same place.
+    for (const auto& part : split(path))
+        if (part == "..") return forbidden;
     auto norm = normalize_path(path);
     if (!norm || !permits(*norm, access)) return forbidden;
     auto real = platform::resolve_links(*norm);

@@ -26,9 +26,10 @@ public:
     static FsScope current();
 
     enum class Access { read, write };
-    // The path to work on, with every link resolved, or "forbidden path: <path>". Both the
-    // path as written and the resolved one must be permitted; the caller then opens the
-    // resolved path without following links, so a link swapped in meanwhile is refused.
+    // The path to work on, with every link resolved, or "forbidden path: <path>". A ".." name
+    // is refused; both the path as written and the resolved one must be permitted (reads also
+    // by the read rule, writes by the write rule); the caller then opens the resolved path
+    // without following links, so a link swapped in meanwhile is refused.
     Result<std::string> check(std::string_view path, Access access = Access::read) const;
     // Pattern test alone, on a normalised path.
     bool permits(const std::string& normalized, Access access = Access::read) const;

@@ -41,12 +41,16 @@ std::string time_text(int64_t sec) {
 Result<std::vector<std::string>> create_folder_structure(const std::string& base_path,
                                                          const std::vector<FolderNode>& folders) {
     auto& fs = platform::fs();
-    if (auto g = guard::check_change(base_path); !g) return Err{g.error()};
+    const auto rule = guard::WriteRule::current();
+    if (auto g = rule.check(base_path); !g) return Err{g.error()};
     auto split = split_last(base_path);
     if (!split) return Err{"invalid_name"};
     auto clean = names::safe_component(split->name);
     if (!clean) return Err{"invalid_name"};
     const std::string base = mv::join(split->parent, *clean);
+    // What is made is the cleaned name: "bin " or a no-break space before ".ssh" is judged as
+    // the folder it becomes.
+    if (auto g = rule.check(base); !g) return Err{g.error()};
     if (fs.attributes(base)) return Err{"exists"};
 
     if (auto s = fs.make_dirs(split->parent); !s) return Err{"create_failed:" + s.error()};
@@ -57,12 +61,12 @@ Result<std::vector<std::string>> create_folder_structure(const std::string& base
     if (!made_base.value()) return Err{"exists"};
 
     std::vector<std::string> made{base};
-    if (auto s = create_folders(base, folders, made); !s) return Err{s.error()};
+    if (auto s = create_folders(base, folders, made, rule); !s) return Err{s.error()};
     return made;
 }
 
 Status create_folders(const std::string& parent, const std::vector<FolderNode>& nodes,
-                      std::vector<std::string>& made) {
+                      std::vector<std::string>& made, const guard::WriteRule& rule) {
     auto& fs = platform::fs();
     struct Pending {
         std::string parent;
@@ -76,8 +80,9 @@ Status create_folders(const std::string& parent, const std::vector<FolderNode>& 
         auto clean = names::safe_component(p.node->name);
         if (!clean) continue;
         std::string folder = mv::join(p.parent, *clean);
-        // Inside a folder just made, only a hidden name can meet the write rule (under home).
-        if (clean->front() == '.' && !guard::check_change(folder)) continue;
+        // Every folder as it is made, by its cleaned name: a hidden one, or one the search path
+        // names, is left out with what it holds.
+        if (!rule.check(folder)) continue;
         // The parent was made just before: one folder per call keeps a deep tree linear.
         auto made_now = fs.make_dir_new(folder);
         if (!made_now) return Err{"create_failed:" + made_now.error()};
