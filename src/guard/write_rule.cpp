@@ -55,9 +55,7 @@ void set_program_folders(std::vector<std::string> folders, std::vector<std::stri
 
 std::vector<std::string> program_folders() {
     std::lock_guard lock(folders_mu);
-    auto out = recorded_folders;
-    out.insert(out.end(), recorded_private.begin(), recorded_private.end());
-    return out;
+    return recorded_folders;
 }
 
 std::vector<std::string> private_folders() {
@@ -68,6 +66,7 @@ std::vector<std::string> private_folders() {
 WriteRule WriteRule::current() {
     WriteRule r;
     for (const auto& f : program_folders()) add_path_forms(r.sealed_, f);
+    for (const auto& f : private_folders()) add_path_forms(r.sealed_, f);
     add_path_forms(r.sealed_, platform::config_home());
     add_path_forms(r.sealed_, platform::data_home());
     add_path_forms(r.sealed_, platform::state_home());
@@ -95,24 +94,7 @@ Status WriteRule::check(const std::string& path, Change use) const {
     // A hidden name anywhere in what the page wrote.
     if (hidden_name_in(written, 0)) return forbidden;
 
-    for (const auto* form : {&written, &real}) {
-        for (const auto& root : sealed_) {
-            if (components_inside(*form, root)) return forbidden;
-            if (use == Change::source && components_inside(root, *form)) return forbidden;
-        }
-        for (const auto& dir : programs_) {
-            if (*form == dir || parent_of(*form) == dir) return forbidden;
-            if (use == Change::source && components_inside(dir, *form)) return forbidden;
-        }
-        for (const auto& home : homes_) {
-            if (hidden_below(*form, home)) return forbidden;
-            // A home folder always holds its start files.
-            if (use == Change::source && components_inside(home, *form)) return forbidden;
-        }
-        if (use == Change::source)
-            for (const auto& tree : protected_trees())
-                if (components_inside(tree, *form)) return forbidden;
-    }
+    if (in_a_zone(written, use) || in_a_zone(real, use)) return forbidden;
 
     for (const auto& place : allowed_) {
         if (place.exact) {
@@ -124,6 +106,32 @@ Status WriteRule::check(const std::string& path, Change use) const {
         if (as_written && inside(real, place.real, use) && !hidden_below(real, place.real)) return ok_status();
     }
     return forbidden;
+}
+
+bool WriteRule::in_a_zone(const std::string& form, Change use) const {
+    for (const auto& root : sealed_) {
+        if (components_inside(form, root)) return true;
+        if (use == Change::source && components_inside(root, form)) return true;
+    }
+    for (const auto& dir : programs_) {
+        if (form == dir || parent_of(form) == dir) return true;
+        if (use == Change::source && components_inside(dir, form)) return true;
+    }
+    for (const auto& home : homes_) {
+        if (hidden_below(form, home)) return true;
+        // A home folder always holds its start files.
+        if (use == Change::source && components_inside(home, form)) return true;
+    }
+    if (use == Change::source)
+        for (const auto& tree : protected_trees())
+            if (components_inside(tree, form)) return true;
+    return false;
+}
+
+Status WriteRule::check_below_made(const std::string& written, const std::string& real) const {
+    if (hidden_name_in(written, 0) || in_a_zone(written, Change::target) || in_a_zone(real, Change::target))
+        return Err{"forbidden_path"};
+    return ok_status();
 }
 
 Status check_change(const std::string& path, Change use) { return WriteRule::current().check(path, use); }

@@ -12,7 +12,7 @@ namespace vantry::guard {
 // view's data and cache) are neither read nor changed by pages; the others (the folder of the
 // program file) are only never changed. Empty entries and "/" are dropped.
 void set_program_folders(std::vector<std::string> folders, std::vector<std::string> private_folders = {});
-std::vector<std::string> program_folders();
+std::vector<std::string> program_folders();  // the others
 std::vector<std::string> private_folders();
 
 enum class Change {
@@ -37,6 +37,10 @@ public:
     //   `~/bin`, or directly in a folder of the search path (or is one);
     // - for a source, holds any of these, the home folder or a system tree.
     Status check(const std::string& path, Change use = Change::target) const;
+    // A new folder below one this call made after `check` accepted it, given as written and as
+    // its made folder's resolved path with the same names: what no link can change any more is
+    // judged by its names alone (a hidden one, a zone that does not exist yet), without the disk.
+    Status check_below_made(const std::string& written, const std::string& real) const;
 
     struct Place {
         std::string path, real;
@@ -44,6 +48,10 @@ public:
     };
 
 private:
+    // Refused by a program folder, a configuration folder, a search-path folder, a hidden name
+    // below home, or (a source) by holding one of these or a system tree.
+    bool in_a_zone(const std::string& form, Change use) const;
+
     std::vector<std::string> sealed_;    // nothing inside may change
     std::vector<std::string> programs_;  // search-path folders: nothing directly inside may change
     std::vector<std::string> homes_;     // hidden names below these may not change
