@@ -155,7 +155,10 @@ Result<std::string> FsScope::check(std::string_view path, Access access) const {
     auto real = platform::resolve_links(*norm);
     if (!real || !permits(*real, access)) return forbidden;
     // Writes take the program's one rule besides the scope, on both forms of the path.
-    if (access == Access::write && (!guard::check_change(*norm) || !guard::check_change(*real))) return forbidden;
+    if (access == Access::write) {
+        const auto rule = guard::WriteRule::current();
+        if (!rule.check(*norm) || !rule.check(*real)) return forbidden;
+    }
     return *real;
 }
 
