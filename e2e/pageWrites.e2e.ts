@@ -195,7 +195,7 @@ describe("what a page may read", () => {
     const wine = path.join(home, "Documents/wine/dosdevices");
     fs.mkdirSync(wine, { recursive: true });
     fs.symlinkSync("/", path.join(wine, "z:"));
-    const up = path.join(wine, "z:/../etc");
+    const up = `${wine}/z:/../etc`;  // as written: path.join would fold the ".." away
 
     await expectRows(page, [
       ["a private key", "plugin:fs|read_file", { path: path.join(home, ".ssh/id_ed25519") }, forbidden(path.join(home, ".ssh/id_ed25519"))],
@@ -205,7 +205,7 @@ describe("what a page may read", () => {
       ["the web view's folder itself", "plugin:fs|read_dir", { path: path.join(local, "webview") }, forbidden(path.join(local, "webview"))],
       ["'..' after a link to /", "plugin:fs|read_dir", { path: up }, forbidden(up)],
       ["... listed by the command", "read_directory", { path: up }, { err: `Le chemin n'existe pas: ${up}` }],
-      ["... hashed", "hash_files", { paths: [path.join(up, "hostname"), path.join(wine, "z:", local, "ai/server.log")] }, { ok: [null, null] }],
+      ["... hashed", "hash_files", { paths: [`${up}/hostname`, path.join(wine, "z:", local, "ai/server.log")] }, { ok: [null, null] }],
       ["... read", "extract_text_excerpts", { paths: [path.join(wine, "z:", local, "ai/server.log"), path.join(home, ".netrc")], maxChars: 100 }, { ok: [] }],
       ["... scanned", "scan_directory_inventory", { path: up }, { err: `Le chemin n'existe pas: ${up}` }],
     ]);
