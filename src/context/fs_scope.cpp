@@ -124,7 +124,7 @@ std::optional<std::string> normalize_path(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-FsScope::FsScope(const ScopeFolders& folders) {
+FsScope::FsScope(const ScopeFolders& folders) : read_rule_(guard::ReadRule::current()) {
     for (auto p : table::fs_allow()) compile(p, folders, allow_);
     for (auto p : table::fs_deny()) compile(p, folders, deny_);
     for (auto tree : guard::protected_trees()) {
@@ -142,7 +142,7 @@ bool FsScope::permits(const std::string& normalized, Access access) const {
             if (match(p, 0, parts, 0)) return true;
         return false;
     };
-    return any(allow_) && !any(deny_) && (access == Access::write || guard::readable(normalized));
+    return any(allow_) && !any(deny_) && (access == Access::write || read_rule_.readable(normalized));
 }
 
 Result<std::string> FsScope::check(std::string_view path, Access access) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guard/read_rule.h"
 #include "util/result.h"
 
 namespace vantry::context {
@@ -41,6 +42,7 @@ public:
 
 private:
     std::vector<Pattern> allow_, deny_;
+    guard::ReadRule read_rule_;
 };
 
 }  // namespace vantry::context

@@ -1,25 +1,26 @@
 #include "guard/read_rule.h"
 
-#include <vector>
-
 #include "guard/guard.h"
 #include "guard/write_rule.h"
 #include "platform/paths.h"
 
 namespace vantry::guard {
 
-bool readable(const std::string& form) {
+ReadRule ReadRule::current() {
+    ReadRule r;
+    for (const auto& f : private_folders()) add_path_forms(r.closed_, f);
+    add_path_forms(r.closed_, platform::config_home());
+    add_path_forms(r.closed_, platform::data_home());
+    add_path_forms(r.closed_, platform::state_home());
+    add_path_forms(r.homes_, platform::home_dir());
+    return r;
+}
+
+bool ReadRule::readable(const std::string& form) const {
     const std::string path = fold(form);
-    std::vector<std::string> closed;
-    for (const auto& f : private_folders()) add_path_forms(closed, f);
-    add_path_forms(closed, platform::config_home());
-    add_path_forms(closed, platform::data_home());
-    add_path_forms(closed, platform::state_home());
-    for (const auto& root : closed)
+    for (const auto& root : closed_)
         if (components_inside(path, root)) return false;
-    std::vector<std::string> homes;
-    add_path_forms(homes, platform::home_dir());
-    for (const auto& home : homes) {
+    for (const auto& home : homes_) {
         if (path.size() <= home.size() || !components_inside(path, home)) continue;
         for (size_t i = home.size(); i + 1 < path.size(); ++i)
             if (path[i] == '/' && path[i + 1] == '.') return false;
