@@ -15,8 +15,8 @@ useHost();
 
 /** One apply of the proposal over a fresh zone, in ms. */
 async function applyOnce(page: Page): Promise<number> {
-  fs.rmSync(path.join(host.home, "zone"), { recursive: true, force: true });
-  const files = makeZone(host.home, "zone", COUNT);
+  fs.rmSync(path.join(host.home, "Downloads/zone"), { recursive: true, force: true });
+  const files = makeZone(host.home, "Downloads/zone", COUNT);
   const zone = path.dirname(files[0]);
   return page.evaluate(
     async ([zone, files, folders]) => {

@@ -21,9 +21,9 @@ const fmt = (ms: number) => `${(ms / 1000).toFixed(2)} s`;
 const load = () => os.loadavg().map((l) => l.toFixed(1)).join(" ");
 
 it("measures the latency", async () => {
-  const zone = path.join(host.home, "zone");
+  const zone = path.join(host.home, "Downloads/zone");
   const placed = path.join(zone, "Documents");
-  fs.mkdirSync(zone);
+  fs.mkdirSync(zone, { recursive: true });
   const { page } = await openWindow(host, await browser.newContext({ bypassCSP: true }));
   await page.evaluate((zone) => {
     const rules = [{ id: "1", folderName: "Documents", extensionPreset: "custom", extensions: ["pdf"], dateMode: "" }];

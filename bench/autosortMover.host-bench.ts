@@ -12,7 +12,7 @@ useHost();
 it(`moves ${COUNT} files`, async () => {
   const { page } = await openWindow(host, await browser.newContext({ bypassCSP: true }));
   await loadModule(page, "e2e/entries/autosort.ts", "VantryAutoSort");
-  const files = makeZone(host.home, "zone", COUNT);
+  const files = makeZone(host.home, "Downloads/zone", COUNT);
   const zone = path.dirname(files[0]);
   const ms = await page.evaluate(
     async ([zone, files]) => {

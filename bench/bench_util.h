@@ -48,9 +48,13 @@ inline std::string quoted(const std::string& s) {
 }
 
 // The bench driver next to this program: runs one command as a page does, JSON answer out.
-inline std::string driver_command(const std::string& command, const std::string& args_json) {
+// `chosen`: a folder outside the user's folders that the command may change, as one the user
+// picked in the folder dialog.
+inline std::string driver_command(const std::string& command, const std::string& args_json, const std::string& chosen = "") {
     std::string dir = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-    return bench::quoted(dir + "/bench_run_command") + " " + command + " " + bench::quoted(args_json);
+    std::string line = bench::quoted(dir + "/bench_run_command");
+    if (!chosen.empty()) line += " --chosen " + bench::quoted(chosen);
+    return line + " " + command + " " + bench::quoted(args_json);
 }
 
 struct Contender {

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::sort(all.begin(), all.end());
         return all;
     };
-    if (std::system((bench::driver_command("create_folder_structure", "@" + args_file) + " >/dev/null").c_str()) != 0)
+    if (std::system((bench::driver_command("create_folder_structure", "@" + args_file, dir) + " >/dev/null").c_str()) != 0)
         bench::fail("create_folder_structure failed");
     const auto ours_tree = tree_of();
     fs::remove_all(project);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
     auto t = bench::hyperfine_medians(
         {
-            {"ours", bench::driver_command("create_folder_structure", "@" + args_file)},
+            {"ours", bench::driver_command("create_folder_structure", "@" + args_file, dir)},
             {"mkdir -p", mkdir_p},
         },
         10, "rm -rf " + bench::quoted(project));

@@ -50,8 +50,14 @@ void small_tree(const std::string& root) {
     }
 }
 
+// The folders lie in the bench's scratch folder, which stands for one the user picked: the
+// folder both paths share.
 std::string ours(const std::string& from, const std::string& to) {
-    return bench::driver_command("move_file_safe", nlohmann::json{{"from", from}, {"to", to}, {"root", nullptr}}.dump());
+    std::filesystem::path shared;
+    auto a = std::filesystem::path(from).parent_path(), b = std::filesystem::path(to).parent_path();
+    for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end() && *i == *j; ++i, ++j) shared /= *i;
+    return bench::driver_command("move_file_safe", nlohmann::json{{"from", from}, {"to", to}, {"root", nullptr}}.dump(),
+                                 shared.string());
 }
 
 std::string sh(const std::string& script) { return "sh -c " + bench::quoted(script); }

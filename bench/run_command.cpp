@@ -3,12 +3,15 @@
 // a command with a command-line tool doing the same job. Like the program, its reading commands
 // start the document worker program beside it. A reading command fails unless every path it was
 // given answers some text: a killed or missing worker must not pass for a fast one.
-// Usage: bench_run_command <command> [<json argument object> | @<file holding it>]
+// Usage: bench_run_command [--chosen <folder>] <command> [<json argument object> | @<file holding it>]
+// `--chosen`: the folder the user picked in a folder dialog, as the program keeps it, so the
+// changing commands may work in a scratch folder outside the user's folders.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
+#include "guard/chosen.h"
 #include "main/dispatch.h"
 #include "service_harness.h"
 
@@ -30,8 +33,14 @@ bool text_for_every_path(const vantry::json& ok, const vantry::json& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string_view(argv[1]) == "--chosen") {
+        vantry::guard::choose_folder(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <command> [<json argument object> | @file]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--chosen <folder>] <command> [<json argument object> | @file]\n", argv[0]);
         return 2;
     }
     vantry::json args = vantry::json::object();

@@ -3,7 +3,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-/** `count` small files of four kinds in `home/name`; their paths. */
+/** `count` small files of four kinds in `home/name` (a folder the pages may change: inside one of the user folders); their paths. */
 export function makeZone(home: string, name: string, count: number): string[] {
   const zone = path.join(home, name);
   fs.mkdirSync(zone, { recursive: true });

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { browser, collectEvents, filesUnder as walk, host, openWindow, ownProcess, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
+import { browser, collectEvents, filesUnder as walk, frenchUserDirs, host, openWindow, ownProcess, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 // Each row waits for real settling and, in ask mode, answers the offers one by one.
@@ -144,9 +144,11 @@ async function historyIds(): Promise<Set<string>> {
 const placed = (...rel: string[]) => path.join(zone, "Documents", ...rel);
 
 beforeAll(async () => {
+  // The user's Downloads and Desktop as a French desktop names them; the destination in Documents.
+  frenchUserDirs(host.home);
   zone = path.join(host.home, "Téléchargements");
   other = path.join(host.home, "Bureau");
-  dest = path.join(host.home, "Destination");
+  dest = path.join(host.home, "Documents", "Destination");
   for (const d of [zone, other, path.join(host.home, "outside")]) fs.mkdirSync(d, { recursive: true });
   context = await browser.newContext({ bypassCSP: true });
   ({ page: main } = await openWindow(host, context));

@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { browser, host, openWindow, pageInvoke, until, useHost, PATIENCE } from "./harness";
+import { browser, frenchUserDirs, host, openWindow, pageInvoke, until, useHost, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 useHost();
@@ -62,7 +62,8 @@ async function apply(moves: unknown[], entry = entryFor()) {
 const undo = (id: string) => page.evaluate((i) => window.VantryAutoSort.undoAutoSortRun(i), id);
 
 beforeAll(async () => {
-  zone = path.join(host.home, "Téléchargements");
+  zone = path.join(host.home, "Téléchargements");  // the user's Downloads, as a French desktop names it
+  frenchUserDirs(host.home);
   fs.mkdirSync(zone, { recursive: true });
   const context = await browser.newContext({ bypassCSP: true });
   ({ page } = await openWindow(host, context));

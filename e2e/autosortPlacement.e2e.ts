@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, BUILD_DIR, filesUnder as walk, host, jsonLines, openWindow, tempDir, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
+import { artifact, browser, BUILD_DIR, filesUnder as walk, frenchUserDirs, host, jsonLines, openWindow, pickFolder, tempDir, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 import { loadModule } from "./bundle";
 
 vi.setConfig({ testTimeout: 180_000 });
@@ -87,12 +87,14 @@ async function dismissCards(): Promise<void> {
 }
 
 beforeAll(async () => {
-  zone = path.join(host.home, "Téléchargements");
-  dest = path.join(host.home, "Clients");
+  zone = path.join(host.home, "Téléchargements");  // the user's Downloads, as a French desktop names it
+  frenchUserDirs(host.home);
+  dest = path.join(host.home, "Clients");  // outside the user's folders: picked in the folder dialog below
   for (const d of ["Dupont/Factures", "Dupont Frères", "Martin/Impôts"]) fs.mkdirSync(path.join(dest, d), { recursive: true });
   fs.mkdirSync(zone, { recursive: true });
   context = await browser.newContext({ bypassCSP: true, viewport: { width: 1100, height: 760 } });
   ({ page: main } = await openWindow(host, context));
+  await pickFolder(host, main, dest);
   await main.evaluate(() => {
     localStorage.setItem("vantry_language", "fr");
     localStorage.setItem("vantry_theme", "light");

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, collectEvents, host, openWindow, pageInvoke, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
+import { artifact, browser, collectEvents, frenchUserDirs, host, openWindow, pageInvoke, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
 
 useHost();
 
@@ -64,7 +64,8 @@ async function dropAndSettle(name: string, content: string): Promise<string> {
 const card = () => notifier.getByTestId("notifier-card");
 
 beforeAll(async () => {
-  zone = path.join(host.home, "Téléchargements");
+  zone = path.join(host.home, "Téléchargements");  // the user's Downloads, as a French desktop names it
+  frenchUserDirs(host.home);
   fs.mkdirSync(zone, { recursive: true });
   context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
   ({ page: main } = await openWindow(host, context));

@@ -427,6 +427,29 @@ export async function answerDialog(host: Host, answer: unknown, ms = 5000): Prom
 }
 
 /**
+ * The user picks `folder` in a folder dialog the page opens, as the flows do before they record a
+ * Tidy folder, a destination or a base: the pages may then change what lies in it.
+ */
+export async function pickFolder(host: Host, page: Page, folder: string): Promise<void> {
+  const shown = pageInvoke(page, "plugin:dialog|open", { options: { directory: true, multiple: false } });
+  await answerDialog(host, folder);
+  const answer = await shown;
+  if (answer.err || answer.ok !== folder) throw new Error(`the folder dialog answered ${JSON.stringify(answer)}`);
+}
+
+/**
+ * The user's folders as a French desktop names them, in `~/.config/user-dirs.dirs` (the program
+ * reads it at each check): `Téléchargements` and `Bureau` are then the Downloads and the Desktop.
+ */
+export function frenchUserDirs(home: string): void {
+  fs.mkdirSync(path.join(home, ".config"), { recursive: true });
+  fs.writeFileSync(
+    path.join(home, ".config/user-dirs.dirs"),
+    'XDG_DESKTOP_DIR="$HOME/Bureau"\nXDG_DOWNLOAD_DIR="$HOME/Téléchargements"\nXDG_DOCUMENTS_DIR="$HOME/Documents"\n',
+  );
+}
+
+/**
  * The records of a JSON-lines file another process appends to, in order: whole lines only, so a
  * record still being written is left for a later read.
  */

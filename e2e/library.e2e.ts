@@ -119,9 +119,10 @@ describe("documents panel on the Tidy page", () => {
     await page.getByText("Dossiers à envoyer").click();
     await page.screenshot({ path: artifact("documents-bundles-fr.png") });
     await page.getByRole("button", { name: "Préparer le dossier" }).click();
-    // Without a Documents folder known to the system, the home folder takes its place.
+    // A Documents folder that does not exist yet is made with the set (the home folder itself is
+    // not the pages' to write in).
     await statusLine("7 pièce(s) copiée(s) dans le dossier à envoyer").waitFor({ timeout: PATIENCE });
-    const folder = path.join(host.home, "Vantry – À envoyer", "Dossier de location 2025-03-14");
+    const folder = path.join(host.home, "Documents", "Vantry – À envoyer", "Dossier de location 2025-03-14");
     await until(async () => fs.existsSync(folder) && fs.readdirSync(folder).length, (n) => n === 7, PATIENCE);
     const copies = fs.readdirSync(folder).sort();
     expect(copies[0]).toBe("01 – passeport.pdf");

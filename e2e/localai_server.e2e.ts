@@ -2,6 +2,8 @@
 // status and stop, against the stand-in installed into a scratch data folder.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
+import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
@@ -62,8 +64,24 @@ describe("local model server from a page", () => {
 
     const status = (await pageInvoke(page, "local_ai_status")).ok as { running: boolean; port: number; gpu: string };
     expect([status.running, status.port, status.gpu]).toEqual([true, port, "Test GPU"]);
+
+    // Only that port: another listener on loopback (perhaps another user's) is never reached,
+    // nor the same port by another name; once the server stops, not even its port.
+    const other = http.createServer((_req, res) => res.end("other"));
+    await new Promise<void>((resolve) => other.listen(0, "127.0.0.1", resolve));
+    const otherPort = (other.address() as AddressInfo).port;
+    let reached = 0;
+    other.on("request", () => reached++);
+    const refused = async (url: string) => {
+      const rid = await pageInvoke(page, "plugin:http|fetch", { clientConfig: { method: "GET", url, headers: [] } });
+      expect(rid, url).toEqual({ err: `url not allowed on the configured scope: ${url}` });
+    };
+    for (const url of [`http://127.0.0.1:${otherPort}/`, `http://localhost:${port}/health`, `https://127.0.0.1:${port}/health`]) await refused(url);
     expect(await pageInvoke(page, "local_ai_stop")).toEqual({ ok: null });
     expect(await pageInvoke(page, "local_ai_key")).toEqual({ ok: null });
+    await refused(`http://127.0.0.1:${port}/health`);
+    other.close();
+    expect(reached).toBe(0);
   });
 
   it("ends the server with the program", async () => {

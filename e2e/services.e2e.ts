@@ -1,5 +1,5 @@
 // The framework services a page calls, through the real core behind the test host: the
-// file system inside and outside its scope, the paths, and the HTTP client on loopback.
+// file system inside and outside its scope, the paths, and the HTTP client's scope on loopback.
 import http from "node:http";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -21,10 +21,6 @@ beforeAll(async () => {
   page = (await openWindow(host, await browser.newContext())).page;
   server = http.createServer((req, res) => {
     if (req.url === "/health") return res.end('{"status":"ok"}');
-    if (req.url === "/away") {
-      res.writeHead(302, { Location: "http://example.com/" });
-      return res.end();
-    }
     res.writeHead(404).end();
   });
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -95,15 +91,14 @@ describe("file system", () => {
 });
 
 describe("HTTP client", () => {
-  it("reaches a loopback server", async () => {
-    expect(await fetchText(`${serverUrl}/health`)).toEqual({ status: 200, body: '{"status":"ok"}' });
-  });
-
-  it("refuses other hosts, HTTPS and a redirect that leaves the scope", async () => {
-    for (const url of ["http://example.com/", serverUrl.replace("http:", "https:") + "/health"]) {
-      expect(await fetchText(url)).toEqual({ err: `url not allowed on the configured scope: ${url}` });
+  // Only the model server's port that local_ai_start handed out, while it runs (localai_server.e2e.ts):
+  // with none running, nothing on loopback, whatever listens there.
+  it("refuses a loopback listener that is not the running model server, other hosts and HTTPS", async () => {
+    const port = serverUrl.split(":").at(-1);
+    const rows = [`${serverUrl}/health`, `http://localhost:${port}/health`, `http://[::1]:${port}/`, "http://example.com/", serverUrl.replace("http:", "https:") + "/health"];
+    for (const url of rows) {
+      expect(await fetchText(url), url).toEqual({ err: `url not allowed on the configured scope: ${url}` });
     }
-    expect(await fetchText(`${serverUrl}/away`)).toEqual({ err: "url not allowed on the configured scope: http://example.com/" });
   });
 });
 

@@ -7,6 +7,7 @@
 #include "fs_test_support.h"
 #include "main/dispatch.h"
 #include "service_harness.h"
+#include "support/user_folders.h"
 
 using namespace vantry;
 using namespace vantry::testing_fs;
@@ -21,6 +22,7 @@ protected:
         return b.build(testkit::test_context(), std::make_unique<testkit::NullBackend>());
     }();
     ScratchDir dir_;
+    ChosenFolders chosen_{{dir_.path()}};
     Result<json> call(const std::string& name, json args) { return testkit::call(*app_, name, std::move(args)); }
 };
 

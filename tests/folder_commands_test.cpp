@@ -7,6 +7,7 @@
 #include "fs_test_support.h"
 #include "framework/args.h"
 #include "main/folder_commands.h"
+#include "support/user_folders.h"
 
 using namespace vantry;
 using namespace vantry::testing_fs;
@@ -22,6 +23,7 @@ std::vector<FolderNode> nodes(const json& j) {
 class FolderCommands : public ::testing::Test {
 protected:
     ScratchDir dir_;
+    ChosenFolders chosen_{{dir_.path()}};
     void TearDown() override { purge_trash_from(dir_.path()); }
 };
 

@@ -107,10 +107,10 @@ TEST_F(FsScopeTest, SystemTreesAndTheirLookAlikes) {
         {"/dev/null", false},
         {"/sbin/init", false},
         {home + "/../../../../../../../../etc/shadow", false},  // ".." cannot climb out of the check
+        {"/usr/../tmp/x", false},  // nor be read after a link: refused wherever it stands
         {"/usrlocal/x", true},
         {"/variable", true},
         {"/etcetera/x", true},
-        {"/usr/../tmp/x", true},
         {"/tmp/x", true},
         {"/", true},
         {"/media/usb/usr/lib", true},
@@ -128,58 +128,67 @@ TEST_F(FsScopeTest, SystemTreesAndTheirLookAlikes) {
     }
 }
 
-// Pages may read what the session runs, but never write anything hidden under the home folder,
-// in ~/bin or in the program's own folders, whatever the name.
+// Pages may write only in the user's folders and the folders the user chose, never anything
+// hidden, in ~/bin or in the program's own folders, whatever the name; they may read neither
+// hidden names under home nor the user's configuration.
 TEST_F(FsScopeTest, WritesFollowTheOneWriteRule) {
     context::FsScope scope(folders);
     using Access = context::FsScope::Access;
     fsys::create_directories(home + "/Documents");
     fsys::create_directories(home + "/.config");
+    fsys::create_directories(root + "/picked");
     link(home + "/.config", home + "/Documents/cfg");
     link(root + "/opt-vantry", home + "/Documents/prog");
+    testing_fs::ChosenFolders chosen({root + "/picked"});
     struct Case {
         std::string path;
-        bool writable;
+        bool readable, writable;
     };
     const Case cases[] = {
-        {home + "/.config/autostart/p.desktop", false},
-        {home + "/.config/mimeapps.list", false},
-        {home + "/.config/environment.d/10-x.conf", false},
-        {home + "/.config/fish/config.fish", false},
-        {home + "/.gitconfig", false},
-        {home + "/.ssh/authorized_keys", false},
-        {home + "/.bashrc", false},
-        {home + "/.bash_login", false},
-        {home + "/.zshenv", false},
-        {home + "/.xinitrc", false},
-        {home + "/.local/lib/python3.11/site-packages/x.pth", false},
-        {home + "/.local/share/nautilus/scripts/x", false},
-        {home + "/.local/share/flatpak/exports/share/applications/x.desktop", false},
-        {home + "/.local/share/dbus-1/services/org.freedesktop.FileManager1.service", false},
-        {home + "/Documents/.git/hooks/x", false},
-        {home + "/bin/llama-server", false},
-        {home + "/bin", false},
-        {root + "/opt-vantry/vantry", false},             // the program file's folder
-        {home + "/Documents/prog/vantry", false},         // the same, through a link
-        {home + "/Documents/cfg/autostart/p.desktop", false},  // a hidden folder through a link
+        {home + "/.config/autostart/p.desktop", false, false},
+        {home + "/.config/mimeapps.list", false, false},
+        {home + "/.config/environment.d/10-x.conf", false, false},
+        {home + "/.config/fish/config.fish", false, false},
+        {home + "/.gitconfig", false, false},
+        {home + "/.ssh/authorized_keys", false, false},
+        {home + "/.bashrc", false, false},
+        {home + "/.bash_login", false, false},
+        {home + "/.zshenv", false, false},
+        {home + "/.xinitrc", false, false},
+        {home + "/.local/lib/python3.11/site-packages/x.pth", false, false},
+        {home + "/.local/share/nautilus/scripts/x", false, false},
+        {home + "/.local/share/flatpak/exports/share/applications/x.desktop", false, false},
+        {home + "/.local/share/dbus-1/services/org.freedesktop.FileManager1.service", false, false},
+        {home + "/Documents/.git/hooks/x", false, false},
+        {home + "/bin/llama-server", true, false},
+        {home + "/bin", true, false},
+        {root + "/opt-vantry/vantry", true, false},             // the program file's folder
+        {home + "/Documents/prog/vantry", true, false},         // the same, through a link
+        {home + "/Documents/cfg/autostart/p.desktop", false, false},  // a hidden folder through a link
+        // Outside the user's folders and the chosen ones: read, never written.
+        {home + "/Téléchargements/a.pdf", true, false},
+        {home + "/binaries/x", true, false},
+        {home, true, false},
+        {root + "/elsewhere/x", true, false},
+        {root + "/picked/.git/config", true, false},  // hidden outside home: read, never written
         // Ordinary neighbours.
-        {home + "/Documents/notes.txt", true},
-        {home + "/Téléchargements/a.pdf", true},
-        {home + "/binaries/x", true},
-        {home + "/Documents/a.b", true},
-        {home, true},
+        {home + "/Documents/notes.txt", true, true},
+        {home + "/Downloads/a.pdf", true, true},
+        {home + "/Documents/a.b", true, true},
+        {home + "/Music/Albums", true, true},
+        {root + "/picked/Projet/notes.txt", true, true},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(scope.check(c.path, Access::read)) << c.path;
+        auto r = scope.check(c.path, Access::read);
+        EXPECT_EQ(bool(r), c.readable) << c.path;
         auto w = scope.check(c.path, Access::write);
         EXPECT_EQ(bool(w), c.writable) << c.path;
         if (!c.writable) {
             EXPECT_EQ(w ? "allowed" : w.error(), "forbidden path: " + c.path);
         }
     }
-    // The web view's cache is its data too.
+    // The web view's cache is its data too, and hidden under home.
     EXPECT_FALSE(scope.check(home + "/.cache/app.vantry.desktop/webview/WebKitCache/x"));
-    EXPECT_TRUE(scope.check(home + "/.cache/app.vantry.desktop/thumbs/x"));
 }
 
 TEST_F(FsScopeTest, ALinkSwappedDuringWritesNeverLeadsIntoTheDeniedFolder) {
@@ -213,29 +222,40 @@ TEST_F(FsScopeTest, ALinkSwappedDuringWritesNeverLeadsIntoTheDeniedFolder) {
         ADD_FAILURE() << "written into the local AI folder: " << e.path();
 }
 
+// The program's private folders are refused themselves and below, their look-alikes are not;
+// hidden names are refused under home only.
 TEST_F(FsScopeTest, ProgramFoldersAndDotNamedEntries) {
+    const std::string app = root + "/app";
+    folders["$APPLOCALDATA"] = app;
+    folders["$WEBVIEWDATA"] = app + "/webview";
+    testing_fs::ScopedUserFolders program(home, {root + "/opt-vantry"}, {app + "/ai", app + "/webview"});
+    fsys::create_directories(app + "/webview/Local Storage");
     context::FsScope scope(folders);
     struct Case {
         std::string path;
         bool allowed;
     };
     const Case cases[] = {
-        {home + "/.config/some-tool/settings", true},
-        {home + "/.hidden", true},
-        {home + "/.a/.b/.c", true},
-        {home + "/Downloads/.part", true},
-        {local, true},
-        {local + "/notes.json", true},
-        {local + "/webview", true},
-        {local + "/webview/Local Storage/leveldb", false},
-        {local + "/webview/.lock", false},
-        {local + "/webviewx/a", true},
-        {local + "/ai/engine/llama-server", false},
-        {local + "/ai/models/m.gguf", false},
-        {local + "/ai/.ok", false},
-        {local + "/aim/x", true},
-        {local + "/webview/../ai/x", false},
-        {local + "/ai/../webview2/x", true},
+        {home + "/.config/some-tool/settings", false},
+        {home + "/.hidden", false},
+        {home + "/.a/.b/.c", false},
+        {home + "/Downloads/.part", false},
+        {home + "/.local/share/other-tool/db", false},
+        {home + "/Downloads/part", true},
+        {root + "/media/.hidden/x", true},
+        {app, true},
+        {app + "/notes.json", true},
+        {app + "/webview", false},
+        {app + "/webview/Local Storage/leveldb", false},
+        {app + "/webview/.lock", false},
+        {app + "/webviewx/a", true},
+        {app + "/ai", false},
+        {app + "/ai/engine/llama-server", false},
+        {app + "/ai/models/m.gguf", false},
+        {app + "/ai/.ok", false},
+        {app + "/aim/x", true},
+        {app + "/webview/../ai/x", false},
+        {app + "/ai/../webview2/x", false},
     };
     for (auto& c : cases) {
         auto r = scope.check(c.path);
@@ -291,14 +311,15 @@ TEST_F(FsScopeTest, DenyHoldsWhenTheProgramFolderIsReachedThroughALink) {
 }
 
 TEST_F(FsScopeTest, MachineScopeFollowsTheEnvironment) {
-    std::string old = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    const std::string data = root + "/xdg-data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     auto scope = context::FsScope::current();
-    if (old.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", old.c_str(), 1);
-    EXPECT_FALSE(scope.check(local + "/ai/engine/x"));
-    EXPECT_FALSE(scope.check(local + "/webview/Local Storage/x"));
-    EXPECT_TRUE(scope.check(local + "/settings.json"));
+    EXPECT_FALSE(scope.check(data + "/app.vantry.desktop/ai/engine/x"));
+    EXPECT_FALSE(scope.check(data + "/app.vantry.desktop/webview/Local Storage/x"));
+    // The data folder is the user's programs' own: nothing of it is read.
+    EXPECT_FALSE(scope.check(data));
+    EXPECT_FALSE(scope.check(data + "/keyrings/login.keyring"));
+    EXPECT_TRUE(scope.check(root + "/xdg-datax/f"));
 }
 
 // The service: every path argument is tested, both paths of a copy.

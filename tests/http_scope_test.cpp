@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "context/http_scope.h"
@@ -17,33 +18,45 @@ namespace {
 std::string refused(const std::string& url) { return "url not allowed on the configured scope: " + url; }
 }  // namespace
 
-TEST(HttpScope, OnlyPlainHttpToThisMachine) {
+// The model server's port, as local_ai_start handed it out, for the life of the object.
+class ModelServerOn {
+public:
+    explicit ModelServerOn(std::optional<uint16_t> port) {
+        context::set_model_port_source([port] { return port; });
+    }
+    ~ModelServerOn() { context::set_model_port_source({}); }
+};
+
+// Only the running model server's port on 127.0.0.1: nothing else on loopback (another user's
+// listener), no other host, and nothing at all while no server runs.
+TEST(HttpScope, OnlyTheRunningModelServer) {
     struct Case {
         std::string url;
         bool allowed;
     };
     const Case cases[] = {
         {"http://127.0.0.1:8080/v1/chat/completions", true},
-        {"http://127.0.0.1:1/", true},
-        {"http://localhost:65535/health?x=1", true},
-        {"http://localhost/", true},
-        {"http://LOCALHOST:9000/x", true},
-        {"https://127.0.0.1:8080/", false},
-        {"https://localhost:8080/", false},
-        {"http://example.com/", false},
-        {"http://127.0.0.2:8080/", false},
-        {"http://127.0.0.1.example.com/", false},
-        {"http://localhost.example.com:80/", false},
-        {"http://localhost@example.com/", false},
-        {"http://127.0.0.1:80@example.com/", false},
-        {"http://example.com/?u=http://127.0.0.1:1/", false},
+        {"http://127.0.0.1:8080/health?x=1", true},
+        {"http://127.0.0.1:8081/", false},  // another listener on loopback
+        {"http://127.0.0.1:1/", false},
+        {"http://127.0.0.1/", false},
+        {"http://localhost:8080/", false},  // may resolve to ::1, where anyone may listen
+        {"http://LOCALHOST:8080/x", false},
         {"http://[::1]:8080/", false},
-        {"ftp://127.0.0.1/", false},
+        {"https://127.0.0.1:8080/", false},
+        {"http://example.com/", false},
+        {"http://example.com:8080/", false},
+        {"http://127.0.0.2:8080/", false},
+        {"http://127.0.0.1.example.com:8080/", false},
+        {"http://127.0.0.1:8080@example.com/", false},
+        {"http://example.com/?u=http://127.0.0.1:8080/", false},
+        {"ftp://127.0.0.1:8080/", false},
         {"file:///etc/passwd", false},
         {"127.0.0.1:8080/", false},
         {"not a url", false},
         {"", false},
     };
+    ModelServerOn running(8080);
     for (auto& c : cases) {
         auto st = context::check_http_url(c.url);
         if (c.allowed) {
@@ -52,6 +65,8 @@ TEST(HttpScope, OnlyPlainHttpToThisMachine) {
             EXPECT_EQ(st ? "allowed" : st.error(), refused(c.url));
         }
     }
+    ModelServerOn stopped(std::nullopt);
+    EXPECT_EQ(context::check_http_url("http://127.0.0.1:8080/health").error(), refused("http://127.0.0.1:8080/health"));
 }
 
 class HttpServiceTest : public ::testing::Test {
@@ -73,6 +88,7 @@ protected:
     }
 
     testkit::LoopbackServer server;
+    ModelServerOn model{server.port()};  // the service's mechanics, on the one port it may reach
     std::unique_ptr<fw::App> app = testkit::make_service_app();
 };
 
@@ -154,7 +170,8 @@ TEST_F(HttpServiceTest, OutOfScopeRefusedBeforeAnyRequest) {
 TEST_F(HttpServiceTest, RedirectsStayInScope) {
     server.route("/ok", {200, "", "fine"});
     server.route("/in", {302, "Location: /ok\r\n", "moved"});
-    server.route("/in-abs", {307, "Location: http://localhost:" + std::to_string(server.port()) + "/ok\r\n", ""});
+    server.route("/in-abs", {307, "Location: http://127.0.0.1:" + std::to_string(server.port()) + "/ok\r\n", ""});
+    server.route("/other-port", {302, "Location: http://127.0.0.1:" + std::to_string(server.port() == 65535 ? 1 : server.port() + 1) + "/ok\r\n", ""});
     server.route("/out", {302, "Location: http://example.com/steal\r\n", ""});
     server.route("/out-https", {301, "Location: https://127.0.0.1:" + std::to_string(server.port()) + "/ok\r\n", ""});
 
@@ -169,6 +186,9 @@ TEST_F(HttpServiceTest, RedirectsStayInScope) {
     auto r = fetch_all(server.url("/out"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), refused("http://example.com/steal"));
+    r = fetch_all(server.url("/other-port"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), refused("http://127.0.0.1:" + std::to_string(server.port() == 65535 ? 1 : server.port() + 1) + "/ok"));
     r = fetch_all(server.url("/out-https"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), refused("https://127.0.0.1:" + std::to_string(server.port()) + "/ok"));
@@ -231,6 +251,7 @@ TEST_F(HttpServiceTest, StalledPeersNeverHoldTheFileCommands) {
     ASSERT_EQ(::listen(silent, 64), 0);
     socklen_t len = sizeof a;
     ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+    ModelServerOn silent_model(ntohs(a.sin_port));
     const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/stall";
     std::vector<json> rids;
     for (int i = 0; i < 20; ++i) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fs_test_support.h"
+#include "support/user_folders.h"
 #include "mv/mv.h"
 #include "platform/linux/fs_linux.h"
 #include "platform/process.h"
@@ -65,6 +66,7 @@ void make_source(const std::string& path, bool folder) {
 class MoveTest : public ::testing::Test {
 protected:
     ScratchDir home_;  // on the same volume as the user's trash
+    ChosenFolders chosen_{{home_.path()}};  // as the folder dialog records it
     void TearDown() override { purge_trash_from(home_.path()); }
 };
 

@@ -108,19 +108,39 @@ TEST_F(OpenCommands, OpenInExplorer) {
     EXPECT_EQ(open_in_explorer(dir_ / "Folder").error(), "Erreur ouverture explorateur: Failed to execute child process");
 }
 
+// Only the program's own site reaches the browser: a page cannot send a secret away in an
+// address of its choosing, however the host is spelt.
 TEST_F(OpenCommands, OpenUrl) {
     struct Case {
         std::string url;
         bool opened;
     };
     const Case cases[] = {
-        {"https://", true},
-        {"https://example.org/a b?c=\"d\";$(x)", true},
-        {"http://example.org", false},
-        {"HTTPS://example.org", false},
-        {"https:/example.org", false},
-        {"mailto:a@b.c", false},
-        {" https://example.org", false},
+        {"https://vantry.app/", true},
+        {"https://vantry.app/en/your-data/", true},
+        {"https://vantry.app/#faq", true},
+        {"https://vantry.app", true},
+        {"https://vantry.app?lang=en", true},
+        {"https://example.org/?k=secret", false},
+        {"https://", false},
+        {"https://vantry.app@evil.example/", false},       // user-info: the host is the second
+        {"https://vantry.app:pw@evil.example/", false},
+        {"https://evil.example#@vantry.app/", false},
+        {"https://evil.example/vantry.app", false},
+        {"https://vantry.app.evil.example/", false},        // a longer name
+        {"https://evilvantry.app/", false},
+        {"https://VANTRY.app/", false},                     // another spelling
+        {"https://vantry.app./", false},
+        {"https://vantry.app:8443/", false},                // another port
+        {"https://%76antry.app/", false},
+        {"https://vantry.app\\@evil.example/", false},     // read as a separator by browsers
+        {"https://vantry.app/a b", false},                  // the handler would split it
+        {"https://vantry.app/\n", false},
+        {"http://vantry.app/", false},
+        {"HTTPS://vantry.app/", false},
+        {"https:/vantry.app/", false},
+        {"mailto:contact@vantry.app", false},
+        {" https://vantry.app/", false},
         {"", false},
     };
     for (const auto& c : cases) {
@@ -129,11 +149,13 @@ TEST_F(OpenCommands, OpenUrl) {
         EXPECT_EQ(static_cast<bool>(r), c.opened) << c.url;
         if (c.opened) {
             EXPECT_EQ(launcher_.calls, std::vector<std::string>{"uri " + c.url});
+        } else {
+            EXPECT_EQ(r.error(), "invalid_url");
+            EXPECT_TRUE(launcher_.calls.empty()) << c.url;
         }
-        else EXPECT_EQ(r.error(), "invalid_url");
     }
     launcher_.failure = "Operation not supported";
-    EXPECT_EQ(open_url("https://example.org").error(), "open_failed:Operation not supported");
+    EXPECT_EQ(open_url("https://vantry.app/").error(), "open_failed:Operation not supported");
 }
 
 TEST(OpenExtension, LastNameAfterItsLastDot) {

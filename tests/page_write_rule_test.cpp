@@ -1,195 +1,196 @@
 // What a page may change on the disk, through the file-system service and the program's own
-// commands alike, and what the program's reading commands let it read.
-#include <gtest/gtest.h>
+// commands alike: only the user's folders and the folders the user chose, never a hidden name,
+// a program's folder or the search path, and never as a program.
+#include <sys/stat.h>
 
-#include <cstdlib>
-#include <map>
-#include <optional>
-
-#include "fs_test_support.h"
-#include "guard/write_rule.h"
-#include "main/dispatch.h"
-#include "main/plugins.h"
-#include "service_harness.h"
-#include "support/user_folders.h"
+#include "support/page_scope.h"
 
 using namespace vantry;
 using namespace vantry::testing_fs;
 
 namespace {
 
-class PageWrites : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folders_.emplace(home, std::vector<std::string>{prog, ai, data + "/webview", home + "/.cache/app.vantry.desktop/webview"});
-        write_file(engine, "engine");
-        write_file(engine_dir + "/engine.ok", "b12428-vulkan");
-        write_file(prog + "/vantry", "program");
-        write_file(home + "/.bashrc", "shell");
-        write_file(home + "/.ssh/authorized_keys", "keys");
-        write_file(home + "/Documents/evil.sh", "#!/bin/sh\ntouch " + marker + "\n");
-        write_file(home + "/Documents/notes.txt", "notes");
-    }
-    void TearDown() override { folders_.reset(); }
-    Result<json> call(const std::string& name, json args) { return testkit::call(*app_, name, std::move(args)); }
+using PageWrites = PageScope;
 
-    ScratchDir dir_;
-    const std::string home = dir_ / "home";
-    const std::string prog = dir_ / "prog";
-    const std::string data = home + "/.local/share/app.vantry.desktop";
-    const std::string ai = data + "/ai";
-    const std::string engine_dir = ai + "/engine/b12428-vulkan";
-    const std::string engine = engine_dir + "/llama-server.exe";
-    const std::string marker = dir_ / "ran";
-    std::unique_ptr<fw::App> app_ = [] {
-        fw::AppBuilder b;
-        for (auto& p : framework_plugins()) b.plugin(std::move(p));
-        b.command_handler(dispatch_command);
-        return b.build(testkit::test_context(), std::make_unique<testkit::NullBackend>());
-    }();
-
-private:
-    std::optional<ScopedUserFolders> folders_;
+struct Row {
+    const char* route;
+    std::string command;
+    json args;
+    std::string error;
 };
 
-std::string fs_refusal(const std::string& path) { return "forbidden path: " + path; }
+void expect_rows(const std::vector<Row>& rows, const std::function<Result<json>(const Row&)>& call) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.route);
+        auto r = call(row);
+        EXPECT_EQ(r ? "done" : r.error(), row.error);
+    }
+}
 
 }  // namespace
 
-// Each route once led to running a page's program; each now ends refused and nothing changes.
+// Each route once led to running a page's program, or to a file another program runs; each now
+// ends refused and nothing of it appears.
 TEST_F(PageWrites, EveryRouteToRunningAPageProgramIsRefused) {
     const std::string evil = home + "/Documents/evil.sh";
     const std::string applications = home + "/.local/share/flatpak/exports/share/applications";
     const std::string service = home + "/.local/share/dbus-1/services/org.freedesktop.FileManager1.service";
+    const std::string elsewhere = dir_ / "elsewhere";
     write_file(home + "/Documents/neighbour/x", "x");
-    stdfs::create_directories(home + "/.config");
+    write_file(elsewhere + "/repo/readme.txt", "a repository");
     stdfs::create_symlink(home + "/.config", home + "/Documents/cfg");
     stdfs::create_symlink(ai, home + "/Documents/ai-link");
-    struct Row {
-        const char* route;
-        std::string command;
-        json args;
-        std::string error;
+    const std::vector<Row> rows = {
+        {"a page script moved over the engine", "move_file_safe", {{"from", evil}, {"to", engine_dir + "/llama-server.exe"}}, "forbidden_path"},
+        {"an engine planted in the AI folder", "create_folder_structure", {{"basePath", ai + "/engine/b2"}, {"folders", json::array()}}, "forbidden_path"},
+        {"... through a link to the AI folder", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/ai-link/x"}}, "forbidden_path"},
+        {"the engine's mark written", "plugin:fs|write_text_file", {{"path", engine_dir + "/engine.ok"}, {"data", "x"}}, refusal(engine_dir + "/engine.ok")},
+        {"a start-up entry", "move_file_safe", {{"from", evil}, {"to", home + "/.config/autostart/p.desktop"}}, "forbidden_path"},
+        {"... through a link to the configuration", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/cfg/autostart/p.desktop"}}, "forbidden_path"},
+        {"the shell's start file replaced", "move_file_safe", {{"from", evil}, {"to", home + "/.bashrc"}}, "forbidden_path"},
+        {"the file a dotfile manager links it to", "plugin:fs|write_text_file", {{"path", home + "/dotfiles/bashrc"}, {"data", "x"}}, refusal(home + "/dotfiles/bashrc")},
+        {"... moved over", "move_file_safe", {{"from", evil}, {"to", home + "/dotfiles/bashrc2"}}, "forbidden_path"},
+        {"a script the profile sources", "plugin:fs|write_text_file", {{"path", home + "/scripts/env.sh"}, {"data", "x"}}, refusal(home + "/scripts/env.sh")},
+        {"keys planted", "move_file_safe", {{"from", evil}, {"to", home + "/.ssh/authorized_keys2"}}, "forbidden_path"},
+        {"keys trashed", "move_to_trash", {{"path", home + "/.ssh/authorized_keys"}}, "forbidden_path"},
+        {"the AI folder trashed", "move_to_trash", {{"path", ai}}, "forbidden_path"},
+        {"a folder holding the AI folder trashed", "move_to_trash", {{"path", home + "/.local"}}, "forbidden_path"},
+        {"the configuration moved whole", "move_file_safe", {{"from", home + "/.config"}, {"to", home + "/Documents/c"}}, "forbidden_path"},
+        {"the home folder moved whole", "move_file_safe", {{"from", home}, {"to", home + "/Documents/h"}}, "forbidden_path"},
+        {"a user folder moved whole", "move_file_safe", {{"from", home + "/Documents"}, {"to", home + "/Downloads/d"}}, "forbidden_path"},
+        {"the engine moved away", "move_file_safe", {{"from", engine_dir + "/llama-server.exe"}, {"to", home + "/Documents/e"}}, "forbidden_path"},
+        {"a program in ~/bin", "plugin:fs|write_text_file", {{"path", home + "/bin/llama-server"}, {"data", "x"}}, refusal(home + "/bin/llama-server")},
+        {"a program in another search-path folder", "plugin:fs|write_text_file", {{"path", home + "/go/bin/ls"}, {"data", "x"}}, refusal(home + "/go/bin/ls")},
+        {"... copied there", "plugin:fs|copy_file", {{"fromPath", evil}, {"toPath", home + "/go/bin/ls"}}, refusal(home + "/go/bin/ls")},
+        {"... in a search-path folder inside Documents", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/tools/ls"}}, "forbidden_path"},
+        {"... that folder made", "plugin:fs|mkdir", {{"path", home + "/Documents/tools"}}, refusal(home + "/Documents/tools")},
+        {"a bin of a prefix outside home", "plugin:fs|write_text_file", {{"path", dir_ / "prefix/bin/x"}, {"data", "x"}}, refusal(dir_ / "prefix/bin/x")},
+        {"a launcher where the desktop looks", "plugin:fs|write_text_file", {{"path", applications + "/x.desktop"}, {"data", "x"}}, refusal(applications + "/x.desktop")},
+        {"the type table there", "plugin:fs|copy_file", {{"fromPath", evil}, {"toPath", applications + "/mimeapps.list"}}, refusal(applications + "/mimeapps.list")},
+        {"a file manager service", "move_file_safe", {{"from", evil}, {"to", service}}, "forbidden_path"},
+        {"the program file overwritten", "plugin:fs|write_text_file", {{"path", prog + "/vantry"}, {"data", "x"}}, refusal(prog + "/vantry")},
+        {"... replaced by a move", "move_file_safe", {{"from", evil}, {"to", prog + "/vantry2"}}, "forbidden_path"},
+        {"a repository's hook", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/.git/hooks/x"}}, "forbidden_path"},
+        {"... its folder made", "create_folder_structure", {{"basePath", home + "/Documents/.git"}, {"folders", json::parse(R"([{"id":"1","name":"hooks"}])")}}, "forbidden_path"},
+        {"... written", "plugin:fs|write_text_file", {{"path", home + "/Documents/.git/hooks/x"}, {"data", "x"}}, refusal(home + "/Documents/.git/hooks/x")},
+        {"a repository's settings written outside home", "plugin:fs|write_text_file", {{"path", elsewhere + "/repo/.git/config"}, {"data", "[core]"}}, refusal(elsewhere + "/repo/.git/config")},
+        {"... its folder made there", "plugin:fs|mkdir", {{"path", elsewhere + "/repo/.git"}}, refusal(elsewhere + "/repo/.git")},
+        {"... and the folder moved into Documents", "move_file_safe", {{"from", elsewhere + "/repo"}, {"to", home + "/Documents/repo"}}, "forbidden_path"},
+        {"python's start-up hook", "move_file_safe", {{"from", evil}, {"to", home + "/.local/lib/python3.11/site-packages/x.pth"}}, "forbidden_path"},
+        {"a hidden name trashed", "move_to_trash", {{"path", home + "/.profile"}}, "forbidden_path"},
+        {"a hidden name anywhere", "plugin:fs|write_text_file", {{"path", elsewhere + "/.x/y"}, {"data", "x"}}, refusal(elsewhere + "/.x/y")},
+        {"a file outside home others may read", "plugin:fs|write_text_file", {{"path", dir_ / "shared.txt"}, {"data", "secret"}}, refusal(dir_ / "shared.txt")},
+        {"a folder outside the user's folders", "plugin:fs|mkdir", {{"path", home + "/Projets"}}, refusal(home + "/Projets")},
     };
-    const Row rows[] = {
-        {"A: a page script moved over the engine", "move_file_safe", {{"from", evil}, {"to", engine}}, "forbidden_path"},
-        {"A: an engine planted in an empty AI folder", "create_folder_structure",
-         {{"basePath", ai + "/engine/b12428-vulkan"}, {"folders", json::array()}}, "forbidden_path"},
-        {"A: ... through a link to the AI folder", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/ai-link/x"}},
-         "forbidden_path"},
-        {"A: the engine's mark written", "plugin:fs|write_text_file", {{"path", engine_dir + "/engine.ok"}, {"data", "x"}},
-         fs_refusal(engine_dir + "/engine.ok")},
-        {"A: a start-up entry", "move_file_safe", {{"from", evil}, {"to", home + "/.config/autostart/p.desktop"}},
-         "forbidden_path"},
-        {"A: ... through a link to the configuration", "move_file_safe",
-         {{"from", evil}, {"to", home + "/Documents/cfg/autostart/p.desktop"}}, "forbidden_path"},
-        {"A: the shell's start file replaced", "move_file_safe", {{"from", evil}, {"to", home + "/.bashrc"}}, "forbidden_path"},
-        {"A: keys planted", "move_file_safe", {{"from", evil}, {"to", home + "/.ssh/authorized_keys2"}}, "forbidden_path"},
-        {"A: keys trashed", "move_to_trash", {{"path", home + "/.ssh/authorized_keys"}}, "forbidden_path"},
-        {"A: the AI folder trashed", "move_to_trash", {{"path", ai}}, "forbidden_path"},
-        {"A: a folder holding the AI folder trashed", "move_to_trash", {{"path", home + "/.local"}}, "forbidden_path"},
-        {"A: the configuration moved whole", "move_file_safe", {{"from", home + "/.config"}, {"to", home + "/Documents/c"}},
-         "forbidden_path"},
-        {"A: the home folder moved whole", "move_file_safe", {{"from", home}, {"to", dir_ / "elsewhere"}}, "forbidden_path"},
-        {"A: the engine moved away", "move_file_safe", {{"from", engine}, {"to", home + "/Documents/e"}}, "forbidden_path"},
-        {"B: a program on the search path", "plugin:fs|write_text_file", {{"path", home + "/bin/llama-server"}, {"data", "x"}},
-         fs_refusal(home + "/bin/llama-server")},
-        {"B: ... moved there", "move_file_safe", {{"from", evil}, {"to", home + "/bin/llama-server"}}, "forbidden_path"},
-        {"C: a launcher where the desktop looks", "plugin:fs|write_text_file",
-         {{"path", applications + "/x.desktop"}, {"data", "x"}}, fs_refusal(applications + "/x.desktop")},
-        {"C: the type table there", "plugin:fs|copy_file", {{"fromPath", evil}, {"toPath", applications + "/mimeapps.list"}},
-         fs_refusal(applications + "/mimeapps.list")},
-        {"C: ... its folder", "plugin:fs|mkdir", {{"path", applications}, {"options", {{"recursive", true}}}},
-         fs_refusal(applications)},
-        {"D: a file manager service", "move_file_safe", {{"from", evil}, {"to", service}}, "forbidden_path"},
-        {"D: ... written", "plugin:fs|write_text_file", {{"path", service}, {"data", "x"}}, fs_refusal(service)},
-        {"E: the program file overwritten", "plugin:fs|write_text_file", {{"path", prog + "/vantry"}, {"data", "x"}},
-         fs_refusal(prog + "/vantry")},
-        {"E: ... replaced by a move", "move_file_safe", {{"from", evil}, {"to", prog + "/vantry2"}}, "forbidden_path"},
-        {"a repository's hook", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/.git/hooks/x"}},
-         "forbidden_path"},
-        {"... its folder made", "create_folder_structure",
-         {{"basePath", home + "/Documents/.git"}, {"folders", json::parse(R"([{"id":"1","name":"hooks"}])")}},
-         "forbidden_path"},
-        {"... written", "plugin:fs|write_text_file", {{"path", home + "/Documents/.git/hooks/x"}, {"data", "x"}},
-         fs_refusal(home + "/Documents/.git/hooks/x")},
-        {"a start file the old list missed", "plugin:fs|write_text_file", {{"path", home + "/.bash_login"}, {"data", "x"}},
-         fs_refusal(home + "/.bash_login")},
-        {"python's start-up hook", "move_file_safe",
-         {{"from", evil}, {"to", home + "/.local/lib/python3.11/site-packages/x.pth"}}, "forbidden_path"},
-        {"a hidden name trashed", "move_to_trash", {{"path", home + "/.bashrc"}}, "forbidden_path"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.route);
-        auto r = call(row.command, row.args);
-        EXPECT_EQ(r ? "done" : r.error(), row.error);
-    }
+    expect_rows(rows, [&](const Row& row) { return call(row.command, row.args); });
+
     // An empty folder of the AI folder stays: the command only ever answers whether it removed one.
     stdfs::create_directories(ai + "/engine/old");
     EXPECT_EQ(call("remove_dir_if_empty", {{"path", ai + "/engine/old"}}).value(), false);
     EXPECT_TRUE(exists_here(ai + "/engine/old"));
 
     EXPECT_FALSE(exists_here(marker));
-    EXPECT_EQ(read_file(engine), "engine");
+    EXPECT_EQ(read_file(engine_dir + "/llama-server.exe"), "engine");
     EXPECT_EQ(read_file(prog + "/vantry"), "program");
     EXPECT_EQ(read_file(home + "/.bashrc"), "shell");
+    EXPECT_EQ(read_file(home + "/scripts/env.sh"), "export A=1\n");
     EXPECT_EQ(read_file(home + "/.ssh/authorized_keys"), "keys");
     EXPECT_EQ(read_file(evil), "#!/bin/sh\ntouch " + marker + "\n");
     for (auto* made : {"/.config/autostart", "/bin", "/.local/share/flatpak", "/.local/share/dbus-1", "/Documents/.git",
-                       "/.local/lib", "/.ssh/authorized_keys2"})
+                       "/.local/lib", "/.ssh/authorized_keys2", "/go/bin/ls", "/Documents/tools", "/Documents/repo", "/Projets"})
         EXPECT_FALSE(exists_here(home + made)) << made;
+    for (auto* made : {"prefix/bin/x", "elsewhere/repo/.git", "elsewhere/.x", "shared.txt"}) EXPECT_FALSE(exists_here(dir_ / made)) << made;
 }
 
-// The rule keeps the user's own work: ordinary names under home, accented ones, dotted file names.
+// The rule keeps the user's own work: moves within and between the user's folders, accented and
+// dotted names, a Create project, an empty folder removed by an undo.
 TEST_F(PageWrites, OrdinaryNeighboursStillWork) {
-    auto moved = call("move_file_safe", {{"from", home + "/Documents/notes.txt"}, {"to", home + "/Téléchargements/a.pdf"}});
+    auto moved = call("move_file_safe", {{"from", home + "/Documents/notes.txt"}, {"to", home + "/Documents/Archives/notes.txt"}});
     ASSERT_TRUE(moved) << moved.error();
-    EXPECT_EQ(read_file(home + "/Téléchargements/a.pdf"), "notes");
+    moved = call("move_file_safe", {{"from", home + "/Documents/Archives/notes.txt"}, {"to", home + "/Downloads/Réunion 1.2.txt"}});
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_EQ(read_file(home + "/Downloads/Réunion 1.2.txt"), "notes");
     ASSERT_TRUE(call("plugin:fs|write_text_file", {{"path", home + "/Documents/notes.txt"}, {"data", "new"}}));
-    EXPECT_EQ(read_file(home + "/Documents/notes.txt"), "new");
-    ASSERT_TRUE(call("plugin:fs|mkdir", {{"path", home + "/binaries/v1.2"}, {"options", {{"recursive", true}}}}));
-    // A hidden folder among the nodes is left out with what it holds; the rest is made.
+    ASSERT_TRUE(call("plugin:fs|write_text_file", {{"path", home + "/Documents/notes.txt"}, {"data", "newer"}}));
+    EXPECT_EQ(read_file(home + "/Documents/notes.txt"), "newer");
+    ASSERT_TRUE(call("plugin:fs|mkdir", {{"path", home + "/Documents/binaries/v1.2"}, {"options", {{"recursive", true}}}}));
+    ASSERT_TRUE(call("plugin:fs|mkdir", {{"path", home + "/Music"}}));  // a user folder not made yet
+    ASSERT_TRUE(call("plugin:fs|copy_file", {{"fromPath", home + "/Documents/notes.txt"}, {"toPath", home + "/Music/n.txt"}}));
     auto made = call("create_folder_structure",
                      {{"basePath", home + "/Documents/Projet"},
                       {"folders", json::parse(R"([{"id":"1","name":".git","children":[{"id":"2","name":"hooks"}]},
-                                                  {"id":"3","name":"Factures"}])")}});
+                                                  {"id":"3","name":"Factures","children":[{"id":"4","name":"bin"}]}])")}});
     ASSERT_TRUE(made) << made.error();
-    EXPECT_EQ(made.value(), (json{home + "/Documents/Projet", home + "/Documents/Projet/Factures"}));
+    EXPECT_EQ(made.value(), (json{home + "/Documents/Projet", home + "/Documents/Projet/Factures",
+                                  home + "/Documents/Projet/Factures/bin"}));
     EXPECT_FALSE(exists_here(home + "/Documents/Projet/.git"));
-    EXPECT_EQ(call("remove_dir_if_empty", {{"path", home + "/Documents/Projet/Factures"}}).value(), true);
+    EXPECT_EQ(call("remove_dir_if_empty", {{"path", home + "/Documents/Projet/Factures/bin"}}).value(), true);
 }
 
-// The reading commands take the pages' read scope: a refused path answers as a missing one.
-TEST_F(PageWrites, ReadingCommandsAnswerRefusedPathsAsMissing) {
-    write_file(ai + "/server.log", "secret line");
-    write_file(ai + "/models/m.gguf", "model");
-    write_file(ai + "/models/.hidden", "m.gguf\n");
-    write_file(home + "/Documents/a.txt", "hello");
-    struct Row {
+// The name made is the cleaned one: a blank, a no-break space or a reserved character that the
+// cleaner strips never lets a hidden or program folder through, for the base or any node.
+TEST_F(PageWrites, CleanedNamesAreJudgedAsTheFoldersTheyBecome) {
+    const std::string docs = home + "/Documents";
+    const std::vector<Row> bases = {
+        {"~/bin with a trailing blank", "", {{"basePath", home + "/bin "}}, "forbidden_path"},
+        {"a no-break space before .ssh", "", {{"basePath", home + "/\u00a0.ssh"}}, "forbidden_path"},
+        {"... inside Documents", "", {{"basePath", docs + "/\u00a0.ssh"}}, "forbidden_path"},
+        {"a reserved character before .config", "", {{"basePath", home + "/<.config"}}, "forbidden_path"},
+        {"... before .local", "", {{"basePath", docs + "/:.local"}}, "forbidden_path"},
+        {"a blank before .git", "", {{"basePath", docs + "/proj/ .git"}}, "forbidden_path"},
+        {"a search-path folder with a trailing dot", "", {{"basePath", docs + "/tools."}}, "forbidden_path"},
+    };
+    expect_rows(bases, [&](const Row& row) {
+        json args = row.args;
+        args["folders"] = json::parse(R"([{"name":"autostart"}])");
+        return call("create_folder_structure", args);
+    });
+    for (auto* made : {"/.ssh/autostart", "/bin", "/.config/autostart", "/Documents/.ssh", "/Documents/.local",
+                       "/Documents/proj/.git", "/Documents/tools"})
+        EXPECT_FALSE(exists_here(home + made)) << made;
+
+    // Nodes: each judged by its cleaned name, the refused ones left out with what they hold.
+    auto made = call("create_folder_structure",
+                     {{"basePath", docs + "/Projet2"},
+                      {"folders", json::parse(R"([{"name":" .git","children":[{"name":"hooks"}]},
+                                                  {"name":"\u00a0.ssh","children":[{"name":"authorized_keys"}]},
+                                                  {"name":"<.config","children":[{"name":"autostart"}]},
+                                                  {"name":"bin "},
+                                                  {"name":"Factures"}])")}});
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(made.value(), (json{docs + "/Projet2", docs + "/Projet2/Factures"}));
+    for (auto* left : {"/.git", "/.ssh", "/.config", "/bin"}) EXPECT_FALSE(exists_here(docs + "/Projet2" + left)) << left;
+}
+
+// A file a page writes or copies is never a program, whatever the file it replaces or copies was.
+TEST_F(PageWrites, WrittenFilesAreNeverPrograms) {
+    const std::string desk = home + "/Desktop";
+    write_file(desk + "/old.desktop", "[Desktop Entry]");
+    write_file(desk + "/log.sh", "#!/bin/sh\n");
+    write_file(home + "/Documents/tool", "#!/bin/sh\n");
+    for (auto* p : {"/old.desktop", "/log.sh"}) ::chmod((desk + p).c_str(), 04755);
+    ::chmod((home + "/Documents/tool").c_str(), 0755);
+    struct Case {
+        const char* what;
         std::string command;
         json args;
-        Result<json> answer;
+        std::string written;
     };
-    const Row rows[] = {
-        {"extract_text_excerpts", {{"paths", {"/var/log/dpkg.log", ai + "/server.log"}}, {"maxChars", 100}}, json::array()},
-        {"extract_text_excerpts", {{"paths", {"notes.txt"}}, {"maxChars", 100}}, Err{"forbidden_path"}},
-        {"extract_text_excerpts", {{"paths", {""}}, {"maxChars", 100}}, Err{"forbidden_path"}},
-        {"hash_files", {{"paths", {"/etc/hostname", ai + "/server.log"}}}, json::array({nullptr, nullptr})},
-        {"hash_files", {{"paths", {home + "/Documents/a.txt", "a.txt"}}}, Err{"forbidden_path"}},
-        {"read_directory", {{"path", "/etc"}}, Err{"Le chemin n'existe pas: /etc"}},
-        {"scan_directory_inventory", {{"path", "/etc"}}, Err{"Le chemin n'existe pas: /etc"}},
-        {"hidden_names", {{"path", ai + "/models"}}, json::array()},  // its .hidden file names a model
-        {"folder_format_counts", {{"paths", {"/usr/share"}}}, json::array({json::object()})},
+    const Case cases[] = {
+        {"a new launcher", "plugin:fs|write_text_file", {{"path", desk + "/new.desktop"}, {"data", "[Desktop Entry]"}}, desk + "/new.desktop"},
+        {"a launcher replaced", "plugin:fs|write_text_file", {{"path", desk + "/old.desktop"}, {"data", "[Desktop Entry]\nExec=x"}}, desk + "/old.desktop"},
+        {"a script appended to", "plugin:fs|write_text_file", {{"path", desk + "/log.sh"}, {"data", "x\n"}, {"options", {{"append", true}}}}, desk + "/log.sh"},
+        {"a program copied", "plugin:fs|copy_file", {{"fromPath", home + "/Documents/tool"}, {"toPath", desk + "/tool"}}, desk + "/tool"},
+        {"... then written", "plugin:fs|write_text_file", {{"path", desk + "/tool"}, {"data", "#!/bin/sh\ntouch x\n"}}, desk + "/tool"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.command + " " + row.args.dump());
-        auto r = call(row.command, row.args);
-        ASSERT_EQ(bool(r), bool(row.answer)) << (r ? r.value().dump() : r.error());
-        if (r) EXPECT_EQ(r.value(), row.answer.value());
-        else EXPECT_EQ(r.error(), row.answer.error());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = call(c.command, c.args);
+        ASSERT_TRUE(r) << r.error();
+        struct stat st {};
+        ASSERT_EQ(::stat(c.written.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07111, 0u) << std::oct << st.st_mode;
+        EXPECT_NE(st.st_mode & 0600, 0u);
     }
-    // A readable path still reads.
-    auto excerpt = call("extract_text_excerpts", {{"paths", {home + "/Documents/a.txt"}}, {"maxChars", 100}});
-    ASSERT_TRUE(excerpt) << excerpt.error();
-    ASSERT_EQ(excerpt.value().size(), 1u);
+    EXPECT_EQ(read_file(desk + "/log.sh"), "#!/bin/sh\nx\n");
 }

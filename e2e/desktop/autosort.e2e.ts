@@ -4,7 +4,7 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { artifact, entriesOf, ownProcess, until, PATIENCE } from "../harness";
+import { artifact, entriesOf, frenchUserDirs, ownProcess, until, PATIENCE } from "../harness";
 import { geometry, launch, newHome, seedLocal as seed, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 import { screenshotRegion } from "./screen";
 
@@ -39,7 +39,8 @@ describe("auto-sort in the desktop program", () => {
     async () => {
       const compositor = ownProcess(spawn("xcompmgr", [], { env: { ...process.env, DISPLAY: display.name }, stdio: "ignore" }));
       const home = newHome();
-      const zone = path.join(home, "Téléchargements");
+      const zone = path.join(home, "Téléchargements");  // the user's Downloads, as a French desktop names it
+      frenchUserDirs(home);
       fs.mkdirSync(zone, { recursive: true });
       try {
         // A first start makes the storage; then the folder is seeded as watched in automatic mode.

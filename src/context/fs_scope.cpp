@@ -3,6 +3,7 @@
 #include "context/config.h"
 #include "context/permission_table.h"
 #include "guard/protected_roots.h"
+#include "guard/read_rule.h"
 #include "guard/write_rule.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -123,7 +124,7 @@ std::optional<std::string> normalize_path(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-FsScope::FsScope(const ScopeFolders& folders) {
+FsScope::FsScope(const ScopeFolders& folders) : read_rule_(guard::ReadRule::current()) {
     for (auto p : table::fs_allow()) compile(p, folders, allow_);
     for (auto p : table::fs_deny()) compile(p, folders, deny_);
     for (auto tree : guard::protected_trees()) {
@@ -141,17 +142,23 @@ bool FsScope::permits(const std::string& normalized, Access access) const {
             if (match(p, 0, parts, 0)) return true;
         return false;
     };
-    return any(allow_) && !any(deny_);
+    return any(allow_) && !any(deny_) && (access == Access::write || read_rule_.readable(normalized));
 }
 
 Result<std::string> FsScope::check(std::string_view path, Access access) const {
     Err forbidden{"forbidden path: " + std::string(path)};
+    // ".." would be folded here but taken after a link by the system: never the same place.
+    for (const auto& part : split(path))
+        if (part == "..") return forbidden;
     auto norm = normalize_path(path);
     if (!norm || !permits(*norm, access)) return forbidden;
     auto real = platform::resolve_links(*norm);
     if (!real || !permits(*real, access)) return forbidden;
     // Writes take the program's one rule besides the scope, on both forms of the path.
-    if (access == Access::write && (!guard::check_change(*norm) || !guard::check_change(*real))) return forbidden;
+    if (access == Access::write) {
+        const auto rule = guard::WriteRule::current();
+        if (!rule.check(*norm) || !rule.check(*real)) return forbidden;
+    }
     return *real;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guard/read_rule.h"
 #include "util/result.h"
 
 namespace vantry::context {
@@ -26,9 +27,10 @@ public:
     static FsScope current();
 
     enum class Access { read, write };
-    // The path to work on, with every link resolved, or "forbidden path: <path>". Both the
-    // path as written and the resolved one must be permitted; the caller then opens the
-    // resolved path without following links, so a link swapped in meanwhile is refused.
+    // The path to work on, with every link resolved, or "forbidden path: <path>". A ".." name
+    // is refused; both the path as written and the resolved one must be permitted (reads also
+    // by the read rule, writes by the write rule); the caller then opens the resolved path
+    // without following links, so a link swapped in meanwhile is refused.
     Result<std::string> check(std::string_view path, Access access = Access::read) const;
     // Pattern test alone, on a normalised path.
     bool permits(const std::string& normalized, Access access = Access::read) const;
@@ -40,6 +42,7 @@ public:
 
 private:
     std::vector<Pattern> allow_, deny_;
+    guard::ReadRule read_rule_;
 };
 
 }  // namespace vantry::context

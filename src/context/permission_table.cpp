@@ -179,21 +179,23 @@ constexpr std::string_view kFsAllow[] = {
 };
 
 // The web view's own data (local storage of both pages) and the local AI folder, whose
-// programs the AI runtime starts: no page may touch either. The system trees come from the
-// path guard's list (added by the scope itself, so the two lists never drift apart).
+// programs the AI runtime starts: no page may touch either, nor list them. The system trees
+// come from the path guard's list (added by the scope itself, so the two lists never drift
+// apart); hidden names under home and the XDG configuration, data and state folders are the
+// read rule's (guard/read_rule.h).
 constexpr std::string_view kFsDeny[] = {
-    "$WEBVIEWDATA/**",
-    "$WEBVIEWCACHE/**",
-    "$APPLOCALDATA/ai/**",
+    "$WEBVIEWDATA",        "$WEBVIEWDATA/**", "$WEBVIEWCACHE", "$WEBVIEWCACHE/**",
+    "$APPLOCALDATA/ai",    "$APPLOCALDATA/ai/**",
 #ifdef _WIN32
     "C:/Windows", "C:/Windows/**", "C:/Program Files", "C:/Program Files/**",
     "C:/Program Files (x86)", "C:/Program Files (x86)/**", "C:/ProgramData", "C:/ProgramData/**",
 #endif
 };
 
+// Nothing else on loopback: another listener there may be another user's. Not "localhost"
+// either: it may resolve to ::1, where the server does not listen and anyone may.
 constexpr UrlPattern kHttpAllow[] = {
-    {"http", "127.0.0.1", "*"},
-    {"http", "localhost", "*"},
+    {"http", "127.0.0.1", kModelServerPort},
 };
 
 }  // namespace

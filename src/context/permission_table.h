@@ -16,11 +16,12 @@ std::span<const std::string_view> granted_windows();
 std::span<const std::string_view> fs_allow();
 std::span<const std::string_view> fs_deny();
 
-// HTTP scope, carried by the grant of "plugin:http|fetch": scheme, host and port patterns
-// ("*" = any port, including none).
+// HTTP scope, carried by the grant of "plugin:http|fetch": scheme, host and port, where
+// kModelServerPort stands for the port of the local model server while it runs.
 struct UrlPattern {
     std::string_view scheme, host, port;
 };
+inline constexpr std::string_view kModelServerPort = "$MODEL";
 std::span<const UrlPattern> http_allow();
 
 }  // namespace vantry::context::table

@@ -5,6 +5,8 @@
 #include "context/fs_scope.h"
 #include "context/http_scope.h"
 #include "context/permission_table.h"
+#include "guard/chosen.h"
+#include "platform/files.h"
 
 namespace vantry::context {
 
@@ -24,6 +26,16 @@ public:
         return FsScope::current().check(path, write ? FsScope::Access::write : FsScope::Access::read);
     }
     Status check_url(std::string_view url) const override { return check_http_url(url); }
+    void user_chose(const std::vector<std::string>& paths, Choice kind) const override {
+        for (const auto& p : paths) {
+            if (kind == Choice::file_to_write) {
+                guard::choose_file(p);
+                continue;
+            }
+            // A dropped file is read by the read scope; only folders grow the places to change.
+            if (auto info = platform::file_info(p, true); info && info.value().is_dir) guard::choose_folder(p);
+        }
+    }
 };
 }  // namespace
 

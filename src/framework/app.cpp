@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/plugins/resource_table.h"
+#include "framework/window_events.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,15 @@ App::App(Context context, std::unique_ptr<Backend> backend, std::vector<Plugin> 
     backend_->set_message_handler([this](PageMessage m, PageReply r) { on_page_message(std::move(m), std::move(r)); });
     backend_->set_window_events({
         [this](const std::string& label, const std::string& event, const json& payload) {
-            return emit_to(label, event, payload);
+            const bool heard = emit_to(label, event, payload);
+            // Folders the user dropped on a page that takes drops may be changed by it.
+            if (heard && event == events::kDragDrop && context_.authority && payload.contains("paths")) {
+                std::vector<std::string> paths;
+                for (const auto& p : payload["paths"])
+                    if (p.is_string()) paths.push_back(p.get<std::string>());
+                context_.authority->user_chose(paths, Authority::Choice::folders);
+            }
+            return heard;
         },
         [this](const std::string& label) { forget_listeners(label); },
     });

@@ -39,6 +39,13 @@ public:
     virtual Status check_url(std::string_view url) const {
         return Err{"url not allowed on the configured scope: " + std::string(url)};
     }
+    // The user chose these natively (a dialog's answer, a drop): the places pages may change
+    // grow by them. Only the framework's dialogs and drops call this, never a page.
+    enum class Choice {
+        folders,        // folder dialogs and drops: the folders among them
+        file_to_write,  // a save dialog: that one file
+    };
+    virtual void user_chose(const std::vector<std::string>& /*paths*/, Choice /*kind*/) const {}
 };
 
 struct Context {

@@ -81,6 +81,21 @@ std::optional<std::string> resolve_existing(const std::string& path) {
     return std::nullopt;
 }
 
+std::string fold(const std::string& path) {
+    std::string out;
+    for (const auto& name : names_of(path))
+        if (name != ".") (out += '/') += name;
+    return out.empty() ? "/" : out;
+}
+
+void add_path_forms(std::vector<std::string>& out, const std::string& path) {
+    if (path.empty() || path[0] != '/') return;
+    auto folded = fold(path);
+    if (folded == "/") return;
+    out.push_back(folded);
+    if (auto real = resolve_existing(folded); real && *real != folded && *real != "/") out.push_back(*real);
+}
+
 bool components_inside(const std::string& path, const std::string& root) {
     if (root == "/") return !path.empty() && path[0] == '/';
     if (path == root) return true;

@@ -2,6 +2,7 @@
 
 #include "autosort/autosort.h"
 #include "framework/args.h"
+#include "main/read_scope.h"
 
 namespace vantry {
 
@@ -9,7 +10,13 @@ void arm_auto_watch_set(fw::App& app, const fw::Invocation& inv) {
     auto& state = app.state<autosort::AutoSortState>();
     auto zones = cmd::arg<std::vector<std::string>>(inv, "zones");
     if (!zones) return inv.reject(zones.error());
-    cmd::answer(inv, autosort::auto_watch_set(app, state, zones.value()));
+    // A zone reports names and sizes of what arrives in it: only a folder the pages may read,
+    // else it is left out as a missing folder is.
+    ReadScope scope;
+    std::vector<std::string> readable;
+    for (const auto& z : zones.value())
+        if (scope.permits(z)) readable.push_back(z);
+    cmd::answer(inv, autosort::auto_watch_set(app, state, readable));
 }
 
 void arm_auto_watch_pause(fw::App& app, const fw::Invocation& inv) {

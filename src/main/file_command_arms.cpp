@@ -1,6 +1,7 @@
 #include "main/file_command_arms.h"
 
 #include "framework/args.h"
+#include "guard/write_rule.h"
 #include "main/blocking.h"
 #include "main/folder_commands.h"
 #include "main/open_commands.h"
@@ -47,8 +48,9 @@ void arm_move_files_safe(fw::App& app, const fw::Invocation& inv) {
     cmd::answer_from_blocking_pool(
         app, inv, "", [from = std::move(from).value(), to = std::move(to).value(), root = std::move(root).value()]() {
             json out = json::array();
+            const auto rule = guard::WriteRule::current();
             for (size_t i = 0; i < from.size(); ++i) {
-                auto moved = mv::move_file_safe(from[i], to[i], root);
+                auto moved = mv::move_file_safe(from[i], to[i], root, rule);
                 out.push_back(cmd::item_answer(moved));
                 if (!moved && moved.error() == "exists") break;
             }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "guard/guard.h"
 #include "guard/write_rule.h"
 #include "main/read_scope.h"
 #include "mv/mv.h"
@@ -41,12 +42,16 @@ std::string time_text(int64_t sec) {
 Result<std::vector<std::string>> create_folder_structure(const std::string& base_path,
                                                          const std::vector<FolderNode>& folders) {
     auto& fs = platform::fs();
-    if (auto g = guard::check_change(base_path); !g) return Err{g.error()};
+    if (auto g = guard::check(base_path); !g) return Err{g.error()};
     auto split = split_last(base_path);
     if (!split) return Err{"invalid_name"};
     auto clean = names::safe_component(split->name);
     if (!clean) return Err{"invalid_name"};
     const std::string base = mv::join(split->parent, *clean);
+    // What is made is the cleaned name: "bin " or a no-break space before ".ssh" is judged as
+    // the folder it becomes.
+    const auto rule = guard::WriteRule::current();
+    if (auto g = rule.check(base); !g) return Err{g.error()};
     if (fs.attributes(base)) return Err{"exists"};
 
     if (auto s = fs.make_dirs(split->parent); !s) return Err{"create_failed:" + s.error()};
@@ -55,38 +60,41 @@ Result<std::vector<std::string>> create_folder_structure(const std::string& base
     auto made_base = fs.make_dir_new(base);
     if (!made_base) return Err{"create_failed:" + made_base.error()};
     if (!made_base.value()) return Err{"exists"};
+    auto real_base = fs.canonical(base);
+    if (!real_base) return Err{"create_failed:" + real_base.error()};
 
     std::vector<std::string> made{base};
-    if (auto s = create_folders(base, folders, made); !s) return Err{s.error()};
+    if (auto s = create_folders({base, real_base.value()}, folders, made, rule); !s) return Err{s.error()};
     return made;
 }
 
-Status create_folders(const std::string& parent, const std::vector<FolderNode>& nodes,
-                      std::vector<std::string>& made) {
+Status create_folders(const MadeFolder& parent, const std::vector<FolderNode>& nodes, std::vector<std::string>& made,
+                      const guard::WriteRule& rule) {
     auto& fs = platform::fs();
     struct Pending {
-        std::string parent;
+        MadeFolder parent;
         const FolderNode* node;
     };
     std::vector<Pending> pending;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) pending.push_back({parent, &*it});
     while (!pending.empty()) {
-        Pending p = pending.back();
+        Pending p = std::move(pending.back());
         pending.pop_back();
         auto clean = names::safe_component(p.node->name);
         if (!clean) continue;
-        std::string folder = mv::join(p.parent, *clean);
-        // Inside a folder just made, only a hidden name can meet the write rule (under home).
-        if (clean->front() == '.' && !guard::check_change(folder)) continue;
+        MadeFolder folder{mv::join(p.parent.path, *clean), mv::join(p.parent.real, *clean)};
+        // Every folder by its cleaned name: a hidden one, or one a zone of the write rule names
+        // (a search-path folder not made yet), is left out with what it holds.
+        if (!rule.check_below_made(folder.path, folder.real)) continue;
         // The parent was made just before: one folder per call keeps a deep tree linear.
-        auto made_now = fs.make_dir_new(folder);
+        auto made_now = fs.make_dir_new(folder.path);
         if (!made_now) return Err{"create_failed:" + made_now.error()};
         if (!made_now.value()) {
             // Two nodes of one name share their folder; a file of that name does not.
-            auto a = fs.own_attributes(folder);
+            auto a = fs.own_attributes(folder.path);
             if (!a || !a.value().is_dir) return Err{"create_failed:" + platform::os_error_text(EEXIST)};
         }
-        made.push_back(folder);
+        made.push_back(folder.path);
         for (auto it = p.node->children.rbegin(); it != p.node->children.rend(); ++it)
             pending.push_back({folder, &*it});
     }

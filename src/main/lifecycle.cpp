@@ -13,6 +13,8 @@
 #include "context/application_context.h"
 #include "context/config.h"
 #include "extract/worker_pool.h"
+#include "context/http_scope.h"
+#include "guard/chosen.h"
 #include "guard/write_rule.h"
 #include "localai/folder.h"
 #include "localai/supervisor.h"
@@ -79,14 +81,23 @@ void quit_app(fw::App& app) { app.exit(0); }
 
 namespace {
 
-// What no page may change: the program file's folder, the local AI folder and the web view's.
+// What no page may change: the program file's folder, the local AI folder and the web view's;
+// the last two no page may read either.
 void record_program_folders(const localai::LocalAiEnv& env) {
     const std::string id(context::kIdentifier);
     std::string program = platform::executable_path();
     program = program.substr(0, program.find_last_of('/'));
-    std::vector<std::string> folders{program, platform::webview_data_dir(id), platform::app_cache_dir(id) + "/webview"};
-    if (auto ai = localai::imp::ai_dir(env)) folders.push_back(ai.value().string());
-    guard::set_program_folders(std::move(folders));
+    std::vector<std::string> private_folders{platform::webview_data_dir(id), platform::app_cache_dir(id) + "/webview"};
+    if (auto ai = localai::imp::ai_dir(env)) private_folders.push_back(ai.value().string());
+    guard::set_program_folders({program}, std::move(private_folders));
+}
+
+// The folders the user chose natively stay chosen across starts, in a record of the program's
+// data folder, which no page may read or write.
+void keep_chosen_folders() {
+    const std::string data = platform::app_data_dir(std::string(context::kIdentifier));
+    if (auto made = platform::make_private_dir(data); !made) std::fprintf(stderr, "vantry: %s\n", made.error().c_str());
+    guard::keep_choices_in(data + "/chosen-folders.json");
 }
 
 }  // namespace
@@ -101,6 +112,12 @@ std::unique_ptr<fw::App> build_application(std::unique_ptr<fw::Backend> backend,
     auto event_target = std::make_shared<std::atomic<fw::App*>>(nullptr);
     auto local_ai = make_local_ai_state(event_target, adjust_local_ai);
     record_program_folders(local_ai->env);
+    keep_chosen_folders();
+    // Pages may reach the model server only on the port of the one that runs now.
+    context::set_model_port_source([weak = std::weak_ptr<localai::LocalAiState>(local_ai)]() -> std::optional<uint16_t> {
+        auto state = weak.lock();
+        return state ? localai::imp::running_port(*state) : std::nullopt;
+    });
     builder.manage<localai::LocalAiState>(local_ai);
     builder.manage<StartupThreads>(std::make_shared<StartupThreads>());
     builder.setup(app_setup);

@@ -18,6 +18,22 @@ constexpr std::array<std::string_view, 34> kOpenableExtensions = {
     "md",  "csv", "rtf",  "doc",  "docx", "xls", "xlsx", "ppt", "pptx", "odt", "ods", "odp",
     "mp3", "wav", "flac", "m4a",  "ogg", "mp4",  "mov", "mkv", "avi",  "webm"};
 
+// The hosts of every link the pages show: the program's own site (siteConfig.ts of the pages).
+// An address is handed to the browser only when its host is one of these exactly.
+constexpr std::array<std::string_view, 1> kLinkedHosts = {"vantry.app"};
+
+bool linked_host(std::string_view url) {
+    // The host runs from the scheme to the first "/", "?" or "#": user-info ("@"), a port,
+    // another spelling or a longer name is simply not one of the hosts.
+    const size_t end = url.find_first_of("/?#", 8);
+    const std::string_view host = url.substr(8, end == std::string_view::npos ? std::string_view::npos : end - 8);
+    if (std::find(kLinkedHosts.begin(), kLinkedHosts.end(), host) == kLinkedHosts.end()) return false;
+    // Nothing the browser or the desktop's handler would read otherwise.
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f || c == '\\') return false;
+    return true;
+}
+
 }  // namespace
 
 Status open_document(const std::string& path) {
@@ -43,7 +59,7 @@ Result<std::string> open_in_explorer(const std::string& path) {
 }
 
 Status open_url(const std::string& url) {
-    if (url.size() < 8 || url.compare(0, 8, "https://") != 0) return Err{"invalid_url"};
+    if (url.size() < 8 || url.compare(0, 8, "https://") != 0 || !linked_host(url)) return Err{"invalid_url"};
     if (auto s = platform::launcher().open_uri(url); !s) return Err{"open_failed:" + s.error()};
     return ok_status();
 }

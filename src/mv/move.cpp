@@ -29,6 +29,17 @@ bool lands_inside_itself(const std::string& from, const std::string& to) {
     return source && target && guard::components_inside(*target, source.value());
 }
 
+// The entry in its folder made canonical; the path as given when it has no folder.
+Result<std::string> resolved_entry(const std::string& given) {
+    const std::string path = guard::is_absolute(given) ? guard::fold(given) : given;
+    const std::string parent = parent_of(path);
+    if (parent.empty() || path == "/") return path;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    auto real = platform::fs().canonical(parent);
+    if (!real) return Err{real.error()};
+    return join(real.value(), name);
+}
+
 Result<std::string> copy_then_swap(const std::string& from, const std::string& to) {
     auto& fs = platform::fs();
     const std::string part = part_path(to);
@@ -61,6 +72,7 @@ Result<std::string> copy_then_swap(const std::string& from, const std::string& t
     auto renamed = fs.rename_no_replace(part, to);
     if (renamed.outcome != Renamed::moved) {
         remove_copy(part);
+        if (renamed.outcome == Renamed::link_met) return Err{"forbidden_path"};
         return Err{renamed.outcome == Renamed::exists ? "exists" : "copy_failed:rename"};
     }
     auto binned = fs.trash(from);
@@ -75,13 +87,21 @@ Result<std::string> copy_then_swap(const std::string& from, const std::string& t
 
 Result<std::string> move_file_safe(const std::string& from, const std::string& to,
                                    const std::optional<std::string>& root) {
-    if (auto g = guard::check_change(from, guard::Change::source); !g) return Err{g.error()};
-    if (auto g = guard::check_change(to); !g) return Err{g.error()};
-    return move_path_in(from, to, root);
+    return move_file_safe(from, to, root, guard::WriteRule::current());
+}
+
+Result<std::string> move_file_safe(const std::string& from, const std::string& to,
+                                   const std::optional<std::string>& root, const guard::WriteRule& rule) {
+    if (auto g = rule.check(from, guard::Change::source); !g) return Err{g.error()};
+    if (auto g = rule.check(to); !g) return Err{g.error()};
+    return move_path_in(from, to, root, [&rule](const std::string& f, const std::string& t) -> Status {
+        if (auto g = rule.check(f, guard::Change::source); !g) return g;
+        return rule.check(t);
+    });
 }
 
 Result<std::string> move_path_in(const std::string& from, const std::string& to,
-                                 const std::optional<std::string>& root) {
+                                 const std::optional<std::string>& root, const Judge& judge) {
     auto& fs = platform::fs();
     auto source = fs.own_attributes(from);
     if (!source) return Err{"not_found"};
@@ -111,10 +131,21 @@ Result<std::string> move_path_in(const std::string& from, const std::string& to,
         if (has_root && !resolved_inside(parent, *root)) return Err{"outside_root"};
     }
 
-    auto renamed = fs.rename_no_replace(from, to);
+    // From here on, the two folders as they are now: what is judged is what is renamed.
+    auto source_entry = resolved_entry(from);
+    if (!source_entry) return Err{"not_found"};
+    auto target_entry = resolved_entry(to);
+    if (!target_entry) return Err{"copy_failed:" + target_entry.error()};
+    if (judge)
+        if (auto verdict = judge(source_entry.value(), target_entry.value()); !verdict) return Err{verdict.error()};
+
+    auto renamed = fs.rename_no_replace(source_entry.value(), target_entry.value());
     if (renamed.outcome == Renamed::moved) return to;
     if (renamed.outcome == Renamed::exists) return Err{"exists"};
-    return copy_then_swap(from, to);
+    if (renamed.outcome == Renamed::link_met) return Err{"forbidden_path"};
+    auto copied = copy_then_swap(source_entry.value(), target_entry.value());
+    if (!copied) return copied;
+    return to;
 }
 
 }  // namespace vantry::mv

@@ -1,10 +1,12 @@
 // The safe move: never replaces anything, never loses the source, optionally stays inside a root.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "guard/write_rule.h"
 #include "util/result.h"
 
 namespace vantry::mv {
@@ -16,12 +18,20 @@ struct TreeSize {
     bool operator==(const TreeSize&) const = default;
 };
 
-// The command: the guard on both paths, then move_path_in. Returns `to` or an error text.
+// The command: the write rule on both paths, then move_path_in judging the paths it renames
+// by the same rule. Returns `to` or an error text. A batch passes one rule for all its moves.
 Result<std::string> move_file_safe(const std::string& from, const std::string& to,
                                    const std::optional<std::string>& root);
-// Everything after the guard.
+Result<std::string> move_file_safe(const std::string& from, const std::string& to,
+                                   const std::optional<std::string>& root, const guard::WriteRule& rule);
+
+// Judges the two paths a move renames, each in its folder as resolved just before the rename.
+using Judge = std::function<Status(const std::string& from, const std::string& to)>;
+// Everything after the first check. The rename (and the copy fallback) works on the two
+// folders resolved once, after the target's folder is made; `judge`, when given, decides on
+// them, and a link swapped into either folder after that ends the move with "forbidden_path".
 Result<std::string> move_path_in(const std::string& from, const std::string& to,
-                                 const std::optional<std::string>& root);
+                                 const std::optional<std::string>& root, const Judge& judge = {});
 
 // "<to>.vantry.part": where the copy is built beside the target.
 std::string part_path(const std::string& to);

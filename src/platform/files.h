@@ -40,14 +40,23 @@ Status make_dir(const std::string& path, bool recursive, bool no_links = false);
 // existing one of ours is narrowed to 0700 (what earlier versions made more open).
 Status make_private_dir(const std::string& path);
 // Replaces the target whole: the copy is written beside it under a temporary name and renamed
-// over it once complete. Only regular files are copied, never a file onto itself.
+// over it once complete, in the target's folder opened once. Only regular files are copied,
+// never a file onto itself; the copy keeps the source's read and write bits, never its
+// execute, set-id or sticky bits.
 Status copy_file(const std::string& from, const std::string& to, bool no_links = false);
 Result<std::string> read_file(const std::string& path, bool no_links = false);
 struct WriteOptions {
     bool append = false, create = true, create_new = false;
     bool no_links = false;
 };
+// A new file is made exclusively (mode 0666 less the umask); an existing one is replaced whole
+// through a sibling renamed over it, or appended to when it has one name only. A file written
+// here never keeps an execute, set-id or sticky bit.
 Status write_file(const std::string& path, std::string_view data, WriteOptions options);
+
+// The program's own small record: written whole beside `path` (mode 0600), flushed, renamed over
+// it and its folder flushed, so a crash leaves the old record or the new one, never a part.
+Status save_file_atomically(const std::string& path, std::string_view data);
 
 // Removes a file, or a folder when it is empty; failures are ignored.
 void remove_quietly(const std::string& path);

@@ -20,7 +20,8 @@ struct Attr {
     int64_t mtime_nsec = 0;
 };
 
-enum class Renamed { moved, exists, not_moved };
+// link_met: a folder of either path is, or has become, a link: the move must not go on.
+enum class Renamed { moved, exists, not_moved, link_met };
 struct RenameResult {
     Renamed outcome;
     std::string error;  // the refusal's text when not_moved
@@ -29,7 +30,8 @@ struct RenameResult {
 class Fs {
 public:
     virtual ~Fs() = default;
-    // Never replaces: "exists" when anything has the target's name.
+    // Never replaces: "exists" when anything has the target's name. Renames between the two
+    // folders opened without following a link; give it paths whose folders hold no link.
     virtual RenameResult rename_no_replace(const std::string& from, const std::string& to) = 0;
     virtual Result<Attr> own_attributes(const std::string& path) = 0;
     virtual Result<Attr> attributes(const std::string& path) = 0;

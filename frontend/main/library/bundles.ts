@@ -140,9 +140,10 @@ export function bundleFileName(index: number, doc: LibraryDocument): string | nu
 
 /** The bundle's folder: Documents (else the home folder) / cleaned root text / cleaned title, person and local date. */
 export async function bundleFolder(bundle: DocumentBundle, person: string | null, now: Date, language: Language): Promise<string> {
-  // A Documents folder the system does not know, or that does not exist, gives the home folder.
+  // A Documents folder that does not exist yet is made with the bundle's (pages may write only in
+  // the user's folders, never in the home folder itself); one the system does not know gives home.
   let documents = await documentDir().catch(() => "");
-  if (!documents || !(await fs.exists(documents).catch(() => false))) documents = await resolveDirectory("Home");
+  if (!documents) documents = await resolveDirectory("Home");
   if (!documents) throw new Error("no Documents or home folder");
   const root = sanitizeFolderName(translate(language, "docBundlesRoot")) || "Vantry";
   const title = `${bundle.title[language]}${person ? ` – ${person}` : ""} ${localIsoDate(now)}`;

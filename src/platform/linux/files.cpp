@@ -17,22 +17,11 @@
 #include <cstring>
 #include <random>
 
+#include "platform/linux/fs_linux.h"
+
 namespace vantry::platform {
 
 namespace {
-
-std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
-
-Err failure(std::string_view what, const std::string& path, int err) {
-    return Err{std::string(what) + " " + path + ": " + os_error(err)};
-}
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> out;
@@ -46,10 +35,14 @@ std::vector<std::string> split(const std::string& path) {
     return out;
 }
 
+}  // namespace
+
+namespace linux_fs {
+
 // Opens `path` without following a link in any of its names, so a link swapped in after the
 // scope check cannot redirect the call: openat2 where the kernel has it, else one name at a
 // time with O_NOFOLLOW.
-int open_no_links(const std::string& path, int flags, mode_t mode = 0) {
+int open_no_links(const std::string& path, int flags, unsigned mode) {
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & O_CREAT) ? mode : 0;
@@ -74,6 +67,25 @@ int open_no_links(const std::string& path, int flags, mode_t mode = 0) {
     errno = e;
     return fd2;
 }
+
+}  // namespace linux_fs
+
+using linux_fs::open_no_links;
+
+namespace {
+
+std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
+
+Err failure(std::string_view what, const std::string& path, int err) {
+    return Err{std::string(what) + " " + path + ": " + os_error(err)};
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 int open_maybe_no_links(const std::string& path, int flags, mode_t mode, bool no_links) {
     return no_links ? open_no_links(path, flags, mode) : ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -250,9 +262,15 @@ Status copy_file(const std::string& from, const std::string& to, bool no_links) 
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return failure("failed to read file", from, errno);
     if (!S_ISREG(st.st_mode)) return Err{"failed to copy " + from + ": the source is not a file"};
+    // The target's folder, opened once: the copy is made and named in it, so a link swapped in
+    // meanwhile changes nothing.
+    const std::string name = to.substr(to.find_last_of('/') + 1);
+    Fd dir{no_links ? open_no_links(parent_of(to), O_PATH | O_DIRECTORY)
+                    : ::open(parent_of(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return failure("failed to open file", to, errno);
     // Replacing the target would lose the source when both are one file (also through a link).
     struct stat target {};
-    if (::stat(to.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
+    if (::fstatat(dir.fd, name.c_str(), &target, 0) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
         return Err{"failed to copy " + from + " to " + to + ": they are the same file"};
     // Written whole under a temporary name beside the target, then renamed over it: a copy that
     // fails half-way leaves no partial file and an earlier target whole.
@@ -261,14 +279,13 @@ Status copy_file(const std::string& from, const std::string& to, bool no_links) 
     Fd out;
     for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
         auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        temp = join(parent_of(to), ".vantry-copy-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-                                       std::to_string(stamp & 0xffffff));
-        out.fd = open_maybe_no_links(temp, O_WRONLY | O_CREAT | O_EXCL, 0600, no_links);
+        temp = ".vantry-copy-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + std::to_string(stamp & 0xffffff);
+        out.fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out.fd < 0 && errno != EEXIST) break;
     }
     if (out.fd < 0) return failure("failed to open file", to, errno);
     auto abandon = [&](const char* what, const std::string& path, int err) {
-        ::unlink(temp.c_str());
+        ::unlinkat(dir.fd, temp.c_str(), 0);
         return failure(what, path, err);
     };
     std::string buf(1 << 20, '\0');
@@ -281,13 +298,14 @@ Status copy_file(const std::string& from, const std::string& to, bool no_links) 
     }
     int written = out.fd;
     out.fd = -1;
-    if (::fchmod(written, st.st_mode & 07777) != 0) {
+    // A copy is never a program: the source's read and write bits only.
+    if (::fchmod(written, st.st_mode & 0666) != 0) {
         int err = errno;
         ::close(written);
         return abandon("failed to write file", to, err);
     }
     if (::close(written) != 0) return abandon("failed to write file", to, errno);
-    if (::rename(temp.c_str(), to.c_str()) != 0) return abandon("failed to write file", to, errno);
+    if (::renameat(dir.fd, temp.c_str(), dir.fd, name.c_str()) != 0) return abandon("failed to write file", to, errno);
     return ok_status();
 }
 
@@ -335,7 +353,8 @@ Status replace_file(const std::string& path, std::string_view data, bool no_link
     {
         Fd out{::openat(dir.fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
         if (out.fd < 0) return failure("failed to open file at path:", path, errno);
-        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, st.st_mode & 07777) == 0 && ::fsync(out.fd) == 0;
+        // The earlier file's read and write bits; never a program's.
+        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, st.st_mode & 0666) == 0 && ::fsync(out.fd) == 0;
         int err = errno;
         if (!ok) {
             ::unlinkat(dir.fd, tmp.c_str(), 0);
@@ -353,19 +372,56 @@ Status replace_file(const std::string& path, std::string_view data, bool no_link
 }  // namespace
 
 Status write_file(const std::string& path, std::string_view data, WriteOptions o) {
-    // Replacing an existing file never truncates it first.
-    if (!o.append && !o.create_new && path_exists(path)) return replace_file(path, data, o.no_links);
     int flags = O_WRONLY | O_CLOEXEC;
+    if (!o.append && !o.create_new) {
+        // A new file is made exclusively, so nothing that appears meanwhile (a hard link to
+        // another file) is written through; one that exists is replaced whole, never truncated.
+        if (!o.create) return replace_file(path, data, o.no_links);
+        Fd out{open_maybe_no_links(path, flags | O_CREAT | O_EXCL, 0666, o.no_links)};
+        if (out.fd < 0 && errno == EEXIST) return replace_file(path, data, o.no_links);
+        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+        if (!write_all(out.fd, data)) return failure("failed to write file at path:", path, errno);
+        return ok_status();
+    }
     if (o.create_new) flags |= O_CREAT | O_EXCL;
     else if (o.create) flags |= O_CREAT;
-    flags |= o.append ? O_APPEND : O_TRUNC;
+    if (o.append) flags |= O_APPEND;
     Fd out{open_maybe_no_links(path, flags, 0666, o.no_links)};
     if (out.fd < 0) return failure("failed to open file at path:", path, errno);
-    // A hard link is another name of the same file, perhaps one that is never to be changed.
     struct stat st{};
-    if (o.append && (::fstat(out.fd, &st) != 0 || st.st_nlink > 1))
-        return Err{"failed to open file at path: " + path + ": the file has more than one link"};
+    if (::fstat(out.fd, &st) != 0) return failure("failed to open file at path:", path, errno);
+    // A hard link is another name of the same file, perhaps one that is never to be changed.
+    if (o.append && st.st_nlink > 1) return Err{"failed to open file at path: " + path + ": the file has more than one link"};
+    if (!S_ISREG(st.st_mode)) return Err{"failed to open file at path: " + path + ": not a regular file"};
+    // A file written to is never a program.
+    if ((st.st_mode & 07111) != 0 && ::fchmod(out.fd, st.st_mode & 0666) != 0)
+        return failure("failed to write file at path:", path, errno);
     if (!write_all(out.fd, data)) return failure("failed to write file at path:", path, errno);
+    return ok_status();
+}
+
+Status save_file_atomically(const std::string& path, std::string_view data) {
+    const std::string dir = parent_of(path);
+    Fd d{::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd < 0) return failure("failed to open file at path:", path, errno);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string tmp = "." + name + ".vantry-save-" + random_suffix(6);
+    {
+        Fd out{::openat(d.fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+        if (!write_all(out.fd, data) || ::fsync(out.fd) != 0) {
+            int err = errno;
+            ::unlinkat(d.fd, tmp.c_str(), 0);
+            return failure("failed to write file at path:", path, err);
+        }
+    }
+    if (::renameat(d.fd, tmp.c_str(), d.fd, name.c_str()) != 0) {
+        int err = errno;
+        ::unlinkat(d.fd, tmp.c_str(), 0);
+        return failure("failed to write file at path:", path, err);
+    }
+    Fd sync{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (sync.fd >= 0) ::fsync(sync.fd);
     return ok_status();
 }
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -32,6 +34,28 @@ namespace {
 
 Err last_error() { return Err{os_error_text(errno)}; }
 
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The folder and the last name of an absolute path.
+std::optional<std::pair<std::string, std::string>> split_entry(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    auto slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 == path.size()) return std::nullopt;
+    std::string name = path.substr(slash + 1);
+    if (name == "." || name == "..") return std::nullopt;
+    return std::make_pair(slash == 0 ? std::string("/") : path.substr(0, slash), name);
+}
+
+RenameResult folder_failure(int e) {
+    if (e == ELOOP || e == ENOTDIR) return {Renamed::link_met, os_error_text(e)};
+    return {Renamed::not_moved, os_error_text(e)};
+}
+
 Attr attr_of(const struct stat& st) {
     Attr a;
     a.is_dir = S_ISDIR(st.st_mode);
@@ -47,22 +71,31 @@ Attr attr_of(const struct stat& st) {
 class LinuxFs final : public Fs {
 public:
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override {
-        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return {Renamed::moved, {}};
+        auto source = split_entry(from), target = split_entry(to);
+        if (!source || !target) return {Renamed::not_moved, os_error_text(EINVAL)};
+        // Both folders as they are now, never through a link: one swapped in after the caller's
+        // check makes the open fail instead of redirecting the move.
+        Fd src{linux_fs::open_no_links(source->first, O_PATH | O_DIRECTORY)};
+        if (src.fd < 0) return folder_failure(errno);
+        Fd dst{linux_fs::open_no_links(target->first, O_PATH | O_DIRECTORY)};
+        if (dst.fd < 0) return folder_failure(errno);
+        const char* sname = source->second.c_str();
+        const char* tname = target->second.c_str();
+        if (renameat2(src.fd, sname, dst.fd, tname, RENAME_NOREPLACE) == 0) return {Renamed::moved, {}};
         int e = errno;
         if (e == EEXIST) return {Renamed::exists, {}};
         struct stat st;
         // A file system without the flag: a hard link cannot replace either. Folders go on
         // to the caller's verified copy.
-        if (e == EINVAL && lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            if (link(from.c_str(), to.c_str()) != 0) {
+        if (e == EINVAL && fstatat(src.fd, sname, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+            if (linkat(src.fd, sname, dst.fd, tname, 0) != 0) {
                 int le = errno;
                 if (le == EEXIST) return {Renamed::exists, {}};
                 return {Renamed::not_moved, os_error_text(le)};
             }
-            if (unlink(from.c_str()) == 0) return {Renamed::moved, {}};
+            if (unlinkat(src.fd, sname, 0) == 0) return {Renamed::moved, {}};
             int ue = errno;
-            unlink(to.c_str());  // the second name of the same file, never a copy
+            unlinkat(dst.fd, tname, 0);  // the second name of the same file, never a copy
             return {Renamed::not_moved, os_error_text(ue)};
         }
         return {Renamed::not_moved, os_error_text(e)};

@@ -8,6 +8,10 @@ namespace vantry::platform::linux_fs {
 
 Status copy_regular_file(const std::string& from, const std::string& to);
 
+// Opens `path` without following a link in any of its names (ELOOP or ENOTDIR when one is met),
+// so a link swapped in after a check cannot redirect the call.
+int open_no_links(const std::string& path, int flags, unsigned mode = 0);
+
 // The mode call of the copy; tests stand in a file system that refuses modes.
 using ChmodFd = int (*)(int fd, unsigned mode);
 extern ChmodFd chmod_fd;
