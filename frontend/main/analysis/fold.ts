@@ -130,6 +130,18 @@ export function normalizeLines(text: string): string {
   return lines.replace(LINE_SPACES, " ");
 }
 
+// Unicode white space, as the native excerpt command collapses it.
+const WHITE_RUN = /[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+/g;
+const NOT_ONE_LINE = /[\t\n\v\f\r\u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]| {2}|^ | $/;
+
+/**
+ * The text in the excerpt's shape: one line, every run of white space one space, no space at
+ * either end. The excerpts are made so; a text given otherwise is read the same way.
+ */
+export function oneLine(text: string): string {
+  return NOT_ONE_LINE.test(text) ? text.replace(WHITE_RUN, " ").trim() : text;
+}
+
 const WHITE = /\s/;
 
 /** True when `text` holds at least `count` characters that are not white space. */
