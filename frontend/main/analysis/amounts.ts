@@ -68,7 +68,7 @@ const NOT_DUE = /(?:minoree|majoree)[^\d]{0,25}$/;
 // bare "total" only right before it and after a number or a sign (a receipt's "… 14,90 TOTAL 18,60",
 // not "cholestérol total 2,14").
 const LABEL_BEFORE_NUMBER = new RegExp(
-  `(?:(?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})[^\\d]{0,40}|(?:^|[\\d€*|:=-] ?)total ?:? ?)$`);
+  `(?:((?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})[^\\d]{0,40})|(?:^|[\\d€*|:=-] ?)(total ?:? ?))$`);
 const WITH_CENTS = /(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)/g;
 // A row of column labels, then their values in the same order.
 const COLUMN_LABEL = /\b(?:total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht)\b/g;
@@ -118,7 +118,8 @@ export function findAmounts(folded: string): FoundAmount[] {
     amounts.push({ value, currency: currencyCode(symbol), index, isTotal: isDue || TOTAL.test(before), isDue });
   };
   // Cells first: their label is the column's, not the text before them.
-  const cells = columnValues(folded);
+  const rows = columnValues(folded);
+  const cells = rows.cells;
   const cellCurrency = (index: number) => NUMBER_THEN_CURRENCY_AT.exec(folded.slice(index, index + 20))?.[1] ?? "eur";
   for (const cell of cells) add(cell.index, cell.number, cellCurrency(cell.index), cell.label + " ");
   const around = currencyMatches(folded, wholeCurrencyWord);
@@ -126,9 +127,11 @@ export function findAmounts(folded: string): FoundAmount[] {
   for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
   for (const m of matchesWhere(WITH_CENTS, folded, afterNumberChar)) {
-    const before = folded.slice(Math.max(0, m.index - 50), m.index);
-    if (!LABEL_BEFORE_NUMBER.test(before)) continue;
-    if (!amounts.some((a) => a.index >= m.index - 50 && a.index <= m.index + m[1].length)) add(m.index, m[1], currency);
+    if (rows.claimed.has(m.index) || RATE_AFTER.test(folded.slice(m.index + m[0].length, m.index + m[0].length + 2))) continue;
+    const label = LABEL_BEFORE_NUMBER.exec(folded.slice(Math.max(0, m.index - 50), m.index));
+    if (!label) continue;
+    const labelStart = m.index - (label[1] ?? label[2]).length;
+    if (!amounts.some((a) => a.index >= labelStart && a.index <= m.index + m[1].length)) add(m.index, m[1], currency);
   }
   return amounts.sort((a, b) => a.index - b.index);
 }
@@ -136,14 +139,17 @@ export function findAmounts(folded: string): FoundAmount[] {
 type Cell = { index: number; number: string; label: string };
 
 const onlyFiller = (text: string) => text.replace(COLUMN_FILLER, "") === "";
+const RATE_AFTER = /^ ?%/;
 
 /**
  * Values set apart from their labels, in the same order: "Total HT TVA 20 % Total TTC" then
  * "253,90 50,78 304,68" (a table row read label row first, or labels and values one per line).
+ * Numbers right after such a row of labels that do not fill it are `claimed`: no label reads them.
  */
-function columnValues(folded: string): Cell[] {
-  const found: Cell[] = [];
-  if (!COLUMN_DUE.test(folded)) return found;
+function columnValues(folded: string): { cells: Cell[]; claimed: Set<number> } {
+  const cells: Cell[] = [];
+  const claimed = new Set<number>();
+  if (!COLUMN_DUE.test(folded)) return { cells, claimed };
   const labels = [...folded.matchAll(COLUMN_LABEL)];
   let k = 0;
   while (k < labels.length) {
@@ -153,19 +159,26 @@ function columnValues(folded: string): Cell[] {
     const run = labels.slice(k, end);
     k = end;
     if (run.length < 2 || !run.some((label) => COLUMN_DUE.test(label[0]))) continue;
-    // Then as many values, with only fillers around them.
-    const cells: Cell[] = [];
+    // Then the numbers with only fillers around them; rates ("20,00 %") end the row.
+    const row: Cell[] = [];
     let at = run[run.length - 1].index + run[run.length - 1][0].length;
+    let rates = false;
     CELL.lastIndex = at;
-    for (let cell = CELL.exec(folded); cell && cells.length <= run.length; cell = CELL.exec(folded)) {
+    for (let cell = CELL.exec(folded); cell && row.length <= run.length; cell = CELL.exec(folded)) {
       if (!onlyFiller(folded.slice(at, cell.index)) || !afterNumberChar(folded, cell.index)) break;
-      cells.push({ index: cell.index, number: cell[0], label: "" });
       at = cell.index + cell[0].length;
+      if (RATE_AFTER.test(folded.slice(at, at + 2))) {
+        claimed.add(cell.index);
+        rates = true;
+        break;
+      }
+      row.push({ index: cell.index, number: cell[0], label: "" });
     }
-    if (cells.length !== run.length) continue;
-    cells.forEach((cell, n) => found.push({ ...cell, label: run[n][0] }));
+    for (const cell of row) claimed.add(cell.index);
+    if (rates || row.length !== run.length) continue;
+    row.forEach((cell, n) => cells.push({ ...cell, label: run[n][0] }));
   }
-  return found;
+  return { cells, claimed };
 }
 
 /** The last amount due, else the largest total (the later among equals). */

@@ -1,4 +1,5 @@
 // E-mail addresses, French telephone numbers and postal codes; licence plates and VINs.
+import { foldText } from "./fold";
 import { matchesWhere, notAfter } from "./scan";
 import type { PostalCode } from "./types";
 import { pushUnique } from "./types";
@@ -65,7 +66,12 @@ function findPlates(upper: string): RegExpExecArray[] {
   return found;
 }
 const VIN =
-  /(?:\bVIN|\bE|num[ée]ro de s[ée]rie|n° de s[ée]rie|ch[âa]ssis)[^A-Za-z0-9\n]{0,20}([A-HJ-NPR-Z0-9]{17})(?![A-Za-z0-9])/gi;
+  /(?:\bVIN|\bE|num[ée]ro de s[ée]rie|n° de s[ée]rie|ch[âa]ssis)[^A-Za-z0-9]{0,20}([A-HJ-NPR-Z0-9]{17})(?![A-Za-z0-9])/gi;
+// A number of the same shape without its label, after the vehicle's make or model ("Peugeot 208
+// VF3CCHMZ6KT123456"): its serial ends on digits and holds letters.
+const BARE_VIN = /\b(?=[A-HJ-NPR-Z0-9]*[A-HJ-NPR-Z])[A-HJ-NPR-Z0-9]{13}\d{4}\b/g;
+const VEHICLE_BEFORE =
+  /(?:vehicule|voiture|automobile|modele|marque|immatricul|carte grise|kilometrage|renault|peugeot|citroen|dacia|volkswagen|toyota|ford|opel|fiat|bmw|mercedes|audi|nissan|kia|hyundai|seat|skoda|tesla|volvo|suzuki|mazda|honda|mini)\b[^]{0,60}$/;
 
 export function findVehicleIds(lines: string, upper: string): { plates: string[]; vins: string[] } {
   const plates: string[] = [];
@@ -76,5 +82,10 @@ export function findVehicleIds(lines: string, upper: string): { plates: string[]
   }
   const vins: string[] = [];
   for (const m of lines.matchAll(VIN)) pushUnique(vins, m[1].toUpperCase());
+  if (/\d{4}\b/.test(upper)) {
+    for (const m of upper.matchAll(BARE_VIN)) {
+      if (VEHICLE_BEFORE.test(foldText(lines.slice(Math.max(0, m.index - 80), m.index)))) pushUnique(vins, m[0]);
+    }
+  }
   return { plates, vins };
 }

@@ -120,7 +120,8 @@ function kindTests(lab: boolean): KindTest[] {
         "date d[eu] (?:paiement|virement)", ...(lab ? ["preleve(?:e)? le", "date d[eu] prelevement", "prelevement (?:du|le)"] : []),
       ], 6),
     },
-    { kind: "period", test: labelBefore(["periode", "du", "au", "mois de", "debut", "fin", "from", "to", "period"], 4) },
+    // "du" and "au" as words ("jusqu'au" ends a validity, "bureau" is no label).
+    { kind: "period", test: labelBefore(["periode", "mois de", "debut", "from", "period", "(?:^|[^a-z'])(?:du|au|fin|to)"], 4) },
     { kind: "issue", weak: true, test: /(?:^|,)\s*le\s*:?\s*()$/ },
   ];
 }

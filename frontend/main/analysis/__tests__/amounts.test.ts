@@ -1,8 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { findAmounts, pickAmount } from "../amounts";
-import { foldText } from "../fold";
+import { foldText, oneLine } from "../fold";
 
-const mainAmount = (text: string) => pickAmount(findAmounts(foldText(text)))?.value ?? null;
+// Texts in the excerpt's shape: one line.
+const amounts = (text: string) => findAmounts(foldText(oneLine(text)));
+const mainAmount = (text: string) => pickAmount(amounts(text))?.value ?? null;
 
 describe("the document's main amount", () => {
   it.each([
@@ -44,14 +46,14 @@ describe("the document's main amount", () => {
     ["long runs of digit groups", "12 345 678,90 euros, 1,2,3 € et 12 34 56 €", [[12345678.9, "EUR"], [56, "EUR"]]],
     ["a number between two currencies", "chf12 usd 3 gbp 4 euros5", [[12, "CHF"], [12, "USD"], [3, "USD"], [3, "GBP"], [4, "EUR"]]],
   ])("amounts beside a currency: %s", (_why, text, expected) => {
-    expect(findAmounts(foldText(text)).map((a) => [a.value, a.currency])).toEqual(expected);
+    expect(amounts(text).map((a) => [a.value, a.currency])).toEqual(expected);
   });
   it.each([
     ["each labelled line of a receipt", "TOTAL HT 10,00\nArticles : 3\nTOTAL TTC 12,00\nRendu 0,50", [10, 12]],
-    ["a label whose number is on the next line", "Total TTC\n12,50", []],
+    ["a label whose number is on the next line", "Total TTC\n12,50", [12.5]],
     ["a label far before its number", "Net à payer pour la période de référence indiquée ci-dessus 12,50", []],
     ["a cents number before its label on the line", "12,50 Total TTC", []],
   ])("amounts after a label without currency: %s", (_why, text, expected) => {
-    expect(findAmounts(foldText(text)).map((a) => a.value)).toEqual(expected);
+    expect(amounts(text).map((a) => a.value)).toEqual(expected);
   });
 });

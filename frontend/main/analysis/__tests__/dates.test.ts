@@ -1,12 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { findDates, pickDocumentDate } from "../dates";
-import { foldText } from "../fold";
+import { foldText, oneLine } from "../fold";
 
 afterEach(() => vi.useRealTimers());
 const documentDate = (text: string) => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date("2025-06-15T12:00:00Z"));
-  return pickDocumentDate(findDates(foldText(text)));
+  return pickDocumentDate(findDates(foldText(oneLine(text))));
 };
 
 describe("the document's own date", () => {
@@ -47,6 +47,6 @@ describe("a day before a month name", () => {
     ["a month glued to digits keeps only its year", "N°12mars 2024", ["2024-03-01"]],
     ["a word before the month", "12 du mars 2024", ["2024-03-01"]],
   ])("%s", (_why, text, expected) => {
-    expect(findDates(foldText(text)).map((d) => d.iso)).toEqual(expected);
+    expect(findDates(foldText(oneLine(text))).map((d) => d.iso)).toEqual(expected);
   });
 });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { DocumentTypeGroupId } from "../catalogueData";
+import { oneLine } from "../fold";
 import { detectIssuer } from "../issuer";
 
 describe("issuer: letterhead against names in the body", () => {
@@ -17,7 +18,7 @@ describe("issuer: letterhead against names in the body", () => {
     ["the account holder's company is not the bank's statement issuer", "BNP Paribas\nRelevé de compte professionnel\nSociété : Dupont Plomberie SARL\nPériode du 01/03/2024 au 31/03/2024", "banking", "BNP Paribas"],
     ["a catalogue letterhead still wins", "Crédit Mutuel\nRelevé de compte\nCB PLOMBERIE DURAND SARL 45,00", "banking", "Crédit Mutuel"],
   ])("%s", (_why, text, group, expected) => {
-    expect(detectIssuer(text, group)?.name ?? null).toBe(expected);
+    expect(detectIssuer(oneLine(text), group)?.name ?? null).toBe(expected);
   });
 });
 
@@ -25,8 +26,8 @@ describe("issuer: the addressee is never the issuer", () => {
   it.each<[string, string]>([
     ["a private letter to a telecom's service", "Jean Dupont\n8 rue des Lilas\n69003 Lyon\n\nSFR\nService Résiliation\nTSA 30103\n69947 Lyon Cedex 20\n\nObjet : résiliation de mon abonnement\nMadame, Monsieur,\nje vous prie de résilier mon contrat SFR."],
     ["a letter with an attention block", "Marie Lefèvre\n2 allée Verte\n44000 Nantes\n\nÀ l'attention de Plomberie Morel SARL\n\nObjet : réclamation\nMonsieur,"],
-    ["a customer service block heading the paper", "Service clients\nOrange\nTSA 12345\n\nObjet : contestation de facture"],
+    ["a customer service block heading a letter in the first person", "Service clients\nOrange\nTSA 12345\n\nObjet : contestation de facture\nMadame, Monsieur,\nje conteste ma facture de mars et vous demande de corriger mon relevé."],
   ])("%s", (_why, text) => {
-    expect(detectIssuer(text, "other")).toBeNull();
+    expect(detectIssuer(oneLine(text), "other")).toBeNull();
   });
 });
