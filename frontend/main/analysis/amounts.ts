@@ -73,7 +73,8 @@ const WITH_CENTS = /(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)/g;
 // A row of column labels, then their values in the same order.
 const COLUMN_LABEL = /\b(?:total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht)\b/g;
 const COLUMN_DUE = /\b(?:ttc|net a payer|reste a payer)\b/;
-const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
+// What may stand between labels, and between values: signs, the currency, rates.
+const FILLER_ONLY = /^(?:[\s:()€%|]|eur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%)*$/;
 const CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/g;
 const afterNumberChar = notAfter(/[\d.,]/);
 const afterLetter = notAfter(/[a-z]/);
@@ -138,7 +139,7 @@ export function findAmounts(folded: string): FoundAmount[] {
 
 type Cell = { index: number; number: string; label: string };
 
-const onlyFiller = (text: string) => text.replace(COLUMN_FILLER, "") === "";
+const onlyFiller = (text: string) => text.length <= 24 && FILLER_ONLY.test(text);
 const RATE_AFTER = /^ ?%/;
 
 /**

@@ -70,7 +70,7 @@ const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
 const BIRTH_PLACE = /^\s*(?:a|in)\s+[a-z]{2}/;
 const BIRTH_AGE = 14;
 // Papers where a sample's date ("prélevé le") is the paper's date, not a debit.
-const LAB_PAPER = /\b(?:laboratoire|biologie medicale|analyses? (?:medicales|de biologie)|hematologie|biochimie|prescripteur)\b/;
+const LAB_WORDS = ["laboratoire", "biologie medicale", "analyses medicales", "analyse medicale", "analyses de biologie", "hematologie", "biochimie", "prescripteur"];
 
 /**
  * A test of the characters before a date: a label, then at most `reach` characters of the same
@@ -166,7 +166,7 @@ const afterSpacedDigit = notAfter(/[\d]/);
 
 export function findDates(folded: string): FoundDate[] {
   const dates: FoundDate[] = [];
-  const tests = LAB_PAPER.test(folded) ? LAB_KIND_TESTS : KIND_TESTS;
+  const tests = LAB_WORDS.some((word) => folded.includes(word)) ? LAB_KIND_TESTS : KIND_TESTS;
   const placed: FoundDate[] = [];
   const add = (index: number, year: number, month: number, day: number, monthOnly = false, length = 0, labelledOnly = false) => {
     const iso = isoOf(year, month, day);

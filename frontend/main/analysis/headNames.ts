@@ -12,7 +12,7 @@ export interface HeadName {
   domain?: string;
 }
 
-interface Token {
+export interface Token {
   text: string;
   /** The word without the signs after it. */
   core: string;
@@ -20,20 +20,30 @@ interface Token {
   index: number;
   /** A comma, semicolon, colon or bracket after the word ends the name with it. */
   closes: boolean;
+  kind: Kind;
 }
 
 const TRAILING = /[,;:.)\]»"”]+$/;
 
-/** The head's words with their places (the head is one line: single spaces between words). */
-export function headTokens(head: string): Token[] {
+const DOTTED = /^(?:[A-Za-z]\.)+$/;
+const CLOSING = /[,;:)\]»"”]/;
+
+/** The head's words with their places and kinds (the head is one line: single spaces between words). */
+export function headTokens(head: string, foldedHead = foldText(head)): Token[] {
   const tokens: Token[] = [];
+  // Folded once: the head's folded form has its length unless it holds a ligature.
+  const folded = foldedHead;
+  const sameLength = folded.length === head.length;
   let at = 0;
   for (const text of head.split(" ")) {
     if (text) {
       const trail = TRAILING.exec(text)?.[0] ?? "";
       // "M." and "S.A.R.L." keep their dots.
-      const core = /^(?:[A-Za-z]\.)+$/.test(text) ? text : text.slice(0, text.length - trail.length);
-      tokens.push({ text, core, fold: foldText(core), index: at, closes: /[,;:)\]»"”]/.test(trail) });
+      const core = DOTTED.test(text) ? text : text.slice(0, text.length - trail.length);
+      const fold = sameLength ? folded.slice(at, at + core.length) : foldText(core);
+      const token: Token = { text, core, fold, index: at, closes: trail !== "" && CLOSING.test(trail), kind: "stop" };
+      token.kind = kindOf(token);
+      tokens.push(token);
     }
     at += text.length + 1;
   }
@@ -62,7 +72,7 @@ const isCaps = (s: string) => s.length > 1 && !/\p{Ll}/u.test(s) && /\p{Lu}/u.te
 
 type Kind = "stop" | "form" | "link" | "name" | "lower";
 
-function kindOf(t: Token): Kind {
+function kindOf(t: Pick<Token, "core" | "fold" | "text">): Kind {
   const { core, fold } = t;
   if (!core || !/\p{L}/u.test(core[0]) && core !== "&") return "stop";
   if (LEGAL.test(core) || LEGAL.test(t.text)) return "form";
@@ -75,7 +85,7 @@ function kindOf(t: Token): Kind {
 
 /** The token after `k` that is not a link, or null. */
 function afterLinks(tokens: readonly Token[], k: number): Token | null {
-  for (let j = k + 1; j < tokens.length; j++) if (kindOf(tokens[j]) !== "link") return tokens[j];
+  for (let j = k + 1; j < tokens.length; j++) if (tokens[j].kind !== "link") return tokens[j];
   return null;
 }
 
@@ -94,7 +104,7 @@ function nameEnd(tokens: readonly Token[], lead: number, zone: boolean): number 
   if (tokens[lead].closes) return end;
   for (let k = lead + 1; k < tokens.length && words < 6; k++) {
     const t = tokens[k];
-    const kind = kindOf(t);
+    const kind = t.kind;
     if (kind === "stop") break;
     if (kind === "form") return k;
     if (kind === "link") {
@@ -105,7 +115,7 @@ function nameEnd(tokens: readonly Token[], lead: number, zone: boolean): number 
       if (named || !zone) break;
     } else {
       const next = afterLinks(tokens, k);
-      if (next && kindOf(next) === "lower" && !t.closes) break;
+      if (next && next.kind === "lower" && !t.closes) break;
       if (named && isCaps(t.core) !== caps && t.core.length > 1) break;
       caps = isCaps(t.core) || (caps && t.core.length <= 1);
       named = true;
@@ -138,7 +148,7 @@ sylvie theo thierry thomas valentin valerie vanessa veronique victor vincent vir
 function withoutOwner(tokens: readonly Token[], from: number, to: number): number {
   if (to - from < 3) return to;
   const [given, family] = [tokens[to - 1], tokens[to]];
-  if (kindOf(given) !== "name" || kindOf(family) !== "name") return to;
+  if (given.kind !== "name" || family.kind !== "name") return to;
   const repeated = tokens.slice(from, to - 1).some((t) => t.fold === family.fold);
   return GIVEN_NAMES.has(given.fold) || repeated ? to - 2 : to;
 }
@@ -191,9 +201,18 @@ const BODY_QUALIFIERS = new Set([
   "privee", "publique", "des", "eaux", "appel", "prud'hommes", "ville",
 ]);
 
-function leadAt(tokens: readonly Token[], k: number, leads: readonly Lead[]): Lead | null {
-  if (!upperAt(tokens[k].core)) return null;
-  for (const l of leads) {
+const byFirstWord = (leads: readonly Lead[]) => {
+  const map = new Map<string, Lead[]>();
+  for (const l of leads) map.set(l.words[0], [...(map.get(l.words[0]) ?? []), l]);
+  return map;
+};
+const BODY_LEADS = byFirstWord(BODIES);
+const TRADE_LEADS = byFirstWord([CENTRE_HOSPITALIER, ...TRADES]);
+
+function leadAt(tokens: readonly Token[], k: number, leads: ReadonlyMap<string, readonly Lead[]>): Lead | null {
+  const candidates = leads.get(tokens[k].fold);
+  if (!candidates || !upperAt(tokens[k].core)) return null;
+  for (const l of candidates) {
     if (l.words.every((w, j) => tokens[k + j] && (tokens[k + j].fold === w || tokens[k + j].core.toLowerCase() === w))) return l;
   }
   return null;
@@ -203,19 +222,18 @@ function leadAt(tokens: readonly Token[], k: number, leads: readonly Lead[]): Le
  * Bodies and trade letterheads named in the head, in text order; `reachTrade` bounds where a trade
  * letterhead may start. A name needs a word after its lead.
  */
-export function organisationNames(head: string, reachTrade: number): HeadName[] {
-  const tokens = headTokens(head);
+export function organisationNames(head: string, tokens: readonly Token[], reachTrade: number): HeadName[] {
   const found: HeadName[] = [];
   for (let k = 0; k < tokens.length; k++) {
-    const body = leadAt(tokens, k, BODIES);
-    const trade = body ? null : tokens[k].index < reachTrade ? leadAt(tokens, k, [CENTRE_HOSPITALIER, ...TRADES]) : null;
+    const body = leadAt(tokens, k, BODY_LEADS);
+    const trade = body ? null : tokens[k].index < reachTrade ? leadAt(tokens, k, TRADE_LEADS) : null;
     const l = body ?? trade;
     if (!l) continue;
     const leadEnd = k + l.words.length - 1;
     // A town hall, a town or a prefecture is named right after it: "Mairie de Lyon", "Préfecture du Nord".
     if (!l.zone && !l.trade && l.domain === "admin") {
       const next = tokens[leadEnd + 1];
-      if (!next || !(kindOf(next) === "link" || ELIDED.test(next.core))) continue;
+      if (!next || !(next.kind === "link" || ELIDED.test(next.core))) continue;
     }
     let end = nameEnd(tokens, leadEnd, l.zone);
     if (l.trade) end = withoutOwner(tokens, k, end);
@@ -231,20 +249,19 @@ export function organisationNames(head: string, reachTrade: number): HeadName[] 
  * Companies with their legal form after their name, in text order: up to six capitalised words
  * (links between them) before the form. The town after a postal code is not part of the name.
  */
-export function companyNames(head: string): HeadName[] {
-  const tokens = headTokens(head);
+export function companyNames(head: string, tokens: readonly Token[]): HeadName[] {
   const found: HeadName[] = [];
   for (let k = 1; k < tokens.length; k++) {
-    if (kindOf(tokens[k]) !== "form") continue;
+    if (tokens[k].kind !== "form") continue;
     let start = k;
     let words = 0;
     for (let j = k - 1; j >= 0 && words < 6; j--) {
-      const kind = kindOf(tokens[j]);
+      const kind = tokens[j].kind;
       if (tokens[j].closes) break;
       if (kind === "name") {
         start = j;
         words++;
-      } else if (kind === "link" && j > 0 && kindOf(tokens[j - 1]) === "name" && !tokens[j - 1].closes) {
+      } else if (kind === "link" && j > 0 && tokens[j - 1].kind === "name" && !tokens[j - 1].closes) {
         continue;
       } else {
         break;

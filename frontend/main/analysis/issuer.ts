@@ -2,8 +2,8 @@
 // is one line: what comes first, and what follows an addressee's label, tell the issuer apart.
 import type { DocumentTypeGroupId } from "./catalogueData";
 import { foldText } from "./fold";
-import { type HeadName, companyNames, organisationNames } from "./headNames";
-import { CAPITAL, cleanName, cutAfterLegalForm, followsClientLabel, looksLikePerson } from "./names";
+import { type HeadName, companyNames, headTokens, organisationNames } from "./headNames";
+import { CAPITAL, cleanName, clientLabelBefore, cutAfterLegalForm, looksLikePerson } from "./names";
 import { firstWhere, matchesWhere, notAfter } from "./scan";
 import { ORGANISATIONS } from "./organisations";
 import { foldedAlternativeIds, foldedPresence } from "./foldedRuns";
@@ -152,7 +152,7 @@ interface TextFind {
 const TOWN = /\b\d{5} (\p{Lu}[\p{L}'’-]+)/gu;
 
 /** The head's own names of its issuer, the first in the text first. */
-function fromText(text: string, group: DocumentTypeGroupId | null, addressee: (index: number) => boolean): TextFind | null {
+function fromText(text: string, folded: string, group: DocumentTypeGroupId | null, addressee: (index: number) => boolean): TextFind | null {
   const head = text.slice(0, HEAD);
   const finds: TextFind[] = [];
   // The sender's town, printed after the name too ("Cabinet Leroy Conseil Tours … 37000 Tours").
@@ -169,8 +169,9 @@ function fromText(text: string, group: DocumentTypeGroupId | null, addressee: (i
   };
   const labelled = firstWhere(LABELLED_ISSUER, head, afterLetter);
   if (labelled) keep({ name: cutAfterLegalForm(labelled[1]), index: labelled.index }, { labelled: true, end: labelled.index + labelled[0].length });
-  for (const found of organisationNames(head, TRADE_REACH)) keep(found, { letterhead: true });
-  for (const found of companyNames(head)) keep({ ...found, name: trimCompanyName(found.name) }, {});
+  const tokens = headTokens(head, folded.slice(0, head.length));
+  for (const found of organisationNames(head, tokens, TRADE_REACH)) keep(found, { letterhead: true });
+  for (const found of companyNames(head, tokens)) keep({ ...found, name: trimCompanyName(found.name) }, {});
   if (group === "health") {
     for (const m of matchesWhere(DOCTOR, head, afterLetter)) {
       if (NOT_A_SURNAME.has(foldText(m[2])) || addressee(m.index)) continue;
@@ -194,7 +195,7 @@ export function detectIssuer(text: string, group: DocumentTypeGroupId | null): I
   if (firstPersonLetter(folded)) {
     for (const m of folded.slice(0, HEAD).matchAll(SERVICE_BLOCK)) blocks.push([Math.max(0, m.index - SERVICE_REACH), m.index + SERVICE_REACH]);
   }
-  const addressee = (index: number) => followsClientLabel(text, index) || blocks.some(([start, end]) => index >= start && index < end);
+  const addressee = (index: number) => clientLabelBefore(folded, index) || blocks.some(([start, end]) => index >= start && index < end);
   const finds = catalogFinds(folded, addressee);
   const wanted = (group && GROUP_ISSUER_DOMAINS[group]) || [];
   const preferred = finds.filter((f) => wanted.includes(f.domain));
@@ -204,7 +205,7 @@ export function detectIssuer(text: string, group: DocumentTypeGroupId | null): I
     // On a bank paper a body of another kind is a payee, unless its name opens the paper (an insurer's savings statement).
     if (preferred.length || (group === "banking" ? !/[a-z]/.test(folded.slice(0, first.index)) : first.index < CATALOG_REACH)) catalog = first;
   }
-  const own = fromText(text, group, addressee);
+  const own = fromText(text, folded, group, addressee);
   if (!catalog) return own?.issuer ?? null;
   const atCatalog: Issuer = { name: catalog.name, domain: catalog.domain, source: "catalog" };
   if (!own) return atCatalog;

@@ -163,5 +163,10 @@ const CLIENT_LABEL =
 
 /** The find at `index` is the addressee's name rather than the issuer's (folded or not). */
 export function followsClientLabel(text: string, index: number): boolean {
-  return CLIENT_LABEL.test(foldText(text.slice(Math.max(0, index - 25), index)));
+  return clientLabelBefore(foldText(text.slice(Math.max(0, index - 25), index)), 25);
+}
+
+/** The same in a folded text. */
+export function clientLabelBefore(folded: string, index: number): boolean {
+  return CLIENT_LABEL.test(folded.slice(Math.max(0, index - 25), index));
 }
