@@ -58,10 +58,14 @@ const DUE = labelBefore([
   "net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "amount due", "total due", "balance due", "reste a payer", "a regler", "montant total ttc", "la somme de", "amende forfaitaire", "montant de l'amende", "total net", "montant net a payer", "solde a payer", "montant du :", "total du :", "avant impot sur le revenu", "reste du", "montant preleve", "somme a payer",
   // Sums paid out or to pay under other words: a refund, a benefit, a premium, a price.
   "total verse", "verse sur votre compte", "montant verse", "montant qui vous sera rembourse", "vous sera rembourse", "total rembourse", "montant paye",
-  "cotisation (?:annuelle |totale |ttc )*a payer", "a payer", "prix(?! unitaire| ht| au| du| de| hors)", "montant (?:total )?de (?:votre|la) facture",
+  "cotisation (?:annuelle |totale |ttc )*a payer", "a payer", "prix(?! unitaire| ht| au| du| hors)", "montant (?:total )?de (?:votre|la) facture",
   "ouvrant droit (?:au|a la) (?:credit|reduction) d'impot",
 ], 25);
-const TOTAL = labelBefore(["total", "montant total", "total general", "grand total", "montant"], 35);
+// Also a fee, a membership fee, a package, a debit or transfer of a sum.
+const TOTAL = labelBefore([
+  "total", "montant total", "total general", "grand total", "montant", "honoraires", "cotisation", "forfait",
+  "(?:prelevement|virement|debit|paiement|remboursement) de",
+], 35);
 // Reduced or increased fines are the alternatives, not the sum due.
 const NOT_DUE = /(?:minoree|majoree)[^\d]{0,25}$/;
 // Before a number with cents and no currency, these labels make it an amount ("TOTAL TTC 12,50"); a

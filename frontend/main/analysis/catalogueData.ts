@@ -1237,6 +1237,8 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "\\baddition\\b",
       "note de restaurant",
       "\\bticket n",
+      "\\brecu de votre\\b",
+      "merci d.avoir (?:voyage|commande|achete)",
     ],
     weak: [
       "total",
@@ -1400,6 +1402,11 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "\\bsosh\\b",
       "phone bill",
       "\\bbbox\\b",
+      "la poste mobile",
+      "red by sfr",
+      "\\bb ?& ?you\\b",
+      "forfait (?:\\w+ )?\\d+ ?go\\b",
+      "\\bligne \\d{2} ?\\d{2}",
     ],
     weak: [
       "appels",
@@ -2055,6 +2062,8 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "certificat d.adhesion",
       "attestation de (?:garantie|couverture)",
       "est (?:bien )?(?:couverte?|garantie?|assuree?) (?:par|au titre)",
+      "attestation de tiers payant",
+      "carte de tiers payant",
     ],
     weak: [
       "assure",
@@ -2183,7 +2192,10 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "beneficiaire",
       "mutuelle",
     ],
-    against: [],
+    against: [
+      "attestation de tiers payant",
+      "carte de tiers payant",
+    ],
   },
   {
     id: "death_insurance", group: "insurance", fr: "Prévoyance, décès", en: "Life cover",
@@ -3367,7 +3379,10 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "instance",
       "suivi",
     ],
-    against: [],
+    against: [
+      "la poste mobile",
+      "\\bforfait\\b",
+    ],
   },
   {
     id: "subscription_cancel", group: "admin", fr: "Résiliation", en: "Cancellation",
@@ -3382,6 +3397,8 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "loi chatel",
       "loi hamon",
       "cancel my subscription",
+      "objet ?:? ?(?:demande de )?resiliation",
+      "resilier mon (?:abonnement|contrat|forfait|adhesion)",
     ],
     weak: [
       "abonnement",
@@ -3410,6 +3427,9 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "conteste(?:r)? (?:cette|la|votre|ma) facture",
       "demande de remboursement",
       "je n.ai (?:toujours )?(?:pas|ni|rien) recu",
+      "(?:de )?me rembourser",
+      "que je n.ai (?:pas|jamais) autorise",
+      "prelevement (?:non autorise|indu|errone|injustifie)",
     ],
     weak: [
       "remboursement",

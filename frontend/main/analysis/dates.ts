@@ -26,6 +26,8 @@ const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
 const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "y");
+// Day, month and year glued, as airlines print them ("11MAR2024").
+const GLUED = new RegExp(`(\\d{1,2})${MONTH}(\\d{4})(?!\\d)`, "y");
 // Where a month name starts after anything but a letter: after a word boundary, or after a
 // digit or "_". Two searches opening on a boundary or a class cost less in the web view's engine
 // than one trying the names at every position; no such start lies inside another month name.
@@ -56,6 +58,17 @@ function daysBefore(folded: string, months: readonly number[]): number[] {
     if (!isDigitAt(folded, at)) continue;
     while (isDigitAt(folded, at - 1)) at--;
     starts.push(at);
+  }
+  return starts;
+}
+
+/** Where a day glued to a month name can start ("11mar2024"): one or two digits right before the month. */
+function gluedDays(folded: string, months: readonly number[]): number[] {
+  const starts: number[] = [];
+  for (const month of months) {
+    if (!isDigitAt(folded, month - 1)) continue;
+    const start = isDigitAt(folded, month - 2) ? month - 2 : month - 1;
+    if (!isDigitAt(folded, start - 1) && !/[a-z]/.test(folded[start - 1] ?? "")) starts.push(start);
   }
   return starts;
 }
@@ -99,14 +112,14 @@ function kindTests(lab: boolean): KindTest[] {
     { kind: "issue", test: /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|note de frais|bulletin de (?:paie|salaire)|bon de (?:commande|livraison))(?: d'[a-z]+| de (?!periode|consommation)[a-z]+| (?:mensuelle|annuelle|mobile|internet|fixe|rectificative|unique))?(?: n[°o] ?:? ?[\w/-]+)? du\s*:?\s*()$/ },
     { kind: "issue", test: /\b(?:facture|devis|avoir|note d'honoraires|bon de (?:commande|livraison)) (?:n[°o]|no|numero) ?:? ?[\w/-]*\d[\w/-]*\s*(?:[-–—,]|du|le)\s*()$/ },
     // Events the paper reports, not its own date.
-    { kind: "reference", test: labelBefore(["depuis le", "ouvert(?:e)? le", "prend(?:ra)? effet (?:le|au)", "a compter du", "date de (?:commande|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)", "commande (?:n[°o] ?:? ?[\\w/-]+ )?(?:du|le)", "votre (?:courrier|lettre|demande|declaration|mail|message) du", "ancien solde (?:au|du)", "survenu(?:e)? le", "depose(?:e)? le", "acquitte(?:e|s)? le"], 6) },
+    { kind: "reference", test: labelBefore(["depuis le", "ouvert(?:e)? le", "prend(?:ra)? effet (?:le|au)", "a compter du", "date de (?:commande|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service|mise en circulation|(?:premiere )?immatriculation)", "commande (?:n[°o] ?:? ?[\\w/-]+ )?(?:du|le)", "votre (?:courrier|lettre|demande|declaration|mail|message) du", "ancien solde (?:au|du)", "survenu(?:e)? le", "depose(?:e)? le", "acquitte(?:e|s)? le"], 6) },
     {
       kind: "issue",
       test: labelBefore([
         "date d'?emission", "date of issue", "emis(?:e)? le", "edite(?:e)? le", "date de (?:la )?facture", "facture du", "devis du", "en date du",
         "date du document", "etabli(?:e)? le", "delivre(?:e)? le", "signe(?:e)? le", "reserve(?:e)? le", "imprime(?:e)? le",
         "date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour|(?:la )?declaration|(?:la )?reservation|depot|la note|la demande|l'attestation|l'achat|l'operation|la quittance)",
-        "date du (?:decompte|releve|bordereau)", "date d'(?:edition|achat)", "a jour au", "(?:nouveau )?solde (?:crediteur |debiteur )?au", "arrete(?:e)? au",
+        "date du (?:decompte|releve|bordereau)", "date d'(?:edition|achat|envoi)", "a jour au", "nouveau solde (?:crediteur |debiteur )?au", "arrete(?:e)? au",
         "situation au", "\\b4a ?[.:]", "issued", "invoice date",
       ], 6),
     },
@@ -116,7 +129,8 @@ function kindTests(lab: boolean): KindTest[] {
       kind: "issue",
       weak: true,
       test: labelBefore([
-        "dated?", "virement effectue le", "paiement effectue le", "remboursement du", "livre(?:e)? le", "date de livraison",
+        "dated?", "virement effectue le", "paiement effectue le", "remboursement du", "livre(?:e)? le", "date de livraison", "vendu(?:e)? le",
+        "solde (?:crediteur |debiteur )?au",
         "date d[eu] (?:paiement|virement)", ...(lab ? ["preleve(?:e)? le", "date d[eu] prelevement", "prelevement (?:du|le)"] : []),
       ], 6),
     },
@@ -164,7 +178,11 @@ function isoOf(year: number, month: number, day: number): string | null {
 const SPACED = /(\d{2}) (\d{2}) (\d{4})(?!\d| \d)/g;
 const afterSpacedDigit = notAfter(/[\d]/);
 
-export function findDates(folded: string): FoundDate[] {
+// "Le 03/05/2024" opening a line: on the excerpt's one line only its capital tells it from "payé le".
+const HEADING_LE = /(?:^|[^\p{L}'’])Le\s*:?\s*$/u;
+
+/** Dates of the folded text; `text`, the same text unfolded, lets a capital "Le" date the paper. */
+export function findDates(folded: string, text?: string): FoundDate[] {
   const dates: FoundDate[] = [];
   const tests = LAB_WORDS.some((word) => folded.includes(word)) ? LAB_KIND_TESTS : KIND_TESTS;
   const placed: FoundDate[] = [];
@@ -176,6 +194,10 @@ export function findDates(folded: string): FoundDate[] {
     const date: FoundDate = { iso, kind: test?.kind ?? "other", index };
     if (monthOnly) date.monthOnly = true;
     if (test?.weak) date.weak = true;
+    if (!test && text?.length === folded.length && HEADING_LE.test(text.slice(Math.max(0, index - 6), index))) {
+      date.kind = "issue";
+      date.weak = true;
+    }
     if (test?.signature) date.signature = true;
     if (date.kind === "period" && PERIOD_END.test(folded.slice(Math.max(0, index - 8), index))) date.periodEnd = true;
     if (date.kind === "other" && BIRTH_PLACE.test(folded.slice(index + length, index + length + 12))) placed.push(date);
@@ -199,6 +221,7 @@ export function findDates(folded: string): FoundDate[] {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }
   for (const m of matchesAt(MONTH_YEAR, folded, starts, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
+  for (const m of matchesAt(GLUED, folded, gluedDays(folded, starts))) add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
   if (placed.length) {
     const latest = Math.max(...dates.map((d) => Number(d.iso.slice(0, 4))));
     for (const date of placed) if (Number(date.iso.slice(0, 4)) <= latest - BIRTH_AGE) date.kind = "birth";

@@ -201,7 +201,8 @@ export function findVatNumbers(upper: string): VatFind[] {
     VAT_LABEL.lastIndex = m.index + m[0].length;
     const prefix = m[1].toUpperCase();
     const number = m[2].replace(/[ .]/g, "").toUpperCase();
-    if (prefix === "FR" || !/\d/.test(number)) continue;
+    // Every European VAT number is mostly digits ("TVA incluse 86,17" holds none).
+    if (prefix === "FR" || (number.match(/\d/g)?.length ?? 0) < 7) continue;
     add(prefix + number, false);
   }
   return found;
