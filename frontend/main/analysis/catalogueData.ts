@@ -2082,7 +2082,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "conditions particulieres",
       "conditions generales.{0,30}assurance",
       "police d.assurance",
-      "insurance policy",
+      "insurance policy\\b",
       "souscripteur",
       "tableau des garanties",
       "proposition d.assurance",

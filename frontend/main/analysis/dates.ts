@@ -100,8 +100,16 @@ const DUE_LABELS = [
   "au plus tard", "debite(?:e)? le",
 ];
 
-function kindTests(lab: boolean): KindTest[] {
+// A registration certificate's fields: B its first registration, I this certificate's date.
+const REGISTRATION_FIELDS: KindTest[] = [
+  { kind: "reference", test: /(?:^|[^a-z0-9.])b\s*:?\s*()$/ },
+  { kind: "issue", test: /(?:^|[^a-z0-9.])i\s*:?\s*()$/ },
+];
+const REGISTRATION_WORDS = ["certificat d'immatriculation", "carte grise"];
+
+function kindTests(lab: boolean, registration = false): KindTest[] {
   return [
+    ...(registration ? REGISTRATION_FIELDS : []),
     { kind: "reference", test: new RegExp(`\\b(?:${byFirstCharacter(["loi", "decret", "arrete", "ordonnance", "directive", "reglement", "code"])})(?: n[°o]? ?[\\w-]+)? du\\s*()$`) },
     { kind: "birth", test: labelBefore(["\\bne(?:\\(e\\)|e)? ?(?:le|a)\\b", "naissance", "born", "birth", "(?:^|[a-z] )3 ?[.:]"], 15) },
     { kind: "expiry", test: labelBefore(["valable", "valide", "validite", "expire", "expiration", "echeance de validite", "valid until", "valid to", "expiry", "expires", "\\b4b ?[.:]"], 25) },
@@ -141,6 +149,7 @@ function kindTests(lab: boolean): KindTest[] {
 }
 const KIND_TESTS = kindTests(false);
 const LAB_KIND_TESTS = kindTests(true);
+const REGISTRATION_KIND_TESTS = kindTests(false, true);
 
 const afterDateChar = notAfter(/[\d/.-]/);
 const afterLetter = notAfter(/[a-z]/);
@@ -184,7 +193,8 @@ const HEADING_LE = /(?:^|[^\p{L}'’])Le\s*:?\s*$/u;
 /** Dates of the folded text; `text`, the same text unfolded, lets a capital "Le" date the paper. */
 export function findDates(folded: string, text?: string): FoundDate[] {
   const dates: FoundDate[] = [];
-  const tests = LAB_WORDS.some((word) => folded.includes(word)) ? LAB_KIND_TESTS : KIND_TESTS;
+  const tests = LAB_WORDS.some((word) => folded.includes(word)) ? LAB_KIND_TESTS
+    : REGISTRATION_WORDS.some((word) => folded.includes(word)) ? REGISTRATION_KIND_TESTS : KIND_TESTS;
   const placed: FoundDate[] = [];
   const add = (index: number, year: number, month: number, day: number, monthOnly = false, length = 0, labelledOnly = false) => {
     const iso = isoOf(year, month, day);

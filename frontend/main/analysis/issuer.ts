@@ -150,9 +150,12 @@ interface TextFind {
 }
 
 const TOWN = /\b\d{5} (\p{Lu}[\p{L}'’-]+)/gu;
+// The paper opening on a name set apart by a dash: "Rent A Car — Agence de Montpellier".
+const OPENING_NAME = new RegExp(`^((?:[${CAPITAL}][\\p{L}&'’.-]*)(?: (?:[${CAPITAL}][\\p{L}&'’.-]*|&|de|du|des|d['’]\\p{L}+)){0,3}) [—–|-] `, "u");
+const TITLE_WORD = /\b(?:FACTURE|Facture|DEVIS|Devis|AVOIR|Avoir|RELEVÉ|Relevé|BULLETIN|Bulletin|ATTESTATION|Attestation|CERTIFICAT|Certificat|CONTRAT|Contrat|RÉPUBLIQUE|République|AVIS|Avis|Madame|Monsieur|Objet)\b/u;
 
 /** The head's own names of its issuer, the first in the text first. */
-function fromText(text: string, folded: string, group: DocumentTypeGroupId | null, addressee: (index: number) => boolean): TextFind | null {
+function fromText(text: string, folded: string, group: DocumentTypeGroupId | null, addressee: (index: number) => boolean): TextFind[] {
   const head = text.slice(0, HEAD);
   const finds: TextFind[] = [];
   // The sender's town, printed after the name too ("Cabinet Leroy Conseil Tours … 37000 Tours").
@@ -170,6 +173,8 @@ function fromText(text: string, folded: string, group: DocumentTypeGroupId | nul
   const labelled = firstWhere(LABELLED_ISSUER, head, afterLetter);
   if (labelled) keep({ name: cutAfterLegalForm(labelled[1]), index: labelled.index }, { labelled: true, end: labelled.index + labelled[0].length });
   const tokens = headTokens(head, folded.slice(0, head.length));
+  const opening = OPENING_NAME.exec(head);
+  if (opening && !TITLE_WORD.test(opening[1])) keep({ name: opening[1], index: 0 }, { letterhead: true });
   for (const found of organisationNames(head, tokens, TRADE_REACH)) keep(found, { letterhead: true });
   for (const found of companyNames(head, tokens)) keep({ ...found, name: trimCompanyName(found.name) }, {});
   if (group === "health") {
@@ -179,8 +184,7 @@ function fromText(text: string, folded: string, group: DocumentTypeGroupId | nul
       break;
     }
   }
-  if (!finds.length) return null;
-  return finds.reduce((first, f) => (f.index < first.index ? f : first));
+  return finds.sort((a, b) => a.index - b.index);
 }
 
 // Bodies named on other bodies' employment papers (contributions, pensions, insurance): a
@@ -205,12 +209,17 @@ export function detectIssuer(text: string, group: DocumentTypeGroupId | null): I
     // On a bank paper a body of another kind is a payee, unless its name opens the paper (an insurer's savings statement).
     if (preferred.length || (group === "banking" ? !/[a-z]/.test(folded.slice(0, first.index)) : first.index < CATALOG_REACH)) catalog = first;
   }
-  const own = fromText(text, folded, group, addressee);
+  const insideOf = (own: TextFind) => finds.find((f) => f.index >= own.index && f.index < own.end);
+  // On an employment paper a contribution body's own name is not its employer's.
+  const own = fromText(text, folded, group, addressee).find((o) => {
+    const inside = insideOf(o);
+    return !(group === "employment" && inside && !EMPLOYMENT_ISSUERS.has(inside.name));
+  });
   if (!catalog) return own?.issuer ?? null;
   const atCatalog: Issuer = { name: catalog.name, domain: catalog.domain, source: "catalog" };
   if (!own) return atCatalog;
   // A catalogue name inside the name the text gives is printed in the catalogue's form ("Nom du créancier : Free Mobile").
-  const inside = finds.find((f) => f.index >= own.index && f.index < own.end);
+  const inside = insideOf(own);
   const ownIssuer: Issuer = inside ? { name: inside.name, domain: inside.domain, source: "catalog" } : own.issuer;
   if (inside === catalog) return atCatalog;
   if (group === "employment" && !EMPLOYMENT_ISSUERS.has(catalog.name)) return ownIssuer;

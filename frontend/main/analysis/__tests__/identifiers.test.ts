@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { extractEntities } from "../entities";
 import type { DocumentEntities } from "../types";
+import { oneLine } from "../fold";
 
 type Field = "cards" | "sirets" | "sirens" | "bics" | "plates";
 
@@ -28,11 +29,11 @@ describe("identifiers: what each number is", () => {
     ["no plate after an accented capital", "ÉTÉ 123 AB", "plates", []],
     ["a plate still found", "Véhicule immatriculé GH-456-JK", "plates", ["GH-456-JK"]],
   ])("%s", (_why, text, field, expected) => {
-    expect((extractEntities(text) as DocumentEntities)[field]).toEqual(expected);
+    expect((extractEntities(oneLine(text)) as DocumentEntities)[field]).toEqual(expected);
   });
 
   it("a payslip with the employer's SIRET run together carries no card mark", () => {
     const text = "BULLETIN DE PAIE\nEmployeur : Boulangerie Martin SARL\nSIRET 41229875400018 — URSSAF Rhône-Alpes\nNet payé 1 650,00 €";
-    expect(extractEntities(text).sensitive).not.toContain("card");
+    expect(extractEntities(oneLine(text)).sensitive).not.toContain("card");
   });
 });
