@@ -1239,6 +1239,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "\\bticket n",
       "\\brecu de votre\\b",
       "merci d.avoir (?:voyage|commande|achete)",
+      "\\bcaisse ?:? ?n?°? ?\\d+\\b",
     ],
     weak: [
       "total",
@@ -3329,6 +3330,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "\\bfacture\\b",
       "bulletin de (?:paie|salaire)",
       "mandat de prelevement",
+      "contrat de travail",
     ],
   },
   {
@@ -3430,6 +3432,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "(?:de )?me rembourser",
       "que je n.ai (?:pas|jamais) autorise",
       "prelevement (?:non autorise|indu|errone|injustifie)",
+      "(?:demande|exige|reclame) (?:le|du|un) remboursement",
     ],
     weak: [
       "remboursement",

@@ -125,7 +125,7 @@ function kindTests(lab: boolean, registration = false): KindTest[] {
       kind: "issue",
       test: labelBefore([
         "date d'?emission", "date of issue", "emis(?:e)? le", "edite(?:e)? le", "date de (?:la )?facture", "facture du", "devis du", "en date du",
-        "date du document", "etabli(?:e)? le", "delivre(?:e)? le", "signe(?:e)? le", "reserve(?:e)? le", "imprime(?:e)? le",
+        "date du document", "etabli(?:e)? le", "delivre(?:e)? (?:a [^.]{1,30}? )?le", "signe(?:e)? le", "facture(?:e)? le", "reserve(?:e)? le", "imprime(?:e)? le",
         "date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour|(?:la )?declaration|(?:la )?reservation|depot|la note|la demande|l'attestation|l'achat|l'operation|la quittance)",
         "date du (?:decompte|releve|bordereau)", "date d'(?:edition|achat|envoi)", "a jour au", "nouveau solde (?:crediteur |debiteur )?au", "arrete(?:e)? au",
         "situation au", "\\b4a ?[.:]", "issued", "invoice date",

@@ -57,13 +57,17 @@ const STOPS = new Set([
   "m", "m.", "mme", "mlle", "mr", "dr", "docteur", "maitre", "monsieur", "madame", "tel", "tel.", "telephone", "fax", "portable",
   "siret", "siren", "rcs", "r.c.s", "tva", "ape", "naf", "email", "e-mail", "mail", "courriel", "site", "web", "adresse", "siege", "n°",
   "no", "facture", "devis", "avoir", "date", "client", "cliente", "objet", "ref", "reference", "agent", "artisan", "service",
-  "services", "direction", "pole", "bureau", "zone", "za", "zi", "zac", "parc", "bp", "cs", "tsa", "cedex", "capital", "votre", "vos",
+  "direction", "pole", "bureau", "zone", "za", "zi", "zac", "bp", "cs", "tsa", "cedex", "capital", "votre", "vos",
   "patient", "patiente", "certificat", "attestation", "bulletin", "releve", "avis", "contrat", "compte", "ticket", "note", "extrait",
   "convocation", "confirmation", "justificatif", "recu", "quittance", "commande", "livraison", "ville", "mairie", "commune",
   "republique", "ministere", "academie", "departement", "region", "prefecture", "rue", "avenue", "boulevard", "bd", "place", "chemin",
   "allee", "impasse", "route", "quai", "cours", "titulaire", "salarie", "salariee", "employeur", "periode", "page",
   "specialiste", "agence", "succursale", "ouvert", "horaires", "www", "accueil", "secretariat", "standard", "contact",
 ]);
+// Words that describe a trade after a letterhead's name ("Garage des Sports Mécanique — carrosserie").
+const TRADE_WORDS = new Set(`mecanique carrosserie zinguerie couverture charpente plomberie chauffage electricite menuiserie
+maconnerie peinture renovation depannage entretien installation reparation vente location notaires notaire avocats avocat
+architecte photographe traiteur`.split(/\s+/));
 const LEGAL = new RegExp(`^${LEGAL_FORM}$`, "u");
 const ELIDED = /^[dlDL]['’]/;
 const upperAt = (s: string, i = 0) => /\p{Lu}/u.test(s[i] ?? "");
@@ -116,6 +120,11 @@ function nameEnd(tokens: readonly Token[], lead: number, zone: boolean): number 
     } else {
       const next = afterLinks(tokens, k);
       if (next && next.kind === "lower" && !t.closes) break;
+      // A trade word after the name's words (not after "et") starts its description.
+      if (named && TRADE_WORDS.has(t.fold) && tokens[k - 1].kind !== "link") break;
+      // So does a word before a dash and lower-case words ("Mécanique — carrosserie").
+      const sign = tokens[k + 1];
+      if (named && sign?.kind === "stop" && /^[—–|-]$/.test(sign.core) && tokens[k + 2]?.kind === "lower") break;
       if (named && isCaps(t.core) !== caps && t.core.length > 1) break;
       caps = isCaps(t.core) || (caps && t.core.length <= 1);
       named = true;
@@ -272,6 +281,10 @@ export function companyNames(head: string, tokens: readonly Token[]): HeadName[]
     const postcode = (t: Token | undefined) => t !== undefined && /^\d{5}$/.test(t.core);
     const before = tokens[start - 1];
     if (start < k - 1 && (postcode(before) || (before && LINKS.has(before.fold) && postcode(tokens[start - 2])))) start++;
+    // "SAS Bâti Rénov Bâti Rénov SAS": the name printed twice, form first then last, is one name.
+    const folds = tokens.slice(start, k).map((t) => t.fold);
+    const half = folds.length / 2;
+    if (Number.isInteger(half) && folds.slice(0, half).join(" ") === folds.slice(half).join(" ")) start += half;
     found.push({ name: spanText(head, tokens, start, k), index: tokens[start].index });
   }
   return found;

@@ -88,7 +88,7 @@ export function findRibs(upper: string, ibans: readonly IbanFind[]): string[] {
 
 // After its label: a few signs, or a dot leader ("BIC ........ AGRIFRPP810").
 const BIC =
-  /\b(?:BIC|SWIFT)(?:[\s/-]*(?:CODE|ADRESSE|ADDRESS))?(?:[^A-Z0-9]{0,6}|[\s.…_:]{0,40})([A-Z]{4}[A-Z]{2}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/g;
+  /\b(?:BIC|SWIFT)(?:[\s/-]*(?:CODE|ADRESSE|ADDRESS))?(?:\s*\([^)]{0,30}\))?(?:[^A-Z0-9]{0,6}|[\s.…_:]{0,40})([A-Z]{4}[A-Z]{2}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/g;
 
 // A code right after the IBAN, in a row under "IBAN BIC": its letters 5-6 a country.
 const ROW_BIC = /^[ \t|]*([A-Z]{4}([A-Z]{2})[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/;

@@ -101,11 +101,14 @@ function firstPersonLetter(folded: string): boolean {
 }
 
 const PERSON_SENDER = new RegExp(`^(?:M\\.|Mme|Mlle|Monsieur|Madame)?\\s*([${CAPITAL}][\\p{L}'’-]+(?: [${CAPITAL}][\\p{L}'’-]+){1,2})(?:,|\\s)+\\d`, "u");
+// A couple writing: "M. et Mme Lefort", "Monsieur et Madame Roux".
+const COUPLE_SENDER = new RegExp(`^(?:M\\.|Monsieur|Mme|Madame) (?:et|ou|&) (?:Mme|Madame|M\\.|Monsieur) [${CAPITAL}][\\p{L}'’-]+(?: [${CAPITAL}][\\p{L}'’-]+)?(?:,|\\s)+\\d`, "u");
 const PROFESSIONAL_TITLE = /^(?:Dr|Docteur|Pr|Professeur|Ma[îi]tre|Me)\b/u;
 const COMPANY_MARK = /\b(?:SARL|SAS|SASU|EURL|SA|SCI|SNC|Ltd|GmbH)\b/u;
 
 /** A letter opening on a private person's name and address: whatever organisation it names is its addressee. */
 function writtenByPerson(text: string, folded: string): boolean {
+  if (COUPLE_SENDER.test(text.slice(0, 120))) return LETTER_SIGNS.test(folded.slice(0, 1500));
   const m = PERSON_SENDER.exec(text.slice(0, 120));
   if (!m || PROFESSIONAL_TITLE.test(m[0]) || COMPANY_MARK.test(m[1]) || !looksLikePerson(m[1])) return false;
   return LETTER_SIGNS.test(folded.slice(0, 1500));
@@ -152,7 +155,8 @@ interface TextFind {
 const TOWN = /\b\d{5} (\p{Lu}[\p{L}'’-]+)/gu;
 // The paper opening on a name set apart by a dash: "Rent A Car — Agence de Montpellier".
 const OPENING_NAME = new RegExp(`^((?:[${CAPITAL}][\\p{L}&'’.-]*)(?: (?:[${CAPITAL}][\\p{L}&'’.-]*|&|de|du|des|d['’]\\p{L}+)){0,3}) [—–|-] `, "u");
-const TITLE_WORD = /\b(?:FACTURE|Facture|DEVIS|Devis|AVOIR|Avoir|RELEVÉ|Relevé|BULLETIN|Bulletin|ATTESTATION|Attestation|CERTIFICAT|Certificat|CONTRAT|Contrat|RÉPUBLIQUE|République|AVIS|Avis|Madame|Monsieur|Objet)\b/u;
+// Words of a paper's title: an opening title is no letterhead ("VISA Type C — …").
+const TITLE_WORD = /\b(?:facture|devis|avoir|releve|bulletin|attestation|certificat|contrat|republique|avis|madame|monsieur|objet|visa|passeport|billet|e-billet|ticket|recu|carte|permis|titre|extrait|acte|ordonnance|quittance|note|bon|offre|convocation|declaration|confirmation|e-ticket)\b/;
 
 /** The head's own names of its issuer, the first in the text first. */
 function fromText(text: string, folded: string, group: DocumentTypeGroupId | null, addressee: (index: number) => boolean): TextFind[] {
@@ -173,10 +177,11 @@ function fromText(text: string, folded: string, group: DocumentTypeGroupId | nul
   const labelled = firstWhere(LABELLED_ISSUER, head, afterLetter);
   if (labelled) keep({ name: cutAfterLegalForm(labelled[1]), index: labelled.index }, { labelled: true, end: labelled.index + labelled[0].length });
   const tokens = headTokens(head, folded.slice(0, head.length));
-  const opening = OPENING_NAME.exec(head);
-  if (opening && !TITLE_WORD.test(opening[1])) keep({ name: opening[1], index: 0 }, { letterhead: true });
-  for (const found of organisationNames(head, tokens, TRADE_REACH)) keep(found, { letterhead: true });
+  // At one place: a company with its legal form, else a body or trade, else the name before a dash.
   for (const found of companyNames(head, tokens)) keep({ ...found, name: trimCompanyName(found.name) }, {});
+  for (const found of organisationNames(head, tokens, TRADE_REACH)) keep(found, { letterhead: true });
+  const opening = OPENING_NAME.exec(head);
+  if (opening && !TITLE_WORD.test(foldText(opening[1]))) keep({ name: opening[1], index: 0 }, { letterhead: true });
   if (group === "health") {
     for (const m of matchesWhere(DOCTOR, head, afterLetter)) {
       if (NOT_A_SURNAME.has(foldText(m[2])) || addressee(m.index)) continue;
