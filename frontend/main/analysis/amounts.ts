@@ -57,7 +57,7 @@ const labelBefore = (labels: readonly string[], reach: number) => new RegExp(`(?
 const DUE = labelBefore([
   "net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "amount due", "total due", "balance due", "reste a payer", "a regler", "montant total ttc", "la somme de", "amende forfaitaire", "montant de l'amende", "total net", "montant net a payer", "solde a payer", "montant du :", "total du :", "avant impot sur le revenu", "reste du", "montant preleve", "somme a payer",
   // Sums paid out or to pay under other words: a refund, a benefit, a premium, a price.
-  "somme due", "total verse", "verse sur votre compte", "montant verse", "montant qui vous sera rembourse", "vous sera rembourse", "total rembourse", "montant paye",
+  "somme due", "total verse", "verse sur votre compte", "somme versee", "somme reversee", "montant verse", "montant qui vous sera rembourse", "vous sera rembourse", "total rembourse", "montant paye",
   "cotisation (?:annuelle |totale |ttc )*a payer", "a payer", "prix(?! unitaire| ht| au| du| hors)", "montant (?:total )?de (?:votre|la) facture",
   "ouvrant droit (?:au|a la) (?:credit|reduction) d'impot",
 ], 25);

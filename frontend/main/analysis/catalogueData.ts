@@ -881,6 +881,9 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "atteste que.{0,60}employe",
       "fait partie de nos effectifs",
       "attestation employeur destinee",
+      "attestation de missions?",
+      "certifions que.{0,60}(?:employe|mission)",
+      "missions? d.interim",
     ],
     weak: [
       "employe",
@@ -1240,6 +1243,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "\\brecu de votre\\b",
       "merci d.avoir (?:voyage|commande|achete)",
       "\\bcaisse ?:? ?n?°? ?\\d+\\b",
+      "\\bticket ?(?:n[°o]? ?)?:? ?\\d",
     ],
     weak: [
       "total",
@@ -2687,6 +2691,8 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "forfait post.stationnement",
       "exces de vitesse",
       "avis de paiement.{0,20}amende",
+      "forfait de post.stationnement",
+      "\\bfps\\b",
     ],
     weak: [
       "amende",
@@ -2911,6 +2917,9 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "billet electronique",
       "\\bflight\\b",
       "titre de transport",
+      "votre billet",
+      "billet de (?:bus|car|autocar|bateau|ferry)",
+      "\\bbus\\b.{0,40}\\bbillet\\b|\\bbillet\\b.{0,40}\\bbus\\b",
     ],
     weak: [
       "depart",

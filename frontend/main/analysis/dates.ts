@@ -184,14 +184,24 @@ function isoOf(year: number, month: number, day: number): string | null {
 }
 
 // Day, month and year apart by spaces ("19 09 2022", as identity papers print them): read only after a date label.
-const SPACED = /(\d{2}) (\d{2}) (\d{4})(?!\d| \d)/g;
+// Not inside a longer run of digit groups, but one such date may follow another ("03 03 2023 02 03 2033").
+const SPACED = /(\d{2}) (\d{2}) (\d{4})(?!\d)(?! \d(?!\d \d\d \d{4}(?!\d)))/g;
 const afterSpacedDigit = notAfter(/[\d]/);
 
 // "Le 03/05/2024" opening a line: on the excerpt's one line only its capital tells it from "payé le".
 const HEADING_LE = /(?:^|[^\p{L}'’])Le\s*:?\s*$/u;
 
-/** Dates of the folded text; `text`, the same text unfolded, lets a capital "Le" date the paper. */
-export function findDates(folded: string, text?: string): FoundDate[] {
+/** The birth and expiry a machine-readable zone gives: the same dates printed on the card are those. */
+export interface ZoneDates {
+  birth: string | null;
+  expiry: string | null;
+}
+
+/**
+ * Dates of the folded text; `text`, the same text unfolded, lets a capital "Le" date the paper.
+ * With a zone's dates, dates printed apart by spaces need no label (an identity card's fields).
+ */
+export function findDates(folded: string, text?: string, zone?: ZoneDates): FoundDate[] {
   const dates: FoundDate[] = [];
   const tests = LAB_WORDS.some((word) => folded.includes(word)) ? LAB_KIND_TESTS
     : REGISTRATION_WORDS.some((word) => folded.includes(word)) ? REGISTRATION_KIND_TESTS : KIND_TESTS;
@@ -219,8 +229,8 @@ export function findDates(folded: string, text?: string): FoundDate[] {
   }
   for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]), false, m[0].length);
   if (folded.includes(" ")) {
-    for (const m of matchesWhere(SPACED, folded, (text, at) => afterSpacedDigit(text, at) && !/\d $/.test(text.slice(Math.max(0, at - 2), at)))) {
-      add(m.index, Number(m[3]), Number(m[2]), Number(m[1]), false, m[0].length, true);
+    for (const m of matchesWhere(SPACED, folded, (text, at) => afterSpacedDigit(text, at) && !/(?:^|\s)\d{1,3} $/.test(text.slice(Math.max(0, at - 5), at)))) {
+      add(m.index, Number(m[3]), Number(m[2]), Number(m[1]), false, m[0].length, !zone);
     }
   }
   const starts = monthStarts(folded);
@@ -232,6 +242,12 @@ export function findDates(folded: string, text?: string): FoundDate[] {
   }
   for (const m of matchesAt(MONTH_YEAR, folded, starts, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
   for (const m of matchesAt(GLUED, folded, gluedDays(folded, starts))) add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
+  if (zone) {
+    for (const date of dates) {
+      if (date.iso === zone.birth) date.kind = "birth";
+      else if (date.iso === zone.expiry) date.kind = "expiry";
+    }
+  }
   if (placed.length) {
     const latest = Math.max(...dates.map((d) => Number(d.iso.slice(0, 4))));
     for (const date of placed) if (Number(date.iso.slice(0, 4)) <= latest - BIRTH_AGE) date.kind = "birth";

@@ -270,6 +270,10 @@ export function companyNames(head: string, tokens: readonly Token[]): HeadName[]
       if (kind === "name") {
         start = j;
         words++;
+      } else if (/^\d{1,3}$/.test(tokens[j].core) && j > 0 && tokens[j - 1].kind === "name" && !tokens[j - 1].closes && words < 2) {
+        // "Élec Services 44 SARL", "Atelier 21 SAS": a short number inside the name.
+        start = j;
+        words++;
       } else if (kind === "link" && j > 0 && tokens[j - 1].kind === "name" && !tokens[j - 1].closes) {
         continue;
       } else {

@@ -176,7 +176,8 @@ function fromText(text: string, folded: string, group: DocumentTypeGroupId | nul
   };
   const labelled = firstWhere(LABELLED_ISSUER, head, afterLetter);
   if (labelled) keep({ name: cutAfterLegalForm(labelled[1]), index: labelled.index }, { labelled: true, end: labelled.index + labelled[0].length });
-  const tokens = headTokens(head, folded.slice(0, head.length));
+  // The folded text keeps the places of the text's characters unless it holds a ligature ("œ").
+  const tokens = headTokens(head, folded.length === text.length ? folded.slice(0, head.length) : undefined);
   // At one place: a company with its legal form, else a body or trade, else the name before a dash.
   for (const found of companyNames(head, tokens)) keep({ ...found, name: trimCompanyName(found.name) }, {});
   for (const found of organisationNames(head, tokens, TRADE_REACH)) keep(found, { letterhead: true });
