@@ -2787,7 +2787,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "annee scolaire",
       "annee universitaire",
       "carte d.etudiant",
-      "(?:est |etre )?scolarise(?:e)? (?:en|au|dans)",
+      "scolarise(?:e)? (?:en|au|dans)",
     ],
     weak: [
       "eleve",
@@ -3438,10 +3438,11 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "conteste(?:r)? (?:cette|la|votre|ma) facture",
       "demande de remboursement",
       "je n.ai (?:toujours )?(?:pas|ni|rien) recu",
-      "(?:de )?me rembourser",
+      "me rembourser",
       "que je n.ai (?:pas|jamais) autorise",
       "prelevement (?:non autorise|indu|errone|injustifie)",
-      "(?:demande|exige|reclame) (?:le|du|un) remboursement",
+      "demande (?:le|du|un) remboursement",
+      "reclame (?:le|du|un) remboursement",
     ],
     weak: [
       "remboursement",

@@ -83,16 +83,23 @@ const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
 const BIRTH_PLACE = /^\s*(?:a|in)\s+[a-z]{2}/;
 const BIRTH_AGE = 14;
 // Papers where a sample's date ("prélevé le") is the paper's date, not a debit.
-const LAB_WORDS = ["laboratoire", "biologie medicale", "analyses medicales", "analyse medicale", "analyses de biologie", "hematologie", "biochimie", "prescripteur"];
+// Named in a lab paper's head.
+const LAB_PAPER = /laboratoire|biologie medicale|analyses? medicales|analyses de biologie|hematologie|biochimie|prescripteur/;
+const LAB_REACH = 1200;
 
 /**
  * A test of the characters before a date: a label, then at most `reach` characters of the same
  * sentence. The label nearest the date is found (group 1 holds what lies between).
  * Alternatives grouped by first character: the web view's engine tries each at every position otherwise.
  */
-const labelBefore = (labels: readonly string[], reach: number) => new RegExp(`^.*(?:${byFirstCharacter(labels)})([^.]{0,${reach}})$`);
+const labelBefore = (labels: readonly string[], reach: number): RegExp & { nearest?: RegExp } => {
+  const source = `(?:${byFirstCharacter(labels)})([^.]{0,${reach}})$`;
+  // A search without the leading ".*" fails faster where there is no label (most dates); it
+  // finds the first label within reach, the anchored one the nearest.
+  return Object.assign(new RegExp(source), { nearest: new RegExp(`^.*${source}`) });
+};
 
-type KindTest = { kind: DateKind; test: RegExp; weak?: boolean; signature?: boolean };
+type KindTest = { kind: DateKind; test: RegExp & { nearest?: RegExp }; weak?: boolean; signature?: boolean };
 
 const DEBITS = ["preleve(?:e|s)? (?:le|a partir du|sur votre compte le)", "prelevement (?:le|du|effectue le|prevu le)", "date de prelevement"];
 const DUE_LABELS = [
@@ -164,10 +171,13 @@ function dateKind(tests: readonly KindTest[], folded: string, index: number): Ki
   let best: KindTest | null = null;
   let gap = Infinity;
   for (const test of tests) {
-    const m = test.test.exec(before);
+    let m = test.test.exec(before);
+    if (m && test.test.nearest && m[1].length > 0) m = test.test.nearest.exec(before);
     if (m && m[1].length < gap) {
       best = test;
       gap = m[1].length;
+      // No later test can stand nearer: the first listed wins a tie.
+      if (gap === 0) break;
     }
   }
   return best;
@@ -203,7 +213,7 @@ export interface ZoneDates {
  */
 export function findDates(folded: string, text?: string, zone?: ZoneDates): FoundDate[] {
   const dates: FoundDate[] = [];
-  const tests = LAB_WORDS.some((word) => folded.includes(word)) ? LAB_KIND_TESTS
+  const tests = LAB_PAPER.test(folded.slice(0, LAB_REACH)) ? LAB_KIND_TESTS
     : REGISTRATION_WORDS.some((word) => folded.includes(word)) ? REGISTRATION_KIND_TESTS : KIND_TESTS;
   const placed: FoundDate[] = [];
   const add = (index: number, year: number, month: number, day: number, monthOnly = false, length = 0, labelledOnly = false) => {

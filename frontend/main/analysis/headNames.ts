@@ -27,20 +27,25 @@ const TRAILING = /[,;:.)\]»"”]+$/;
 
 const DOTTED = /^(?:[A-Za-z]\.)+$/;
 const CLOSING = /[,;:)\]»"”]/;
+// Signs that may end a word (TRAILING's), by code: most words end on none.
+const TRAILING_CODES = new Set([...",;:.)]»\"”"].map((c) => c.charCodeAt(0)));
 
 /** The head's words with their places and kinds (the head is one line: single spaces between words). */
 export function headTokens(head: string, foldedHead = foldText(head)): Token[] {
   const tokens: Token[] = [];
-  // Folded once: the head's folded form has its length unless it holds a ligature.
-  const folded = foldedHead;
-  const sameLength = folded.length === head.length;
+  // Folded once: folding keeps the spaces of a one-line text, so its words match the head's one
+  // for one (a ligature, "œ", only makes its word longer).
+  const words = head.split(" ");
+  const foldedWords = foldedHead.split(" ");
+  const aligned = foldedWords.length === words.length;
   let at = 0;
-  for (const text of head.split(" ")) {
+  for (let w = 0; w < words.length; w++) {
+    const text = words[w];
     if (text) {
-      const trail = TRAILING.exec(text)?.[0] ?? "";
+      const trail = TRAILING_CODES.has(text.charCodeAt(text.length - 1)) ? (TRAILING.exec(text)?.[0] ?? "") : "";
       // "M." and "S.A.R.L." keep their dots.
-      const core = DOTTED.test(text) ? text : text.slice(0, text.length - trail.length);
-      const fold = sameLength ? folded.slice(at, at + core.length) : foldText(core);
+      const core = trail.includes(".") && DOTTED.test(text) ? text : text.slice(0, text.length - trail.length);
+      const fold = aligned ? foldedWords[w].slice(0, foldedWords[w].length - (text.length - core.length)) : foldText(core);
       const token: Token = { text, core, fold, index: at, closes: trail !== "" && CLOSING.test(trail), kind: "stop" };
       token.kind = kindOf(token);
       tokens.push(token);
@@ -70,18 +75,28 @@ maconnerie peinture renovation depannage entretien installation reparation vente
 architecte photographe traiteur`.split(/\s+/));
 const LEGAL = new RegExp(`^${LEGAL_FORM}$`, "u");
 const ELIDED = /^[dlDL]['’]/;
-const upperAt = (s: string, i = 0) => /\p{Lu}/u.test(s[i] ?? "");
-const lowerAt = (s: string, i = 0) => /\p{Ll}/u.test(s[i] ?? "");
-const isCaps = (s: string) => s.length > 1 && !/\p{Ll}/u.test(s) && /\p{Lu}/u.test(s);
+// Letter case by the character's own mappings: no pattern per character (slow in the web view's engine).
+const isUpper = (c: string) => c !== c.toLowerCase();
+const isLower = (c: string) => c !== c.toUpperCase();
+const upperAt = (s: string, i = 0) => i < s.length && isUpper(s[i]);
+const lowerAt = (s: string, i = 0) => i < s.length && isLower(s[i]);
+const isCaps = (s: string) => s.length > 1 && s === s.toUpperCase() && s !== s.toLowerCase();
+const hasDigit = (s: string) => {
+  for (let i = 0; i < s.length; i++) if (s.charCodeAt(i) >= 48 && s.charCodeAt(i) <= 57) return true;
+  return false;
+};
 
 type Kind = "stop" | "form" | "link" | "name" | "lower";
 
 function kindOf(t: Pick<Token, "core" | "fold" | "text">): Kind {
   const { core, fold } = t;
-  if (!core || !/\p{L}/u.test(core[0]) && core !== "&") return "stop";
-  if (LEGAL.test(core) || LEGAL.test(t.text)) return "form";
+  if (!core) return "stop";
+  if (core === "&") return "link";
+  if (!isUpper(core[0]) && !isLower(core[0])) return "stop";
+  // Legal forms are short and open on a capital.
+  if (isUpper(core[0]) && t.text.length <= 9 && (LEGAL.test(core) || LEGAL.test(t.text))) return "form";
   if (LINKS.has(fold)) return "link";
-  if (STOPS.has(fold) || STOPS.has(fold.replace(/\.$/, "")) || /\d/.test(core)) return "stop";
+  if (STOPS.has(fold) || (fold.endsWith(".") && STOPS.has(fold.slice(0, -1))) || hasDigit(core)) return "stop";
   if (ELIDED.test(core)) return upperAt(core, 2) ? "name" : "lower";
   if (upperAt(core)) return "name";
   return lowerAt(core) ? "lower" : "stop";

@@ -73,7 +73,10 @@ const POSTCODE = /\b\d{5}\b/g;
 /** Where addressee blocks lie in the folded head: [start, end) after each addressee label. */
 function addresseeBlocks(folded: string): Array<[number, number]> {
   const blocks: Array<[number, number]> = [];
-  for (const m of folded.slice(0, HEAD).matchAll(ADDRESSEE_LABEL)) {
+  const head = folded.slice(0, HEAD);
+  // Every label holds one of these: most heads hold none, and the pattern is not tried.
+  if (!head.includes("att") && !head.includes("destinataire") && !head.includes("adresse")) return blocks;
+  for (const m of head.matchAll(ADDRESSEE_LABEL)) {
     const start = m.index + m[0].length;
     POSTCODE.lastIndex = start;
     const code = POSTCODE.exec(folded);
@@ -177,7 +180,7 @@ function fromText(text: string, folded: string, group: DocumentTypeGroupId | nul
   const labelled = firstWhere(LABELLED_ISSUER, head, afterLetter);
   if (labelled) keep({ name: cutAfterLegalForm(labelled[1]), index: labelled.index }, { labelled: true, end: labelled.index + labelled[0].length });
   // The folded text keeps the places of the text's characters unless it holds a ligature ("œ").
-  const tokens = headTokens(head, folded.length === text.length ? folded.slice(0, head.length) : undefined);
+  const tokens = headTokens(head, folded.length === text.length ? folded.slice(0, head.length) : foldText(head));
   // At one place: a company with its legal form, else a body or trade, else the name before a dash.
   for (const found of companyNames(head, tokens)) keep({ ...found, name: trimCompanyName(found.name) }, {});
   for (const found of organisationNames(head, tokens, TRADE_REACH)) keep(found, { letterhead: true });
