@@ -198,8 +198,17 @@ function isoOf(year: number, month: number, day: number): string | null {
 const SPACED = /(\d{2}) (\d{2}) (\d{4})(?!\d)(?! \d(?!\d \d\d \d{4}(?!\d)))/g;
 const afterSpacedDigit = notAfter(/[\d]/);
 
-// "Le 03/05/2024" opening a line: on the excerpt's one line only its capital tells it from "payé le".
-const HEADING_LE = /(?:^|[^\p{L}'’])Le\s*:?\s*$/u;
+/**
+ * "Le 03/05/2024" opening a line: on the excerpt's one line only its capital tells it from "payé
+ * le" (read by code: a pattern per date is slow in the web view's engine).
+ */
+function headingLe(text: string, index: number): boolean {
+  let at = index - 1;
+  while (at >= 0 && (text[at] === " " || text[at] === ":")) at--;
+  if (at < 1 || text[at] !== "e" || text[at - 1] !== "L") return false;
+  const before = text[at - 2];
+  return before === undefined || !(before !== before.toLowerCase() || before !== before.toUpperCase() || before === "'" || before === "’");
+}
 
 /** The birth and expiry a machine-readable zone gives: the same dates printed on the card are those. */
 export interface ZoneDates {
@@ -224,7 +233,7 @@ export function findDates(folded: string, text?: string, zone?: ZoneDates): Foun
     const date: FoundDate = { iso, kind: test?.kind ?? "other", index };
     if (monthOnly) date.monthOnly = true;
     if (test?.weak) date.weak = true;
-    if (!test && text?.length === folded.length && HEADING_LE.test(text.slice(Math.max(0, index - 6), index))) {
+    if (!test && text?.length === folded.length && headingLe(text, index)) {
       date.kind = "issue";
       date.weak = true;
     }

@@ -74,6 +74,8 @@ const TRADE_WORDS = new Set(`mecanique carrosserie zinguerie couverture charpent
 maconnerie peinture renovation depannage entretien installation reparation vente location notaires notaire avocats avocat
 architecte photographe traiteur`.split(/\s+/));
 const LEGAL = new RegExp(`^${LEGAL_FORM}$`, "u");
+// Every legal form opens on one of these.
+const FORM_INITIALS = "SELIG";
 const ELIDED = /^[dlDL]['’]/;
 // Letter case by the character's own mappings: no pattern per character (slow in the web view's engine).
 const isUpper = (c: string) => c !== c.toLowerCase();
@@ -94,7 +96,7 @@ function kindOf(t: Pick<Token, "core" | "fold" | "text">): Kind {
   if (core === "&") return "link";
   if (!isUpper(core[0]) && !isLower(core[0])) return "stop";
   // Legal forms are short and open on a capital.
-  if (isUpper(core[0]) && t.text.length <= 9 && (LEGAL.test(core) || LEGAL.test(t.text))) return "form";
+  if (t.text.length <= 9 && FORM_INITIALS.includes(core[0]) && (LEGAL.test(core) || LEGAL.test(t.text))) return "form";
   if (LINKS.has(fold)) return "link";
   if (STOPS.has(fold) || (fold.endsWith(".") && STOPS.has(fold.slice(0, -1))) || hasDigit(core)) return "stop";
   if (ELIDED.test(core)) return upperAt(core, 2) ? "name" : "lower";

@@ -91,12 +91,15 @@ const SERVICE_BLOCK = /\b(?:service (?:client|clients|consommateurs|resiliation|
 const SERVICE_REACH = 60;
 const LETTER_SIGNS = /\b(?:madame, monsieur|madame,|monsieur,|objet ?:)/;
 const FIRST_PERSON = /\b(?:je|j'|mon|ma|mes|moi)\b/g;
+// The pattern is tried only on texts holding one of its words.
+const hasLetterSigns = (folded: string) =>
+  (folded.includes("madame") || folded.includes("monsieur") || folded.includes("objet")) && LETTER_SIGNS.test(folded);
 const PLURAL_PERSON = /\b(?:nous|notre|nos)\b/g;
 const POLITE_FORMULAS = /\bje vous prie\b|\bje vous (?:remercie|prions)\b/g;
 
 /** A letter written in the first person: "je", "mon", "ma" more often than "nous", "notre". */
 function firstPersonLetter(folded: string): boolean {
-  if (!LETTER_SIGNS.test(folded)) return false;
+  if (!hasLetterSigns(folded)) return false;
   const plain = folded.replace(POLITE_FORMULAS, "");
   const singular = plain.match(FIRST_PERSON)?.length ?? 0;
   const plural = plain.match(PLURAL_PERSON)?.length ?? 0;
@@ -111,10 +114,10 @@ const COMPANY_MARK = /\b(?:SARL|SAS|SASU|EURL|SA|SCI|SNC|Ltd|GmbH)\b/u;
 
 /** A letter opening on a private person's name and address: whatever organisation it names is its addressee. */
 function writtenByPerson(text: string, folded: string): boolean {
-  if (COUPLE_SENDER.test(text.slice(0, 120))) return LETTER_SIGNS.test(folded.slice(0, 1500));
+  if (COUPLE_SENDER.test(text.slice(0, 120))) return hasLetterSigns(folded.slice(0, 1500));
   const m = PERSON_SENDER.exec(text.slice(0, 120));
   if (!m || PROFESSIONAL_TITLE.test(m[0]) || COMPANY_MARK.test(m[1]) || !looksLikePerson(m[1])) return false;
-  return LETTER_SIGNS.test(folded.slice(0, 1500));
+  return hasLetterSigns(folded.slice(0, 1500));
 }
 
 const STREET = "\\d+(?:\\s?(?:bis|ter))?,?\\s+(?:[Rr]ue|[Aa]venue|[Bb]d|[Bb]oulevard|[Pp]lace|[Cc]hemin)";

@@ -1,5 +1,4 @@
 // Names of people and companies as documents print them, and how two names compare.
-import { foldText } from "./fold";
 import { byFirstCharacter, notAfter } from "./scan";
 
 /** A capital letter: A-Z, or À to Þ without ×. */
@@ -168,12 +167,7 @@ export function looksLikePerson(name: string): boolean {
 const CLIENT_LABEL =
   /(?:client|bill to|billed to|invoice to|facture a|facturee? a|destinataire|adresse a|ship to|livre a|customer|acquereurs?|locataire|preneur)\s*:?\s*$/;
 
-/** The find at `index` is the addressee's name rather than the issuer's (folded or not). */
-export function followsClientLabel(text: string, index: number): boolean {
-  return clientLabelBefore(foldText(text.slice(Math.max(0, index - 25), index)), 25);
-}
-
-/** The same in a folded text. */
+/** The find at `index` of the folded text is the addressee's name rather than the issuer's. */
 export function clientLabelBefore(folded: string, index: number): boolean {
   return CLIENT_LABEL.test(folded.slice(Math.max(0, index - 25), index));
 }
