@@ -12,15 +12,23 @@ export interface HeadName {
   domain?: string;
 }
 
-export interface Token {
-  text: string;
-  /** The word without the signs after it. */
-  core: string;
-  fold: string;
-  index: number;
-  /** A comma, semicolon, colon or bracket after the word ends the name with it. */
-  closes: boolean;
-  kind: Kind;
+/** A word of the head; its kind is worked out when first asked for (most are never looked at). */
+export class Token {
+  private known: Kind | null = null;
+  constructor(
+    readonly text: string,
+    /** The word without the signs after it. */
+    readonly core: string,
+    readonly fold: string,
+    readonly index: number,
+    /** A comma, semicolon, colon or bracket after the word ends the name with it. */
+    readonly closes: boolean,
+  ) {}
+
+  get kind(): Kind {
+    this.known ??= kindOf(this);
+    return this.known;
+  }
 }
 
 const TRAILING = /[,;:.)\]»"”]+$/;
@@ -46,9 +54,7 @@ export function headTokens(head: string, foldedHead = foldText(head)): Token[] {
       // "M." and "S.A.R.L." keep their dots.
       const core = trail.includes(".") && DOTTED.test(text) ? text : text.slice(0, text.length - trail.length);
       const fold = aligned ? foldedWords[w].slice(0, foldedWords[w].length - (text.length - core.length)) : foldText(core);
-      const token: Token = { text, core, fold, index: at, closes: trail !== "" && CLOSING.test(trail), kind: "stop" };
-      token.kind = kindOf(token);
-      tokens.push(token);
+      tokens.push(new Token(text, core, fold, at, trail !== "" && CLOSING.test(trail)));
     }
     at += text.length + 1;
   }
@@ -77,12 +83,35 @@ const LEGAL = new RegExp(`^${LEGAL_FORM}$`, "u");
 // Every legal form opens on one of these.
 const FORM_INITIALS = "SELIG";
 const ELIDED = /^[dlDL]['’]/;
-// Letter case by the character's own mappings: no pattern per character (slow in the web view's engine).
-const isUpper = (c: string) => c !== c.toLowerCase();
-const isLower = (c: string) => c !== c.toUpperCase();
-const upperAt = (s: string, i = 0) => i < s.length && isUpper(s[i]);
-const lowerAt = (s: string, i = 0) => i < s.length && isLower(s[i]);
-const isCaps = (s: string) => s.length > 1 && s === s.toUpperCase() && s !== s.toLowerCase();
+// Letter case by code (ASCII directly, other letters from a small cache of their own mappings):
+// no pattern nor string made per character, both slow in the web view's engine.
+const UPPER = 1;
+const LOWER = 2;
+const caseOfCode = new Map<number, number>();
+function letterCase(code: number): number {
+  if (code >= 65 && code <= 90) return UPPER;
+  if (code >= 97 && code <= 122) return LOWER;
+  if (code < 0xc0) return 0;
+  let found = caseOfCode.get(code);
+  if (found === undefined) {
+    const c = String.fromCharCode(code);
+    found = c !== c.toLowerCase() ? UPPER : c !== c.toUpperCase() ? LOWER : 0;
+    caseOfCode.set(code, found);
+  }
+  return found;
+}
+const upperAt = (s: string, i = 0) => i < s.length && letterCase(s.charCodeAt(i)) === UPPER;
+/** All capitals, at least two characters. */
+function isCaps(s: string): boolean {
+  if (s.length < 2) return false;
+  let upper = false;
+  for (let i = 0; i < s.length; i++) {
+    const c = letterCase(s.charCodeAt(i));
+    if (c === LOWER) return false;
+    if (c === UPPER) upper = true;
+  }
+  return upper;
+}
 const hasDigit = (s: string) => {
   for (let i = 0; i < s.length; i++) if (s.charCodeAt(i) >= 48 && s.charCodeAt(i) <= 57) return true;
   return false;
@@ -94,14 +123,14 @@ function kindOf(t: Pick<Token, "core" | "fold" | "text">): Kind {
   const { core, fold } = t;
   if (!core) return "stop";
   if (core === "&") return "link";
-  if (!isUpper(core[0]) && !isLower(core[0])) return "stop";
+  const first = letterCase(core.charCodeAt(0));
+  if (!first) return "stop";
   // Legal forms are short and open on a capital.
   if (t.text.length <= 9 && FORM_INITIALS.includes(core[0]) && (LEGAL.test(core) || LEGAL.test(t.text))) return "form";
   if (LINKS.has(fold)) return "link";
   if (STOPS.has(fold) || (fold.endsWith(".") && STOPS.has(fold.slice(0, -1))) || hasDigit(core)) return "stop";
-  if (ELIDED.test(core)) return upperAt(core, 2) ? "name" : "lower";
-  if (upperAt(core)) return "name";
-  return lowerAt(core) ? "lower" : "stop";
+  if (core.length > 2 && (core[1] === "'" || core[1] === "’") && "dlDL".includes(core[0])) return upperAt(core, 2) ? "name" : "lower";
+  return first === UPPER ? "name" : "lower";
 }
 
 /** The token after `k` that is not a link, or null. */
@@ -236,8 +265,10 @@ const BODY_LEADS = byFirstWord(BODIES);
 const TRADE_LEADS = byFirstWord([CENTRE_HOSPITALIER, ...TRADES]);
 
 function leadAt(tokens: readonly Token[], k: number, leads: ReadonlyMap<string, readonly Lead[]>): Lead | null {
+  // Leads are capitalised: most words are looked up no further.
+  if (!upperAt(tokens[k].core)) return null;
   const candidates = leads.get(tokens[k].fold);
-  if (!candidates || !upperAt(tokens[k].core)) return null;
+  if (!candidates) return null;
   for (const l of candidates) {
     if (l.words.every((w, j) => tokens[k + j] && (tokens[k + j].fold === w || tokens[k + j].core.toLowerCase() === w))) return l;
   }
@@ -278,7 +309,9 @@ export function organisationNames(head: string, tokens: readonly Token[], reachT
 export function companyNames(head: string, tokens: readonly Token[]): HeadName[] {
   const found: HeadName[] = [];
   for (let k = 1; k < tokens.length; k++) {
-    if (tokens[k].kind !== "form") continue;
+    const t = tokens[k];
+    // Legal forms are short and open on one of a few capitals.
+    if (t.text.length > 9 || !FORM_INITIALS.includes(t.core[0]) || t.kind !== "form") continue;
     let start = k;
     let words = 0;
     for (let j = k - 1; j >= 0 && words < 6; j--) {
