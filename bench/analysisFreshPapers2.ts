@@ -1,4 +1,4 @@
-// The second set of fresh papers (see analysisFreshPapers.ts): never used to mend the rules.
+// The second and third sets of fresh papers (see analysisFreshPapers.ts).
 import type { AnsweredPaper } from "../frontend/main/analysis/__tests__/fixtures/answered";
 
 export const SECOND_FRESH_PAPERS: AnsweredPaper[] = [
@@ -269,5 +269,207 @@ Donateur : Mme Françoise Rey, 4 place Grenette, 38000 Grenoble
 Somme reçue : 150,00 € — le 12/12/2024 — par chèque
 Montant ouvrant droit à la réduction d'impôt : 150,00 €
 Fait à Grenoble, le 20/01/2025`,
+  },
+];
+
+// Written last; never used to mend the rules.
+export const THIRD_FRESH_PAPERS: AnsweredPaper[] = [
+  {
+    name: "water bill of a rural syndicate",
+    type: "water_bill", date: "2024-04-15", amount: 118.42, issuer: "Syndicat des eaux du Val de Loire",
+    text: `Syndicat des eaux du Val de Loire
+Service abonnés — 3 rue du Port 45150 Jargeau
+FACTURE EAU ET ASSAINISSEMENT
+N° de facture 24-1-008874
+Date de facture 15/04/2024
+Abonné : M. Gilles Renard — 22 rue des Saules 45150 Jargeau
+Consommation du 01/10/2023 au 31/03/2024 : 46 m3
+Montant HT 112,25 €
+TVA 6,17 €
+Montant TTC 118,42 €
+À régler avant le 15/05/2024`,
+  },
+  {
+    name: "mobile bill of a large operator, its name at the end",
+    type: "telecom_bill", date: "2024-06-12", amount: 25.99, issuer: "Orange",
+    text: `Votre facture du 12 juin 2024
+Numéro de compte 07 124 558 963
+M. Christophe Lambert
+Forfait Open Up 80 Go — ligne 06 51 22 84 17 25,99 €
+Total TTC 25,99 €
+Prélevé le 26/06/2024
+Orange — Service Clients — TSA 10017 — 59878 Lille Cedex 9`,
+  },
+  {
+    name: "plasterer's quote",
+    type: "quote", date: "2024-02-26", amount: 3564, issuer: "Plâtrerie Chevalier SARL",
+    text: `Plâtrerie Chevalier SARL
+Plâtrerie — isolation — faux plafonds
+12 rue des Artisans 25000 Besançon
+SIRET 186 363 628 82970
+DEVIS N° 2024-031
+Date : 26/02/2024
+Client : Mme Laetitia Girardot, 4 rue Pasteur, 25000 Besançon
+Isolation des combles perdus 80 m² 2 970,00 €
+TVA 20 % 594,00 €
+Total TTC 3 564,00 €`,
+    ids: ["186 363 628 82970"],
+  },
+  {
+    name: "bakery invoice to a school canteen",
+    type: "invoice", date: "2024-11-30", amount: 486.2, issuer: "Boulangerie Pâtisserie Martineau",
+    text: `Boulangerie Pâtisserie Martineau
+5 place de l'Église 85000 La Roche-sur-Yon
+FACTURE N° 11-2024-07 du 30/11/2024
+Destinataire : Restaurant scolaire de l'école Jean Rostand
+Pain de campagne — novembre 2024 — 442 unités 486,20 €
+TVA 5,5 % incluse
+Net à payer : 486,20 €`,
+  },
+  {
+    name: "university fees receipt",
+    type: "receipt", date: "2024-07-18", amount: 178, issuer: "Université de Strasbourg",
+    text: `Université de Strasbourg
+Service de la scolarité
+REÇU DE PAIEMENT DES DROITS D'INSCRIPTION
+Année universitaire 2024-2025
+Étudiante : Chloé Meyer — n° 22047781
+Droits de scolarité licence 178,00 €
+Payé par carte bancaire le 18/07/2024`,
+  },
+  {
+    name: "tax office's payment schedule",
+    type: "tax_payment", date: "2024-01-10", amount: null, issuer: "Impôts (DGFiP)",
+    text: `impots.gouv.fr
+CONTRAT DE PRÉLÈVEMENT MENSUEL
+Impôt sur le revenu — échéancier 2024
+Édité le 10/01/2024
+M. Frédéric Noël
+Prélèvements de 135 € le 15 de chaque mois, de janvier à octobre 2024
+Compte à débiter : FR76 •••• •••• •••• •••• ••81 972`,
+  },
+  {
+    name: "complaint of a person to a water supplier",
+    type: "complaint", date: "2024-09-03", amount: null, issuer: null,
+    text: `Martine Leroux
+7 rue des Frênes
+33600 Pessac
+Suez Eau France
+Service Clients
+TSA 20001
+33029 Bordeaux Cedex
+Pessac, le 3 septembre 2024
+Objet : contestation de ma facture d'eau n° 24-08-774
+Madame, Monsieur,
+Ma dernière facture fait état d'une consommation de 210 m3, dix fois supérieure à l'habitude.
+Je conteste ce montant et vous demande une vérification du compteur.
+Veuillez agréer mes salutations distinguées.
+Martine Leroux`,
+  },
+  {
+    name: "residence permit renewal notice of a prefecture",
+    type: "residence_permit", date: "2024-05-21", amount: null, issuer: "Préfecture de la Gironde",
+    text: `PRÉFECTURE DE LA GIRONDE
+Direction des migrations et de l'intégration
+Bordeaux, le 21 mai 2024
+M. Ahmed Benali
+Objet : renouvellement de votre titre de séjour
+Monsieur,
+Votre carte de séjour pluriannuelle arrive à expiration le 30/07/2024. Vous pouvez déposer votre demande de renouvellement en ligne.
+Le chef du bureau du séjour`,
+  },
+  {
+    name: "payslip of a town's employee",
+    type: "payslip", date: "2024-09-30", amount: 1945.18, issuer: "Commune de Saint-Lô",
+    text: `Commune de Saint-Lô
+Place du Général de Gaulle 50000 Saint-Lô
+BULLETIN DE PAIE — SEPTEMBRE 2024
+Agent : M. Damien Lemarié — adjoint technique principal
+Traitement brut indiciaire 2 188,40
+Indemnité de résidence 21,88
+Retenues CNRACL 246,59
+Net à payer avant impôt sur le revenu 1 945,18
+Net payé 1 945,18 €
+Paiement le 30/09/2024`,
+  },
+  {
+    name: "passport of a minor",
+    type: "passport", date: "2021-07-05", amount: null, issuer: null, mrz: "21HD55870",
+    text: `PASSEPORT — PASSPORT
+RÉPUBLIQUE FRANÇAISE
+Nom/Surname: GAUTHIER
+Prénoms/Given names: LUCAS
+Date de délivrance/Date of issue: 05 07 2021
+P<FRAGAUTHIER<<LUCAS<<<<<<<<<<<<<<<<<<<<<<<<
+21HD558702FRA0203096M3107047<<<<<<<<<<<<<<<4`,
+  },
+  {
+    name: "health insurer's certificate of rights",
+    type: "social_security", date: "2024-02-12", amount: null, issuer: "Assurance Maladie",
+    text: `ameli.fr — l'Assurance Maladie
+ATTESTATION DE DROITS À L'ASSURANCE MALADIE
+Délivrée le 12/02/2024
+Assuré : Mme Nathalie Brun
+Numéro de sécurité sociale : 2 91 03 69 383 127 51
+Droits ouverts du 01/01/2024 au 31/12/2024
+Organisme d'affiliation : CPAM du Rhône`,
+    ids: ["2 91 03 69 383 127 51"],
+  },
+  {
+    name: "hotel invoice",
+    type: "invoice", date: "2024-10-25", amount: 238.6, issuer: "Hôtel Le Relais du Port",
+    text: `Hôtel Le Relais du Port
+2 quai Gambetta 62200 Boulogne-sur-Mer
+FACTURE N° 24-2291
+Date : 25/10/2024
+Client : M. Patrice Dufour
+Séjour du 23/10/2024 au 25/10/2024
+2 nuits chambre double 2 × 98,00 196,00
+Petits-déjeuners 2 × 2 × 12,00 48,00
+Taxe de séjour 2,60
+Remise fidélité -8,00
+Total TTC 238,60 €`,
+  },
+  {
+    name: "bank transfer statement for rent",
+    type: "bank_export", date: "2024-08-05", amount: 720, issuer: "Crédit Mutuel",
+    text: `Crédit Mutuel
+Avis de virement
+Le 05/08/2024
+Compte émetteur : M. Sébastien Lemoine
+Bénéficiaire : Agence Immobilière du Centre
+IBAN bénéficiaire FR76 1751 5900 0037 5806 3282 972
+Montant du virement : 720,00 €
+Motif : loyer août 2024`,
+    ids: ["FR76 1751 5900 0037 5806 3282 972"],
+  },
+  {
+    name: "letter of a person to a school about a trip",
+    type: "letter", date: "2024-03-18", amount: null, issuer: null,
+    text: `Sophie Arnaud
+19 rue Voltaire
+69100 Villeurbanne
+Lycée Frédéric Faÿs
+M. le Proviseur
+Villeurbanne, le 18 mars 2024
+Objet : voyage scolaire
+Monsieur le Proviseur,
+Je vous informe que ma fille Jeanne, élève de seconde 4, ne pourra pas participer au voyage scolaire prévu en avril.
+Je vous prie d'agréer, Monsieur le Proviseur, mes salutations respectueuses.
+Sophie Arnaud`,
+  },
+  {
+    name: "online shop order invoice of a bookseller",
+    type: "invoice", date: "2024-12-09", amount: 42.3, issuer: "Fnac",
+    text: `fnac.com
+Facture n° FNC-24-8874512
+Date de facturation : 09/12/2024
+Commande du 07/12/2024
+Client : Mme Aurore Petitjean
+2 romans poche 15,80
+1 bande dessinée 19,50
+Frais de port 7,00
+Total TTC 42,30 €
+Fnac Darty Participations et Services — 9 rue des Bateaux-Lavoirs 94200 Ivry-sur-Seine`,
   },
 ];
