@@ -1,5 +1,7 @@
 // About 200 generated French documents of about 5 KB, a mix of the catalogue's groups:
-// a realistic head followed by the body lines such papers carry (items, legal notices, addresses).
+// a realistic head followed by the body lines such papers carry (items, legal notices, addresses),
+// in the shape the analysis reads: the excerpt's one line.
+import { excerptOf } from "../frontend/main/analysis/__tests__/excerpt";
 import { TYPE_SAMPLES } from "../frontend/main/analysis/__tests__/fixtures/typeSamples";
 
 const BODY = [
@@ -39,7 +41,7 @@ export function buildAnalysisCorpus(count = 200, size = 5000): string[] {
   for (let i = 0; i < count; i++) {
     let text = TYPE_SAMPLES[i % TYPE_SAMPLES.length].text;
     while (text.length < size) text += "\n" + BODY[Math.floor(next() * BODY.length)];
-    docs.push(text.slice(0, size));
+    docs.push(excerptOf(text, size));
   }
   return docs;
 }

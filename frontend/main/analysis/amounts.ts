@@ -1,5 +1,5 @@
 // Amounts with their currency, and whether they are a total or the sum due.
-import { type StartTest, byFirstCharacter, matchesAt, notAfter, occurrences } from "./scan";
+import { type StartTest, byFirstCharacter, matchesAt, matchesWhere, notAfter, occurrences } from "./scan";
 import type { Currency, FoundAmount } from "./types";
 
 const NUMBER = String.raw`\d{1,3}(?:[ .,]\d{3})+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?`;
@@ -51,26 +51,34 @@ function currencyMatches(folded: string, startOk: StartTest): { before: RegExpEx
   return { before, after };
 }
 
-// A label ending within `reach` characters of an amount on its line, grouped by first character
-// (the web view's engine tries every alternative at every position otherwise).
-const labelBefore = (labels: readonly string[], reach: number) => new RegExp(`(?:${byFirstCharacter(labels)})[^\\d\\n]{0,${reach}}$`);
+// A label ending within `reach` characters of an amount, grouped by first character (the web
+// view's engine tries every alternative at every position otherwise).
+const labelBefore = (labels: readonly string[], reach: number) => new RegExp(`(?:${byFirstCharacter(labels)})[^\\d]{0,${reach}}$`);
 const DUE = labelBefore([
   "net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "amount due", "total due", "balance due", "reste a payer", "a regler", "montant total ttc", "la somme de", "amende forfaitaire", "montant de l'amende", "total net", "montant net a payer", "solde a payer", "montant du :", "total du :", "avant impot sur le revenu", "reste du", "montant preleve", "somme a payer",
+  // Sums paid out or to pay under other words: a refund, a benefit, a premium, a price.
+  "somme due", "total verse", "verse sur votre compte", "somme versee", "somme reversee", "montant verse", "montant qui vous sera rembourse", "vous sera rembourse", "total rembourse", "montant paye",
+  "cotisation (?:annuelle |totale |ttc )*a payer", "a payer", "prix(?! unitaire| ht| au| du| hors)", "montant (?:total )?de (?:votre|la) facture",
+  "ouvrant droit (?:au|a la) (?:credit|reduction) d'impot",
 ], 25);
-const TOTAL = labelBefore(["total", "montant total", "total general", "grand total", "montant"], 20);
+// Also a fee, a membership fee, a package, a debit or transfer of a sum.
+const TOTAL = labelBefore([
+  "total", "montant total", "total general", "grand total", "montant", "honoraires", "cotisation", "forfait",
+  "(?:prelevement|virement|debit|paiement|remboursement) de",
+], 35);
 // Reduced or increased fines are the alternatives, not the sum due.
-const NOT_DUE = /(?:minoree|majoree)[^\d\n]{0,25}$/;
-// After these labels a number with cents is an amount even without a currency ("TOTAL TTC 12,50").
-const LABEL_THEN_NUMBER = new RegExp(
-  `(?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})` +
-  String.raw`[^\d\n]{0,40}?(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)`, "g");
-// A receipt's line holding only "TOTAL" and a number with cents.
-const TOTAL_LINE = /(?:^|\n)[^\S\n]*total[^\S\n]*:?[^\S\n]*(\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2})([^\S\n]*)(?=\n|$)/g;
-// A row of column labels, the values on the next line in the same order.
-const COLUMN_LABEL = /total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht/g;
-const COLUMN_DUE = /ttc|net a payer|reste a payer/g;
-const COLUMN_FILLER = /[\s:()€%|]|\beur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%/g;
-const FIRST_CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/;
+const NOT_DUE = /(?:minoree|majoree)[^\d]{0,25}$/;
+// Before a number with cents and no currency, these labels make it an amount ("TOTAL TTC 12,50"); a
+// bare "total" only right before it and after a number or a sign (a receipt's "… 14,90 TOTAL 18,60",
+// not "cholestérol total 2,14").
+const LABEL_BEFORE_NUMBER = new RegExp(
+  `(?:((?:${byFirstCharacter(["net a payer", "net paye", "total ttc", "montant ttc", "prix ttc", "total a payer", "montant a payer", "reste a payer", "a regler", "la somme de", "amende forfaitaire", "total net", "total ht", "montant ht", "total tva", "total general", "solde a payer"])})[^\\d]{0,40})|(?:^|[\\d€*|:=-] ?)(total ?:? ?))$`);
+const WITH_CENTS = /(\d{1,3}(?:[ .]\d{3})+,\d{2}|\d+[.,]\d{2})(?![\d/.,-]?\d)/g;
+// A row of column labels, then their values in the same order.
+const COLUMN_LABEL = /\b(?:total ht|montant ht|base ht|total tva|montant tva|tva|total ttc|montant ttc|net a payer|reste a payer|acompte|remise|ttc|ht)\b/g;
+const COLUMN_DUE = /\b(?:ttc|net a payer|reste a payer)\b/;
+// What may stand between labels, and between values: signs, the currency, rates.
+const FILLER_ONLY = /^(?:[\s:()€%|]|eur(?:os?)?\b|\d{1,2}(?:[.,]\d{1,2})? ?%)*$/;
 const CELL = /\d{1,3}(?: \d{3})+,\d{2}|\d+[.,]\d{2}/g;
 const afterNumberChar = notAfter(/[\d.,]/);
 const afterLetter = notAfter(/[a-z]/);
@@ -115,126 +123,67 @@ export function findAmounts(folded: string): FoundAmount[] {
     amounts.push({ value, currency: currencyCode(symbol), index, isTotal: isDue || TOTAL.test(before), isDue });
   };
   // Cells first: their label is the column's, not the text before them.
-  const cells = columnValues(folded);
+  const rows = columnValues(folded);
+  const cells = rows.cells;
   const cellCurrency = (index: number) => NUMBER_THEN_CURRENCY_AT.exec(folded.slice(index, index + 20))?.[1] ?? "eur";
   for (const cell of cells) add(cell.index, cell.number, cellCurrency(cell.index), cell.label + " ");
   const around = currencyMatches(folded, wholeCurrencyWord);
   for (const m of around.before) add(m.index, m[1], m[2]);
   for (const m of around.after) add(m.index, m[2], m[1]);
   const currency = amounts.find((a) => a.currency !== "EUR")?.currency.toLowerCase() ?? "eur";
-  for (const m of folded.matchAll(TOTAL_LINE)) add(m.index + m[0].length - m[1].length - m[2].length, m[1], currency);
-  for (const m of labelsThenNumbers(folded)) {
-    const index = m.index + m[0].length - m[1].length;
-    if (afterNumberChar(folded, index) && !amounts.some((a) => a.index >= m.index && a.index <= index + m[1].length)) add(index, m[1], currency);
+  for (const m of matchesWhere(WITH_CENTS, folded, afterNumberChar)) {
+    if (rows.claimed.has(m.index) || RATE_AFTER.test(folded.slice(m.index + m[0].length, m.index + m[0].length + 2))) continue;
+    const label = LABEL_BEFORE_NUMBER.exec(folded.slice(Math.max(0, m.index - 50), m.index));
+    if (!label) continue;
+    const labelStart = m.index - (label[1] ?? label[2]).length;
+    if (!amounts.some((a) => a.index >= labelStart && a.index <= m.index + m[1].length)) add(m.index, m[1], currency);
   }
   return amounts.sort((a, b) => a.index - b.index);
 }
 
-// Every number LABEL_THEN_NUMBER ends on holds this; a match never runs over a line's end.
-const CENTS = /\d[.,]\d\d/g;
-
-/**
- * The matches of LABEL_THEN_NUMBER (indices in `folded`), searched only in the lines holding a
- * number with cents: the labels open on common letters, slow to try over the whole text.
- */
-function labelsThenNumbers(folded: string): RegExpExecArray[] {
-  const found: RegExpExecArray[] = [];
-  CENTS.lastIndex = 0;
-  for (let cents = CENTS.exec(folded); cents; cents = CENTS.exec(folded)) {
-    const [start, end] = lineAround(folded, cents.index);
-    const line = folded.slice(start, end);
-    LABEL_THEN_NUMBER.lastIndex = 0;
-    for (let m = LABEL_THEN_NUMBER.exec(line); m; m = LABEL_THEN_NUMBER.exec(line)) {
-      m.index += start;
-      found.push(m);
-    }
-    CENTS.lastIndex = end;
-  }
-  return found;
-}
-
 type Cell = { index: number; number: string; label: string };
 
-/** The line of `folded` around `index`: [start, end). */
-function lineAround(folded: string, index: number): [number, number] {
-  const end = folded.indexOf("\n", index);
-  return [folded.lastIndexOf("\n", index - 1) + 1, end < 0 ? folded.length : end];
-}
-
-const onlyLabels = (text: string) => text.replace(COLUMN_LABEL, "").replace(COLUMN_FILLER, "") === "";
-const onlyCells = (text: string) => text.replace(CELL, "").replace(COLUMN_FILLER, "") === "";
+const onlyFiller = (text: string) => text.length <= 24 && FILLER_ONLY.test(text);
+const RATE_AFTER = /^ ?%/;
 
 /**
- * Values set apart from their labels, in the same order: "Total HT TVA Total TTC" followed by
- * "253,90 50,78 304,68" on the same line or the next, or labels one per line above values one per line.
+ * Values set apart from their labels, in the same order: "Total HT TVA 20 % Total TTC" then
+ * "253,90 50,78 304,68" (a table row read label row first, or labels and values one per line).
+ * Numbers right after such a row of labels that do not fill it are `claimed`: no label reads them.
  */
-function columnValues(folded: string): Cell[] {
-  const found: Cell[] = [];
-  let done = -1; // end of the last line looked at
-  for (const due of folded.matchAll(COLUMN_DUE)) {
-    if (due.index < done) continue;
-    const [start, end] = lineAround(folded, due.index);
-    done = end;
-    const line = folded.slice(start, end);
-    const firstDigit = line.search(FIRST_CELL);
-    const head = firstDigit < 0 ? line : line.slice(0, firstDigit);
-    const labels = head.match(COLUMN_LABEL) ?? [];
-    if (labels.length >= 2 && onlyLabels(head)) {
-      // Values on the same line, else on the next.
-      let rowStart = start + head.length;
-      let row = line.slice(head.length);
-      if (!row.trim()) {
-        const [nextStart, nextEnd] = lineAround(folded, end + 1);
-        rowStart = nextStart;
-        row = end < folded.length ? folded.slice(nextStart, nextEnd) : "";
-      }
-      const cells = [...row.matchAll(CELL)];
-      if (cells.length === labels.length && onlyCells(row)) {
-        cells.forEach((cell, k) => found.push({ index: rowStart + cell.index, number: cell[0], label: labels[k] }));
-      }
-      continue;
-    }
-    if (labels.length === 1 && onlyLabels(line)) {
-      const stacked = stackedValues(folded, start);
-      found.push(...stacked.cells);
-      done = Math.max(done, stacked.end);
-    }
-  }
-  return found;
-}
-
-/** Labels one per line around the line at `at`, then as many values one per line. */
-function stackedValues(folded: string, at: number): { cells: Cell[]; end: number } {
-  const isLabelLine = (s: number, e: number) => {
-    const text = folded.slice(s, e);
-    return (text.match(COLUMN_LABEL) ?? []).length === 1 && onlyLabels(text);
-  };
-  let first = at;
-  while (first > 0) {
-    const [s] = lineAround(folded, first - 1);
-    if (!isLabelLine(s, first - 1)) break;
-    first = s;
-  }
-  const labels: string[] = [];
-  let cursor = first;
-  for (;;) {
-    const [s, e] = lineAround(folded, cursor);
-    if (s >= folded.length || !isLabelLine(s, e)) break;
-    labels.push(folded.slice(s, e).match(COLUMN_LABEL)![0]);
-    cursor = e + 1;
-  }
-  const labelsEnd = cursor;
+function columnValues(folded: string): { cells: Cell[]; claimed: Set<number> } {
   const cells: Cell[] = [];
-  for (const label of labels) {
-    if (cursor >= folded.length) return { cells: [], end: labelsEnd };
-    const [s, e] = lineAround(folded, cursor);
-    const text = folded.slice(s, e);
-    const cell = [...text.matchAll(CELL)];
-    if (cell.length !== 1 || !onlyCells(text)) return { cells: [], end: labelsEnd };
-    cells.push({ index: s + cell[0].index, number: cell[0][0], label });
-    cursor = e + 1;
+  const claimed = new Set<number>();
+  if (!COLUMN_DUE.test(folded)) return { cells, claimed };
+  const labels = [...folded.matchAll(COLUMN_LABEL)];
+  let k = 0;
+  while (k < labels.length) {
+    // The run of labels with only fillers between them.
+    let end = k + 1;
+    while (end < labels.length && onlyFiller(folded.slice(labels[end - 1].index + labels[end - 1][0].length, labels[end].index))) end++;
+    const run = labels.slice(k, end);
+    k = end;
+    if (run.length < 2 || !run.some((label) => COLUMN_DUE.test(label[0]))) continue;
+    // Then the numbers with only fillers around them; rates ("20,00 %") end the row.
+    const row: Cell[] = [];
+    let at = run[run.length - 1].index + run[run.length - 1][0].length;
+    let rates = false;
+    CELL.lastIndex = at;
+    for (let cell = CELL.exec(folded); cell && row.length <= run.length; cell = CELL.exec(folded)) {
+      if (!onlyFiller(folded.slice(at, cell.index)) || !afterNumberChar(folded, cell.index)) break;
+      at = cell.index + cell[0].length;
+      if (RATE_AFTER.test(folded.slice(at, at + 2))) {
+        claimed.add(cell.index);
+        rates = true;
+        break;
+      }
+      row.push({ index: cell.index, number: cell[0], label: "" });
+    }
+    for (const cell of row) claimed.add(cell.index);
+    if (rates || row.length !== run.length) continue;
+    row.forEach((cell, n) => cells.push({ ...cell, label: run[n][0] }));
   }
-  return { cells: labels.length >= 2 ? cells : [], end: labelsEnd };
+  return { cells, claimed };
 }
 
 /** The last amount due, else the largest total (the later among equals). */

@@ -4,7 +4,7 @@ import type { DocumentTypeGroupId } from "./catalogueData";
 import { type ClientMatch, matchClients } from "./clients";
 import { pickDocumentDate } from "./dates";
 import { extractEntities } from "./entities";
-import { foldText, hasVisible } from "./fold";
+import { foldText, hasVisible, oneLine } from "./fold";
 import { byFirstCharacter } from "./scan";
 import { type Issuer, detectIssuer } from "./issuer";
 import { type Parties, findParties } from "./parties";
@@ -77,7 +77,9 @@ export const REFERENCE_PRIORITY: readonly ReferenceKind[] = [
 const CONTENT_DOMAIN_TYPES = new Set(["invoice", "quote", "receipt", "payment_reminder"]);
 const CONTENT_REACH = 1200;
 
-export function analyzeDocument(text: string, options: AnalyzeOptions = {}): DocumentAnalysis {
+export function analyzeDocument(excerpt: string, options: AnalyzeOptions = {}): DocumentAnalysis {
+  // Every rule reads the excerpt's one line: no rule may rest on a line break.
+  const text = oneLine(excerpt);
   const knownNames = options.knownNames ?? [];
   const minTypeConfidence = options.minTypeConfidence ?? 0.55;
   const minClientScore = options.minClientScore ?? 0.8;

@@ -23,8 +23,13 @@ export const CLIENT_STOP_WORDS: ReadonlySet<string> = new Set([
 
 const words = (text: string) => foldText(text).match(/[a-z0-9]+/g) ?? [];
 
-// A card payment line of a statement names a shop, not whom the paper concerns.
-const CARD_LINE = /^[^\S\n]*(?:\d{2}[/.]\d{2}(?:[/.]\d{2,4})?[^\S\n]+){0,2}(?:paiement |achat |facture )?(?:par )?(?:cb|carte)(?![a-z])[^\n]*/gm;
+// A card payment of a statement names a shop, not whom the paper concerns: from its operation
+// date, or "paiement", "achat" or "CB", to its amount (or the next operation's date).
+const CARD_LINE = new RegExp(
+  String.raw`(?:(?:\d{2}[/.]\d{2}(?:[/.]\d{2,4})? ){1,2}(?:paiement |achat |facture )?(?:par )?(?:cb|carte)|(?:paiement|achat) (?:par )?(?:cb|carte)|\bcb)(?![a-z])` +
+    String.raw`.{0,80}?(?:\d+(?:[ .]\d{3})*,\d{2}(?!\d)|(?= \d{2}[/.]\d{2}(?:[/.]\d{2,4})? )|$)`,
+  "g",
+);
 
 /** The words of the text outside card payment lines. */
 function wordsOutsideCardLines(text: string): string[] {

@@ -26,6 +26,8 @@ const ISO = /(\d{4})-(\d{2})-(\d{2})(?!\d)/g;
 const DAY_MONTH_YEAR = new RegExp(`(\\d{1,2})(?:er|st|nd|rd|th)?\\s+${MONTH}\\.?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_DAY_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)`, "y");
 const MONTH_YEAR = new RegExp(`${MONTH}\\.?\\s+(\\d{4})(?!\\d)`, "y");
+// Day, month and year glued, as airlines print them ("11MAR2024").
+const GLUED = new RegExp(`(\\d{1,2})${MONTH}(\\d{4})(?!\\d)`, "y");
 // Where a month name starts after anything but a letter: after a word boundary, or after a
 // digit or "_". Two searches opening on a boundary or a class cost less in the web view's engine
 // than one trying the names at every position; no such start lies inside another month name.
@@ -60,33 +62,101 @@ function daysBefore(folded: string, months: readonly number[]): number[] {
   return starts;
 }
 
-// "Fait à Lyon, le", or a city alone on its line: "Rennes, le".
-const SIGNATURE = /(?:\bfait a [^\n]{1,30}?,? le|(?:^|\n)[^\S\n]*[a-z][a-z' -]{1,30}, le)\s*:?\s*$/;
+/** Where a day glued to a month name can start ("11mar2024"): one or two digits right before the month. */
+function gluedDays(folded: string, months: readonly number[]): number[] {
+  const starts: number[] = [];
+  for (const month of months) {
+    if (!isDigitAt(folded, month - 1)) continue;
+    const start = isDigitAt(folded, month - 2) ? month - 2 : month - 1;
+    if (!isDigitAt(folded, start - 1) && !/[a-z]/.test(folded[start - 1] ?? "")) starts.push(start);
+  }
+  return starts;
+}
+
+// "Fait à Lyon, le" and "Rennes, le": the line that dates and signs the paper. An amount may sit
+// between the "le" and its date (a column read before the other).
+const AMOUNT_BETWEEN = "(?:\\d[\\d .,]*\\s?(?:€|eur(?:os?)?)\\s*)?";
+const SIGNATURE = new RegExp(`(?:\\bfait a [^.]{1,30}?,? le|[a-z]{2}, le)\\s*:?\\s*${AMOUNT_BETWEEN}()$`);
 const PERIOD_END = /(?:\bau|\bfin|\bto)\s*:?\s*$/;
-// An unlabelled date followed by a place ("12.05.1985 à Lyon") is a birth on identity papers.
+// An unlabelled date followed by a place ("12.05.1985 à Lyon") is a birth when it lies at least
+// BIRTH_AGE years before the paper's latest date (a wedding or an arrival is not).
 const BIRTH_PLACE = /^\s*(?:a|in)\s+[a-z]{2}/;
 const BIRTH_AGE = 14;
+// Papers where a sample's date ("prélevé le") is the paper's date, not a debit.
+// Named in a lab paper's head.
+const LAB_PAPER = /laboratoire|biologie medicale|analyses? medicales|analyses de biologie|hematologie|biochimie|prescripteur/;
+const LAB_REACH = 1200;
 
-// Labels ending within `reach` characters of the date, on its line and sentence. Grouped by first
-// character: the web view's engine tries every alternative at every position otherwise.
-const labelBefore = (labels: readonly string[], reach: number) => `(?:${byFirstCharacter(labels)})[^.\\n]{0,${reach}}$`;
+/**
+ * A test of the characters before a date: a label, then at most `reach` characters of the same
+ * sentence. The label nearest the date is found (group 1 holds what lies between).
+ * Alternatives grouped by first character: the web view's engine tries each at every position otherwise.
+ */
+const labelBefore = (labels: readonly string[], reach: number): RegExp & { nearest?: RegExp } => {
+  const source = `(?:${byFirstCharacter(labels)})([^.]{0,${reach}})$`;
+  // A search without the leading ".*" fails faster where there is no label (most dates); it
+  // finds the first label within reach, the anchored one the nearest.
+  return Object.assign(new RegExp(source), { nearest: new RegExp(`^.*${source}`) });
+};
 
-// Tried in order on the 45 characters before a date; the first that matches gives its role.
-const KIND_TESTS: ReadonlyArray<[DateKind, RegExp]> = [
-  ["reference", new RegExp(`\\b(?:${byFirstCharacter(["loi", "decret", "arrete", "ordonnance", "directive", "reglement", "code"])})(?: n[°o]? ?[\\w-]+)? du\\s*$`)],
-  ["birth", new RegExp(labelBefore(["\\bne(?:\\(e\\)|e)? ?(?:le|a)\\b", "naissance", "born", "birth"], 15) + "|(?:^|\\n)[^\\S\\n]*3 ?[.:][^\\S\\n]*$")],
-  ["expiry", new RegExp(labelBefore(["valable", "valide", "validite", "expire", "expiration", "echeance de validite", "valid until", "valid to", "expiry", "expires", "\\b4b ?[.:]"], 25))],
-  // Debits and payment deadlines: a bill is filed under its own date, never these.
-  ["due", new RegExp(labelBefore(["echeance", "a regler", "a payer avant", "payable", "paiement avant", "avant le", "date limite", "due date", "due on", "pay by", "au plus tard", "preleve(?:e|s)? (?:le|a partir du|sur votre compte le)", "prelevement (?:le|du|effectue le|prevu le)", "date de prelevement", "debite(?:e)? le"], 25))],
-  // The signature line closes the paper: "Fait à Lyon, le …".
-  ["issue", SIGNATURE],
-  // Events the paper reports, not its own date.
-  ["reference", new RegExp(labelBefore(["depuis le", "ouvert(?:e)? le", "prend(?:ra)? effet (?:le|au)", "a compter du", "\\blivre(?:e)? le", "date de (?:commande|livraison|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service)", "commande du", "commande le", "votre (?:courrier|lettre|demande|mail|message) du", "ancien solde (?:au|du)"], 6))],
-  ["issue", /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|bulletin de (?:paie|salaire)) (?:n[°o] ?:? ?[\w/-]+ )?du\s*:?\s*$/],
-  ["issue", new RegExp(labelBefore(["date d'?emission", "emis(?:e)? le", "edite(?:e)? le", "date de (?:la )?facture", "facture du", "devis du", "en date du", "date du document", "etabli(?:e)? le", "delivre(?:e)? le", "signe(?:e)? le", "date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour)", "date d'edition", "a jour au", "(?:nouveau )?solde (?:crediteur |debiteur )?au", "arrete(?:e)? au", "situation au", "\\b4a ?[.:]", "issued", "invoice date", "dated?"], 6))],
-  ["period", new RegExp(labelBefore(["periode", "du", "au", "mois de", "debut", "fin", "from", "to", "period"], 4))],
-  ["issue", /(?:^|\n|,)[^\S\n]*le\s*:?\s*$/],
+type KindTest = { kind: DateKind; test: RegExp & { nearest?: RegExp }; weak?: boolean; signature?: boolean };
+
+const DEBITS = ["preleve(?:e|s)? (?:le|a partir du|sur votre compte le)", "prelevement (?:le|du|effectue le|prevu le)", "date de prelevement"];
+const DUE_LABELS = [
+  "echeance", "a regler", "a payer avant", "payable", "paiement avant", "avant le", "date limite", "due date", "due on", "pay by",
+  "au plus tard", "debite(?:e)? le",
 ];
+
+// A registration certificate's fields: B its first registration, I this certificate's date.
+const REGISTRATION_FIELDS: KindTest[] = [
+  { kind: "reference", test: /(?:^|[^a-z0-9.])b\s*:?\s*()$/ },
+  { kind: "issue", test: /(?:^|[^a-z0-9.])i\s*:?\s*()$/ },
+];
+const REGISTRATION_WORDS = ["certificat d'immatriculation", "carte grise"];
+
+function kindTests(lab: boolean, registration = false): KindTest[] {
+  return [
+    ...(registration ? REGISTRATION_FIELDS : []),
+    { kind: "reference", test: new RegExp(`\\b(?:${byFirstCharacter(["loi", "decret", "arrete", "ordonnance", "directive", "reglement", "code"])})(?: n[°o]? ?[\\w-]+)? du\\s*()$`) },
+    { kind: "birth", test: labelBefore(["\\bne(?:\\(e\\)|e)? ?(?:le|a)\\b", "naissance", "born", "birth", "(?:^|[a-z] )3 ?[.:]"], 15) },
+    { kind: "expiry", test: labelBefore(["valable", "valide", "validite", "expire", "expiration", "echeance de validite", "valid until", "valid to", "expiry", "expires", "\\b4b ?[.:]"], 25) },
+    // Debits and payment deadlines: a bill is filed under its own date, never these.
+    { kind: "due", test: labelBefore(lab ? DUE_LABELS : [...DUE_LABELS, ...DEBITS], 25) },
+    { kind: "issue", test: SIGNATURE, signature: true },
+    // The paper's title, its number and "du", or its number then a dash: "Facture d'eau n° 12 du", "Facture n° 12 —".
+    { kind: "issue", test: /\b(?:facture|devis|avoir|avis d'echeance|attestation|quittance|note d'honoraires|note de frais|bulletin de (?:paie|salaire)|bon de (?:commande|livraison))(?: d'[a-z]+| de (?!periode|consommation)[a-z]+| (?:mensuelle|annuelle|mobile|internet|fixe|rectificative|unique))?(?: n[°o] ?:? ?[\w/-]+)? du\s*:?\s*()$/ },
+    { kind: "issue", test: /\b(?:facture|devis|avoir|note d'honoraires|bon de (?:commande|livraison)) (?:n[°o]|no|numero) ?:? ?[\w/-]*\d[\w/-]*\s*(?:[-–—,]|du|le)\s*()$/ },
+    // Events the paper reports, not its own date.
+    { kind: "reference", test: labelBefore(["depuis le", "ouvert(?:e)? le", "prend(?:ra)? effet (?:le|au)", "a compter du", "date de (?:commande|l'intervention|debut|fin|survenance|l'accident|sortie|entree|mise en service|mise en circulation|(?:premiere )?immatriculation)", "commande (?:n[°o] ?:? ?[\\w/-]+ )?(?:du|le)", "votre (?:courrier|lettre|demande|declaration|mail|message) du", "ancien solde (?:au|du)", "survenu(?:e)? le", "depose(?:e)? le", "acquitte(?:e|s)? le"], 6) },
+    {
+      kind: "issue",
+      test: labelBefore([
+        "date d'?emission", "date of issue", "emis(?:e)? le", "edite(?:e)? le", "date de (?:la )?facture", "facture du", "devis du", "en date du",
+        "date du document", "etabli(?:e)? le", "delivre(?:e)? (?:a [^.]{1,30}? )?le", "signe(?:e)? le", "facture(?:e)? le", "reserve(?:e)? le", "imprime(?:e)? le",
+        "date de (?:signature|creation|edition|facturation|la consultation|l'avis|delivrance|l'acte|l'examen|mise a jour|(?:la )?declaration|(?:la )?reservation|depot|la note|la demande|l'attestation|l'achat|l'operation|la quittance)",
+        "date du (?:decompte|releve|bordereau)", "date d'(?:edition|achat|envoi)", "a jour au", "nouveau solde (?:crediteur |debiteur )?au", "arrete(?:e)? au",
+        "situation au", "\\b4a ?[.:]", "issued", "invoice date",
+      ], 6),
+    },
+    // Labels that date the paper only when nothing names its own date: a bare "Date", the transfer
+    // or refund it reports, the delivery of a delivery note, the sample of a lab's results.
+    {
+      kind: "issue",
+      weak: true,
+      test: labelBefore([
+        "dated?", "virement effectue le", "paiement effectue le", "remboursement du", "livre(?:e)? le", "date de livraison", "vendu(?:e)? le",
+        "solde (?:crediteur |debiteur )?au",
+        "date d[eu] (?:paiement|virement)", ...(lab ? ["preleve(?:e)? le", "date d[eu] prelevement", "prelevement (?:du|le)"] : []),
+      ], 6),
+    },
+    // "du" and "au" as words ("jusqu'au" ends a validity, "bureau" is no label).
+    { kind: "period", test: labelBefore(["periode", "mois de", "debut", "from", "period", "(?:^|[^a-z'])(?:du|au|fin|to)"], 4) },
+    { kind: "issue", weak: true, test: /(?:^|,)\s*le\s*:?\s*()$/ },
+  ];
+}
+const KIND_TESTS = kindTests(false);
+const LAB_KIND_TESTS = kindTests(true);
+const REGISTRATION_KIND_TESTS = kindTests(false, true);
 
 const afterDateChar = notAfter(/[\d/.-]/);
 const afterLetter = notAfter(/[a-z]/);
@@ -95,16 +165,22 @@ const DAY_BEFORE = /\d(?:er|st|nd|rd|th)?\s+$/;
 const monthWithoutDay = (text: string, index: number) =>
   afterLetter(text, index) && !DAY_BEFORE.test(text.slice(Math.max(0, index - 40), index));
 
-function dateKind(folded: string, index: number): DateKind {
+/** The test whose label stands nearest before the date (the first listed among equals), or null. */
+function dateKind(tests: readonly KindTest[], folded: string, index: number): KindTest | null {
   const before = folded.slice(Math.max(0, index - 45), index);
-  for (const [kind, test] of KIND_TESTS) if (test.test(before)) return kind;
-  return "other";
-}
-
-/** The date's text on its own line before it, when that line starts within reach. */
-function lineBefore(folded: string, index: number): string | null {
-  const start = folded.lastIndexOf("\n", index - 1) + 1;
-  return index - start <= 45 ? folded.slice(start, index) : null;
+  let best: KindTest | null = null;
+  let gap = Infinity;
+  for (const test of tests) {
+    let m = test.test.exec(before);
+    if (m && test.test.nearest && m[1].length > 0) m = test.test.nearest.exec(before);
+    if (m && m[1].length < gap) {
+      best = test;
+      gap = m[1].length;
+      // No later test can stand nearer: the first listed wins a tie.
+      if (gap === 0) break;
+    }
+  }
+  return best;
 }
 
 function twoDigitYear(yy: number): number {
@@ -117,21 +193,53 @@ function isoOf(year: number, month: number, day: number): string | null {
   return `${year}-${String(month).padStart(2, "0")}-${String(day).padStart(2, "0")}`;
 }
 
-export function findDates(folded: string): FoundDate[] {
+// Day, month and year apart by spaces ("19 09 2022", as identity papers print them): read only after a date label.
+// Not inside a longer run of digit groups, but one such date may follow another ("03 03 2023 02 03 2033").
+const SPACED = /(\d{2}) (\d{2}) (\d{4})(?!\d)(?! \d(?!\d \d\d \d{4}(?!\d)))/g;
+const afterSpacedDigit = notAfter(/[\d]/);
+
+/**
+ * "Le 03/05/2024" opening a line: on the excerpt's one line only its capital tells it from "payé
+ * le" (read by code: a pattern per date is slow in the web view's engine).
+ */
+function headingLe(text: string, index: number): boolean {
+  let at = index - 1;
+  while (at >= 0 && (text[at] === " " || text[at] === ":")) at--;
+  if (at < 1 || text[at] !== "e" || text[at - 1] !== "L") return false;
+  const before = text[at - 2];
+  return before === undefined || !(before !== before.toLowerCase() || before !== before.toUpperCase() || before === "'" || before === "’");
+}
+
+/** The birth and expiry a machine-readable zone gives: the same dates printed on the card are those. */
+export interface ZoneDates {
+  birth: string | null;
+  expiry: string | null;
+}
+
+/**
+ * Dates of the folded text; `text`, the same text unfolded, lets a capital "Le" date the paper.
+ * With a zone's dates, dates printed apart by spaces need no label (an identity card's fields).
+ */
+export function findDates(folded: string, text?: string, zone?: ZoneDates): FoundDate[] {
   const dates: FoundDate[] = [];
-  const add = (index: number, year: number, month: number, day: number, monthOnly = false, length = 0) => {
+  const tests = LAB_PAPER.test(folded.slice(0, LAB_REACH)) ? LAB_KIND_TESTS
+    : REGISTRATION_WORDS.some((word) => folded.includes(word)) ? REGISTRATION_KIND_TESTS : KIND_TESTS;
+  const placed: FoundDate[] = [];
+  const add = (index: number, year: number, month: number, day: number, monthOnly = false, length = 0, labelledOnly = false) => {
     const iso = isoOf(year, month, day);
     if (!iso) return;
-    let kind = dateKind(folded, index);
-    const after = folded.slice(index + length, index + length + 12);
-    if (kind === "other" && year <= currentYear() - BIRTH_AGE && BIRTH_PLACE.test(after)) kind = "birth";
-    const date: FoundDate = { iso, kind, index };
+    const test = dateKind(tests, folded, index);
+    if (labelledOnly && !test) return;
+    const date: FoundDate = { iso, kind: test?.kind ?? "other", index };
     if (monthOnly) date.monthOnly = true;
-    if (kind === "period" && PERIOD_END.test(folded.slice(Math.max(0, index - 8), index))) date.periodEnd = true;
-    if (kind === "issue") {
-      const line = lineBefore(folded, index);
-      if (line !== null && SIGNATURE.test(line)) date.signature = true;
+    if (test?.weak) date.weak = true;
+    if (!test && text?.length === folded.length && headingLe(text, index)) {
+      date.kind = "issue";
+      date.weak = true;
     }
+    if (test?.signature) date.signature = true;
+    if (date.kind === "period" && PERIOD_END.test(folded.slice(Math.max(0, index - 8), index))) date.periodEnd = true;
+    if (date.kind === "other" && BIRTH_PLACE.test(folded.slice(index + length, index + length + 12))) placed.push(date);
     dates.push(date);
   };
   for (const m of matchesWhere(DAY_FIRST, folded, afterDateChar)) {
@@ -139,6 +247,11 @@ export function findDates(folded: string): FoundDate[] {
     add(m.index, year, Number(m[2]), Number(m[1]), false, m[0].length);
   }
   for (const m of matchesWhere(ISO, folded, afterDateChar)) add(m.index, Number(m[1]), Number(m[2]), Number(m[3]), false, m[0].length);
+  if (folded.includes(" ")) {
+    for (const m of matchesWhere(SPACED, folded, (text, at) => afterSpacedDigit(text, at) && !/(?:^|\s)\d{1,3} $/.test(text.slice(Math.max(0, at - 5), at)))) {
+      add(m.index, Number(m[3]), Number(m[2]), Number(m[1]), false, m[0].length, !zone);
+    }
+  }
   const starts = monthStarts(folded);
   for (const m of matchesAt(DAY_MONTH_YEAR, folded, daysBefore(folded, starts))) {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
@@ -147,19 +260,31 @@ export function findDates(folded: string): FoundDate[] {
     add(m.index, Number(m[3]), MONTH_NUMBER.get(m[1]) ?? 0, Number(m[2]));
   }
   for (const m of matchesAt(MONTH_YEAR, folded, starts, monthWithoutDay)) add(m.index, Number(m[2]), MONTH_NUMBER.get(m[1]) ?? 0, 1, true);
+  for (const m of matchesAt(GLUED, folded, gluedDays(folded, starts))) add(m.index, Number(m[3]), MONTH_NUMBER.get(m[2]) ?? 0, Number(m[1]), false, m[0].length);
+  if (zone) {
+    for (const date of dates) {
+      if (date.iso === zone.birth) date.kind = "birth";
+      else if (date.iso === zone.expiry) date.kind = "expiry";
+    }
+  }
+  if (placed.length) {
+    const latest = Math.max(...dates.map((d) => Number(d.iso.slice(0, 4))));
+    for (const date of placed) if (Number(date.iso.slice(0, 4)) <= latest - BIRTH_AGE) date.kind = "birth";
+  }
   return dates.sort((a, b) => a.index - b.index);
 }
 
 /**
- * The document's own date: the signature line, else the first issue date, else the end of its
- * period, else another date, else the start of a period; month-only dates last.
+ * The document's own date: the signature line, else the first issue date named as such, else
+ * the first issue date by a weaker sign, else the end of its period, else another date, else the
+ * start of a period; month-only dates last.
  */
 export function pickDocumentDate(dates: readonly FoundDate[]): string | null {
   for (const monthOnly of [false, true]) {
     const pool = dates.filter((d) => Boolean(d.monthOnly) === monthOnly);
     const signed = pool.filter((d) => d.signature);
-    const hit = signed[signed.length - 1] ?? pool.find((d) => d.kind === "issue")
-      ?? pool.find((d) => d.periodEnd) ?? pool.find((d) => d.kind === "other") ?? pool.find((d) => d.kind === "period");
+    const hit = signed[signed.length - 1] ?? pool.find((d) => d.kind === "issue" && !d.weak)
+      ?? pool.find((d) => d.kind === "issue") ?? pool.find((d) => d.periodEnd) ?? pool.find((d) => d.kind === "other") ?? pool.find((d) => d.kind === "period");
     if (hit) return monthOnly ? hit.iso.slice(0, 7) : hit.iso;
   }
   return null;

@@ -35,7 +35,7 @@ export function extractEntities(text: string): DocumentEntities {
     nirs,
     cards,
     mrz,
-    dates: findDates(folded),
+    dates: findDates(folded, lines, mrz ? { birth: mrz.birthDate, expiry: mrz.expiryDate } : undefined),
     amounts: findAmounts(folded),
     references: findReferences(lines),
     ...findContacts(lines),

@@ -130,6 +130,34 @@ export function normalizeLines(text: string): string {
   return lines.replace(LINE_SPACES, " ");
 }
 
+// Unicode white space, as the native excerpt command collapses it.
+const WHITE_RUN = /[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+/g;
+
+/**
+ * The text in the excerpt's shape: one line, every run of white space one space, no space at
+ * either end. The excerpts are made so; a text given otherwise is read the same way.
+ */
+export function oneLine(text: string): string {
+  return inOneLine(text) ? text : text.replace(WHITE_RUN, " ").trim();
+}
+
+/** No white space but single spaces between words: a loop, cheaper than a pattern in the web view's engine. */
+function inOneLine(text: string): boolean {
+  if (text.charCodeAt(0) === 32 || text.charCodeAt(text.length - 1) === 32) return false;
+  let space = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 32) {
+      if (space) return false;
+      space = true;
+      continue;
+    }
+    space = false;
+    if (c < 32 || c === 0x85 || c === 0xa0 || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) || c === 0x2028 || c === 0x2029 || c === 0x202f || c === 0x205f || c === 0x3000) return false;
+  }
+  return true;
+}
+
 const WHITE = /\s/;
 
 /** True when `text` holds at least `count` characters that are not white space. */

@@ -86,29 +86,36 @@ export function findRibs(upper: string, ibans: readonly IbanFind[]): string[] {
   return ribs;
 }
 
+// After its label: a few signs, or a dot leader ("BIC ........ AGRIFRPP810").
 const BIC =
-  /\b(?:BIC|SWIFT)(?:[\s/-]*(?:CODE|ADRESSE|ADDRESS))?[^A-Z0-9\n]{0,6}([A-Z]{4}[A-Z]{2}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/g;
+  /\b(?:BIC|SWIFT)(?:[\s/-]*(?:CODE|ADRESSE|ADDRESS))?(?:\s*\([^)]{0,30}\))?(?:[^A-Z0-9]{0,6}|[\s.…_:]{0,40})([A-Z]{4}[A-Z]{2}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/g;
 
-// A code in a row after the IBAN ("IBAN  BIC" over "FR76 …  BNPAFRPPXXX"); its letters 5-6 a country.
-const ROW_BIC = /(?:^|[ \t])([A-Z]{4}([A-Z]{2})[A-Z0-9]{2}(?:[A-Z0-9]{3})?)(?=[ \t]*(?:\n|$))/g;
+// A code right after the IBAN, in a row under "IBAN BIC": its letters 5-6 a country.
+const ROW_BIC = /^[ \t|]*([A-Z]{4}([A-Z]{2})[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b/;
+
+/** Where the IBAN `value` is printed in `upper` (spaces or hyphens between its characters), its end; -1 if not. */
+function printedEnd(upper: string, value: string): number {
+  const printed = new RegExp(value.split("").join("[ -]?"), "g").exec(upper);
+  return printed ? printed.index + printed[0].length : -1;
+}
 
 export function findBics(upper: string, ibans: readonly IbanFind[] = []): string[] {
   const bics: string[] = [];
   for (const m of upper.matchAll(BIC)) pushUnique(bics, m[1]);
   if (!ibans.length || !/\b(?:BIC|SWIFT)\b/.test(upper)) return bics;
-  for (const line of upper.split("\n")) {
-    const compact = line.replace(/[ -]/g, "");
-    if (!ibans.some((iban) => compact.includes(iban.value))) continue;
-    for (const m of line.matchAll(ROW_BIC)) {
-      if (Object.hasOwn(IBAN_LENGTHS, m[2]) && !ibans.some((iban) => iban.value.includes(m[1]))) pushUnique(bics, m[1]);
-    }
+  for (const iban of ibans) {
+    const end = printedEnd(upper, iban.value);
+    const m = end < 0 ? null : ROW_BIC.exec(upper.slice(end, end + 16));
+    if (m && Object.hasOwn(IBAN_LENGTHS, m[2]) && !iban.value.includes(m[1])) pushUnique(bics, m[1]);
   }
   return bics;
 }
 
 // Searched in the lower-cased text (a case-blind pattern is slow in the web view's engine); the
 // digits after the label are read in code: up to 14, each optionally followed by a space or dot.
-const COMPANY_LABEL = /(?:siret|siren|rcs|n[°º]\s*(?:siret|siren)|immatricul[ée]e?\s+au\s+rcs)[^\d\n]{0,30}(?=\d)/g;
+// "RCS de Saint-Quentin-en-Yvelines sous le numéro 732 829 320": the town may be long.
+const COMPANY_LABEL =
+  /(?:siret|siren|rcs|n[°º]\s*(?:siret|siren)|immatricul[ée]e?\s+au\s+rcs)(?:[^\d]{0,30}|\s(?:de |d')?[^\d]{1,45}?sous le (?:n°|no\.?|num[ée]ro)\s*:?\s*)(?=\d)/g;
 
 function digitsAt(text: string, start: number): string {
   let digits = "";
@@ -194,7 +201,8 @@ export function findVatNumbers(upper: string): VatFind[] {
     VAT_LABEL.lastIndex = m.index + m[0].length;
     const prefix = m[1].toUpperCase();
     const number = m[2].replace(/[ .]/g, "").toUpperCase();
-    if (prefix === "FR" || !/\d/.test(number)) continue;
+    // Every European VAT number is mostly digits ("TVA incluse 86,17" holds none).
+    if (prefix === "FR" || (number.match(/\d/g)?.length ?? 0) < 7) continue;
     add(prefix + number, false);
   }
   return found;

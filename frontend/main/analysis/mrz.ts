@@ -3,16 +3,6 @@ import { mrzCheckDigit } from "./checks";
 import { currentYear } from "./clock";
 import type { MrzFormat, MrzKind, MrzRecord } from "./types";
 
-function zoneLines(lines: string): string[] {
-  const zone: string[] = [];
-  for (const raw of lines.split("\n")) {
-    const line = raw.replace(/[«‹]/g, "<").replace(/\s+/g, "").toUpperCase();
-    if (line.length < 28 || line.length > 46 || !/^[A-Z0-9<]+$/.test(line)) continue;
-    if (line.indexOf("<") !== line.lastIndexOf("<")) zone.push(line);
-  }
-  return zone;
-}
-
 function fit(line: string, n: number): string | null {
   if (Math.abs(line.length - n) > 2) return null;
   return line.length >= n ? line.slice(0, n) : line + "<".repeat(n - line.length);
@@ -125,34 +115,89 @@ function formerFrenchCard(first: string): MrzRecord | null {
 
 // Two zone lines hold at least four filler characters between them.
 const FILLERS = /[<«‹][^]*?[<«‹][^]*?[<«‹][^]*?[<«‹]/;
+const ZONE_WORD = /^[A-Z0-9<]+$/;
+// Line 1 of every layout opens on a document code: P, V, I, A or C, then a letter or a filler.
+const LINE_ONE = /^[PVIAC][A-Z<]/;
 
-export function findMrz(lines: string): MrzRecord | null {
-  if (!FILLERS.test(lines)) return null;
-  const zone = zoneLines(lines);
+interface Run {
+  /** The run's characters without the spaces between its words. */
+  chars: string;
+  /** Where its words start and end in `chars`: where a zone line can start or end. */
+  cuts: Set<number>;
+}
+
+/**
+ * Runs of words made only of zone characters, from the excerpt (one line: the zone's lines, and
+ * any word recognition split one into, sit side by side, separated by spaces).
+ */
+function zoneRuns(text: string): Run[] {
+  const runs: Run[] = [];
+  let run: Run = { chars: "", cuts: new Set([0]) };
+  const close = () => {
+    if (run.chars.length >= 56 && run.chars.indexOf("<") !== run.chars.lastIndexOf("<")) runs.push(run);
+    run = { chars: "", cuts: new Set([0]) };
+  };
+  for (const raw of text.split(/\s+/)) {
+    const word = raw.replace(/[«‹]/g, "<").toUpperCase();
+    if (!word || !ZONE_WORD.test(word)) {
+      close();
+      continue;
+    }
+    run.chars += word;
+    run.cuts.add(run.chars.length);
+  }
+  close();
+  return runs;
+}
+
+/** Where a line of about `n` characters starting at `from` can end: at a cut within n ± 2, or right at n (lines glued). */
+function lineEnds(run: Run, from: number, n: number): number[] {
+  const ends: number[] = [];
+  for (let end = from + n - 2; end <= Math.min(from + n + 2, run.chars.length); end++) {
+    if (run.cuts.has(end) || end === from + n) ends.push(end);
+  }
+  return ends;
+}
+
+/** The candidate records of a run: every layout whose lines fit there, each line starting where one can. */
+function candidates(run: Run): MrzRecord[] {
   const found: MrzRecord[] = [];
-  for (let i = 0; i + 1 < zone.length; i++) {
-    const first = zone[i];
-    const second = zone[i + 1];
-    const third = zone[i + 2];
-    const a44 = fit(first, 44), b44 = fit(second, 44);
-    if (a44 && b44 && first.length >= 43 && second.length >= 43) found.push(twoLine("TD3", a44, b44));
-    const a36 = fit(first, 36), b36 = fit(second, 36);
-    if (a36 && b36 && first.length <= 37 && second.length <= 37 && first.length >= 35) {
-      found.push(twoLine("TD2", a36, b36));
-    }
-    if (third !== undefined) {
-      const a30 = fit(first, 30), b30 = fit(second, 30), c30 = fit(third, 30);
-      if (a30 && b30 && c30 && first.length <= 31 && second.length <= 31) found.push(threeLine(a30, b30, c30));
-    }
-    if (first.startsWith("IDFRA")) {
-      const card = formerFrenchCard(first);
+  const { chars } = run;
+  for (const start of run.cuts) {
+    if (!LINE_ONE.test(chars.slice(start, start + 2))) continue;
+    // The former French card: two lines of 36; only its surname is read.
+    if (chars.startsWith("IDFRA", start) && chars.length - start >= 56) {
+      const card = formerFrenchCard(chars.slice(start));
       if (card) found.push(card);
     }
+    for (const [n, format] of [[44, "TD3"], [36, "TD2"], [30, "TD1"]] as const) {
+      for (const end1 of lineEnds(run, start, n)) {
+        const first = chars.slice(start, end1);
+        for (const end2 of lineEnds(run, end1, n)) {
+          const second = chars.slice(end1, end2);
+          if (format === "TD3" && first.length >= 43 && second.length >= 43) {
+            found.push(twoLine("TD3", fit(first, 44)!, fit(second, 44)!));
+          } else if (format === "TD2" && first.length <= 37 && second.length <= 37 && first.length >= 35) {
+            found.push(twoLine("TD2", fit(first, 36)!, fit(second, 36)!));
+          } else if (format === "TD1" && first.length <= 31 && second.length <= 31) {
+            for (const end3 of lineEnds(run, end2, n)) found.push(threeLine(fit(first, 30)!, fit(second, 30)!, fit(chars.slice(end2, end3), 30)!));
+          }
+        }
+      }
+    }
   }
+  return found;
+}
+
+/** The best machine-readable zone of the excerpt, or null. */
+export function findMrz(text: string): MrzRecord | null {
+  if (!FILLERS.test(text)) return null;
   let best: MrzRecord | null = null;
-  for (const candidate of found) {
-    if (candidate.checksPassed < 2 && candidate.format !== "FR-CNI") continue;
-    if (!best || candidate.checksPassed > best.checksPassed) best = candidate;
+  for (const run of zoneRuns(text)) {
+    for (const candidate of candidates(run)) {
+      if (candidate.checksPassed < 2 && candidate.format !== "FR-CNI") continue;
+      if (!best || candidate.checksPassed > best.checksPassed) best = candidate;
+    }
   }
   return best;
 }

@@ -1,5 +1,4 @@
 // Names of people and companies as documents print them, and how two names compare.
-import { foldText } from "./fold";
 import { byFirstCharacter, notAfter } from "./scan";
 
 /** A capital letter: A-Z, or À to Þ without ×. */
@@ -70,6 +69,11 @@ export function leadingName(s: string): string | null {
   if (!m) return null;
   const words = m[0].match(NAME_WORD) ?? [];
   const after = s.slice(m[0].length);
+  // A last word glued to a sign is another field's ("N°", "P<UTO…" on the excerpt's one line).
+  if (after && !/^[\s,;.:)!?]/u.test(after)) {
+    words.pop();
+    if (!words.length) return null;
+  }
   // "Jean Pierre Martin de la Tour": the family name runs on, so its first word is not a name.
   if (words.length >= 3 && /^\s+(?:de |du |des |d['’])/.test(after)) words.pop();
   return words.map((w) => w.replace(/\s+/g, " ")).join(" ");
@@ -94,6 +98,8 @@ const PERSON_STOP_WORDS = new Set([
   "offre", "service", "patient", "patiente", "beneficiaires", "beneficiaire", "immeuble", "grade",
   "montants", "revenus", "activite", "cotisations", "regime", "effectif", "coupon", "responsable",
   "valeur", "solde", "total",
+  // Civilities start another person's name (the excerpt runs one field into the next).
+  "monsieur", "madame", "mademoiselle", "mme", "mlle", "mr", "mrs", "ms", "dr", "docteur", "maitre",
 ]);
 const PERSON_TAIL_WORDS = new Set([
   "session", "date", "ne", "nee", "adresse", "client", "objet", "page", "numero", "emploi", "matricule",
@@ -161,7 +167,7 @@ export function looksLikePerson(name: string): boolean {
 const CLIENT_LABEL =
   /(?:client|bill to|billed to|invoice to|facture a|facturee? a|destinataire|adresse a|ship to|livre a|customer|acquereurs?|locataire|preneur)\s*:?\s*$/;
 
-/** The find at `index` is the addressee's name rather than the issuer's (folded or not). */
-export function followsClientLabel(text: string, index: number): boolean {
-  return CLIENT_LABEL.test(foldText(text.slice(Math.max(0, index - 25), index)));
+/** The find at `index` of the folded text is the addressee's name rather than the issuer's. */
+export function clientLabelBefore(folded: string, index: number): boolean {
+  return CLIENT_LABEL.test(folded.slice(Math.max(0, index - 25), index));
 }

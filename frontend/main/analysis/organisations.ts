@@ -19,7 +19,7 @@ export const ORGANISATIONS: readonly Organisation[] = [
   { name: "Eni", domain: "housing", pattern: "\\beni (?:gas|plenitude|france|energie)|\\beni\\.fr\\b|\\bplenitude\\b" },
   { name: "Veolia", domain: "housing", pattern: "\\bveolia\\b" },
   { name: "Suez", domain: "housing", pattern: "\\bsuez (?:eau|environnement|smart|recyclage)|\\btoutsurmoneau\\b|\\bsuez\\.(?:fr|com)\\b" },
-  { name: "Saur", domain: "housing", pattern: "\\bsaur\\b(?= ?(?:sas|eau|clients?|\\.fr|\\.com))|\\bsaur\\.(?:fr|com)\\b" },
+  { name: "Saur", domain: "housing", pattern: "\\bsaur\\b(?= ?(?:sas|eau|service|clients?|\\.fr|\\.com))|\\bsaur\\.(?:fr|com)\\b" },
   { name: "Eau de Paris", domain: "housing", pattern: "\\beau de paris\\b" },
   { name: "Orange", domain: "housing", pattern: "\\borange\\b(?! bleue)" },
   { name: "Sosh", domain: "housing", pattern: "\\bsosh\\b" },

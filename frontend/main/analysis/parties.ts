@@ -13,7 +13,7 @@ const REACH = 700;
 const WINDOW_AFTER = 40;
 
 const NAME_END =
-  "(?=\\s+(?:\\d|N°|(?:Rue|Avenue|Bd|Boulevard|Place|Chemin|Allée|Impasse|Route|Adresse|Pays|Nom|SIRET|SIREN|Tél|Tel|Email|E-mail|Date|Client|Destinataire|France)(?![\\p{L}\\d]))|\\s{2}|\\s*:|[,;\\n]|$)";
+  "(?=\\s+(?:\\d|N°|(?:Rue|Avenue|Bd|Boulevard|Place|Chemin|Allée|Impasse|Route|Adresse|Pays|Nom|SIRET|SIREN|Tél|Tel|Email|E-mail|Date|Client|Destinataire|France|Facture|FACTURE|Invoice|INVOICE|Devis|DEVIS|Avoir|AVOIR|Quote|QUOTE|Objet|Référence|Réf)(?![\\p{L}\\d]))|\\s{2}|\\s*:|[,;\\n]|$)";
 const PARTY_NAME = `([${CAPITAL}][^\\n:;,|]{1,58}?)${NAME_END}`;
 const SENDER_LABELS = "(?:Émetteur|Emetteur|Expéditeur|Expediteur|Prestataire|Issued by|From)";
 const RECIPIENT_LABELS = "(?:Destinataire|Client|Facturée? à|Facture à|Bill to|Billed to|Invoice to|Customer)";
@@ -29,7 +29,8 @@ const BUSINESS_AT_START = new RegExp(
 
 const NOT_A_PERSON = "(?!(?:Facture|Devis|Avoir|Invoice|Quote|Votre|Your|Madame|Monsieur|Bonjour|Objet|Date|Client|Total)(?![\\p{L}]))";
 const LOWER_WORD = `[${CAPITAL}][a-zß-öø-ÿ'’-]+`;
-const PERSON_AT_START = new RegExp(`^\\s*(${NOT_A_PERSON}${LOWER_WORD}(?:[ \\t]+${LOWER_WORD}){1,2})(?=[\\s,]|$)`, "u");
+// A capitalised word before a lower-case one starts a description ("Claire Vasseur Graphiste indépendante").
+const PERSON_AT_START = new RegExp(`^\\s*(${NOT_A_PERSON}${LOWER_WORD}(?:[ \\t]+${LOWER_WORD}){1,2})(?=,|$|\\s+(?![a-zß-öø-ÿ]))`, "u");
 
 const FORM_FIRST = new RegExp(`${LEGAL_FORM} ${COMPANY_WORD}(?: (?:${COMPANY_WORD}|&)){0,3}`, "gu");
 const FORM_AFTER = new RegExp(COMPANY_NAME_WITH_FORM, "gu");

@@ -104,8 +104,9 @@ export function extractPeople(text: string, entities: Pick<DocumentEntities, "mr
     const value = after(m.index + m[0].length, 80);
     if (!value) continue;
     const label = foldText(m[0]);
-    if (label.startsWith("prenom")) given ??= value;
-    else if (FAMILY_LABEL.test(label)) family ??= value;
+    // On the excerpt's one line a value runs on into the next field: each part is cleaned alone.
+    if (label.startsWith("prenom")) given ??= cleanPersonName(value) || null;
+    else if (FAMILY_LABEL.test(label)) family ??= cleanPersonName(value) || null;
     else add(value, "label", 0.8);
   }
   if (given && family) add(`${given} ${family}`, "label", 0.9);

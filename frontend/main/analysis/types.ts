@@ -40,6 +40,8 @@ export interface FoundDate {
   periodEnd?: boolean;
   /** An issue date on the signature line ("Fait à Lyon, le …"). */
   signature?: boolean;
+  /** An issue date by a weaker sign than a label naming it (a bare "Date", a delivery, a transfer). */
+  weak?: boolean;
 }
 
 export type Currency = "EUR" | "USD" | "GBP" | "CHF";

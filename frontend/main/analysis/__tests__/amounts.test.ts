@@ -1,8 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { findAmounts, pickAmount } from "../amounts";
-import { foldText } from "../fold";
+import { foldText, oneLine } from "../fold";
 
-const mainAmount = (text: string) => pickAmount(findAmounts(foldText(text)))?.value ?? null;
+// Texts in the excerpt's shape: one line.
+const amounts = (text: string) => findAmounts(foldText(oneLine(text)));
+const mainAmount = (text: string) => pickAmount(amounts(text))?.value ?? null;
 
 describe("the document's main amount", () => {
   it.each([
@@ -22,6 +24,16 @@ describe("the document's main amount", () => {
     ["labels above values with currency", "Total HT TVA Net à payer\n1 000,00 € 200,00 € 1 200,00 €", 1200],
     ["the sum due after a deposit", "Total TTC : 100,00 €\nAcompte : 30 €\nReste à payer : 70,00 €", 70],
     ["a loan's amount is not due", "Montant du prêt : 150 000 €\nMensualité : 850,00 €", 150000],
+    ["values under their labels", "Montant HT\n1 650,00 €\nTVA 10 %\n165,00 €\nMontant TTC\n1 815,00 €", 1815],
+    ["a row of four labels with a discount, then its values", "Total HT\nRemise 5 %\nTVA 20 %\nTotal TTC\n531,58 €\n26,58 €\n101,00 €\n606,00 €", 606],
+    ["the sum paid into the account", "Remboursé 20,00 €\nRemboursé 21,60 €\nTotal versé sur votre compte 41,60 €", 41.6],
+    ["the sum to be refunded", "Remboursement Sécurité sociale 41,60 €\nMontant qui vous sera remboursé : 18,40 €", 18.4],
+    ["a yearly premium to pay", "Cotisation annuelle TTC 287,40 €\ndont taxes 42,15 €\nCotisation annuelle à payer 287,40 €", 287.4],
+    ["a price", "Forfait Standard — du 21/03/2024 au 20/04/2024\nPrix 13,49 €\ndont TVA (20 %) 2,25 €", 13.49],
+    ["a total far from its label", "Total de votre facture TTC 39,99 €\nMontant prélevé le 28/02/2024", 39.99],
+    ["the credit-eligible sum of a tax certificate", "la somme de 3 410,00 €\ndont aides perçues : 550,00 €\nMontant ouvrant droit au crédit d'impôt : 2 860,00 €", 2860],
+    ["a receipt's total after the last item", "TARTE AUX FRAISES 14,90\nTOTAL 18,60\nCB 18,60", 18.6],
+    ["a membership fee", "Cotisation annuelle adulte 185,00 €\nPayé par chèque", 185],
   ])("%s", (_why, text, expected) => {
     expect(mainAmount(text)).toBe(expected);
   });
@@ -34,6 +46,8 @@ describe("the document's main amount", () => {
     ["a quantity and code", "Total TTC réf 12345"],
     ["a row that does not fill the labels", "Total HT TVA Total TTC\n253,90 50,78"],
     ["stacked labels with fewer values", "Total HT\nTVA\nTotal TTC\n253,90\n50,78"],
+    ["a result named total", "Cholestérol total 2,14 g/L"],
+    ["a company's capital", "SAS au capital de 15 000 €"],
   ])("none: %s", (_why, text) => {
     expect(mainAmount(text)).toBeNull();
   });
@@ -44,14 +58,14 @@ describe("the document's main amount", () => {
     ["long runs of digit groups", "12 345 678,90 euros, 1,2,3 € et 12 34 56 €", [[12345678.9, "EUR"], [56, "EUR"]]],
     ["a number between two currencies", "chf12 usd 3 gbp 4 euros5", [[12, "CHF"], [12, "USD"], [3, "USD"], [3, "GBP"], [4, "EUR"]]],
   ])("amounts beside a currency: %s", (_why, text, expected) => {
-    expect(findAmounts(foldText(text)).map((a) => [a.value, a.currency])).toEqual(expected);
+    expect(amounts(text).map((a) => [a.value, a.currency])).toEqual(expected);
   });
   it.each([
     ["each labelled line of a receipt", "TOTAL HT 10,00\nArticles : 3\nTOTAL TTC 12,00\nRendu 0,50", [10, 12]],
-    ["a label whose number is on the next line", "Total TTC\n12,50", []],
+    ["a label whose number is on the next line", "Total TTC\n12,50", [12.5]],
     ["a label far before its number", "Net à payer pour la période de référence indiquée ci-dessus 12,50", []],
     ["a cents number before its label on the line", "12,50 Total TTC", []],
   ])("amounts after a label without currency: %s", (_why, text, expected) => {
-    expect(findAmounts(foldText(text)).map((a) => a.value)).toEqual(expected);
+    expect(amounts(text).map((a) => a.value)).toEqual(expected);
   });
 });

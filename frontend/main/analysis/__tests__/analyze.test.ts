@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { analyzeDocument } from "../analyze";
-import { CORPUS } from "./fixtures/corpus";
 
 describe("analyzeDocument", () => {
   it("gives every field on an empty text, with the single reason 'unreadable'", () => {
@@ -67,18 +66,5 @@ describe("analyzeDocument", () => {
     for (const text of ["\u0000\ud800", "<".repeat(500), "Client : ".repeat(500), "Nom : ".repeat(900), "M. ".repeat(1500), "Mairie de ".repeat(400)]) {
       expect(() => analyzeDocument(text, { knownNames: ["A B", "😀", ""] })).not.toThrow();
     }
-  });
-});
-
-describe("a small corpus of full papers", () => {
-  it.each(CORPUS.map((d) => [d.name, d] as const))("%s", (_name, doc) => {
-    const result = analyzeDocument(doc.text);
-    expect({
-      type: result.type?.id ?? null,
-      issuer: result.issuer?.name ?? null,
-      date: result.date,
-      amount: result.amount?.value ?? null,
-      people: result.people.map((p) => p.name).filter((n) => doc.people.includes(n)),
-    }).toEqual({ type: doc.type, issuer: doc.issuer, date: doc.date, amount: doc.amount, people: doc.people });
   });
 });

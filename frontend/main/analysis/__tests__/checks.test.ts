@@ -97,7 +97,8 @@ describe("machine-readable zones", () => {
     ["TD2", td2, "identity", 4],
     ["TD1", td1, "identity", 4],
   ])("%s specimen reads fully and reliably", (format, lines, kind, checks) => {
-    const mrz = findMrz(["Specimen", ...lines, ""].join("\n"));
+    // The excerpt holds the zone's lines side by side.
+    const mrz = findMrz(["Specimen", ...lines].join(" "));
     expect(mrz).toMatchObject({
       format, kind, country: "UTO", surname: "ERIKSSON", givenNames: "ANNA MARIA",
       nationality: "UTO", birthDate: "1974-08-12", expiryDate: "2012-04-15", sex: "F",
@@ -107,7 +108,7 @@ describe("machine-readable zones", () => {
 
   it("a passport zone with one damaged digit still counts, unreliable", () => {
     const damaged = [td3[0], td3[1].replace("7408122", "7408132")];
-    const mrz = findMrz(damaged.join("\n"));
+    const mrz = findMrz(damaged.join(" "));
     expect(mrz?.format).toBe("TD3");
     expect(mrz?.reliable).toBe(false);
     expect(mrz?.checksPassed).toBe(3);
@@ -117,24 +118,33 @@ describe("machine-readable zones", () => {
     ["TD2", [td2[0], td2[1].replace("D23145890", "D23145891")]],
     ["TD1", [td1[0].replace("D23145890", "D23145891"), td1[1], td1[2]]],
   ])("%s with one damaged digit keeps 2 checks or more", (format, lines) => {
-    const mrz = findMrz(lines.join("\n"));
+    const mrz = findMrz(lines.join(" "));
     expect(mrz?.format).toBe(format);
     expect(mrz?.reliable).toBe(false);
     expect(mrz!.checksPassed).toBeGreaterThanOrEqual(2);
   });
 
   it("reads spaced and guillemet-damaged lines", () => {
-    const mrz = findMrz(["P«UTOERIKSSON«<ANNA<MARIA <<<<<<<<<<<<<<<<<<<", td3[1].replace(/(.{11})/, "$1 ")].join("\n"));
+    const mrz = findMrz(["P«UTOERIKSSON«<ANNA<MARIA <<<<<<<<<<<<<<<<<<<", td3[1].replace(/(.{11})/, "$1 ")].join(" "));
     expect(mrz?.reliable).toBe(true);
   });
 
   it("an old French identity card line gives its surname", () => {
-    const mrz = findMrz("IDFRADUPONT<<<<<<<<<<<<<<<<<<<<<<<<<<<\n8806923102858CORINNE<<<<<<<6512068F4");
+    const mrz = findMrz("IDFRADUPONT<<<<<<<<<<<<<<<<<<<<<<<<<<< 8806923102858CORINNE<<<<<<<6512068F4");
     expect(mrz).toMatchObject({ format: "FR-CNI", kind: "identity", surname: "DUPONT", reliable: false });
   });
 
   it("ignores lines that only look like a zone", () => {
-    expect(findMrz("<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<\n<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<")).toBeNull();
-    expect(findMrz("Nom <<< prénom\n")).toBeNull();
+    expect(findMrz("<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<")).toBeNull();
+    expect(findMrz("Nom <<< prénom")).toBeNull();
+  });
+
+  it.each([
+    ["the lines glued together", () => td3.join("")],
+    ["recognition splitting the lines in words", () => `${td3[0].slice(0, 20)} ${td3[0].slice(20)} ${td3[1].slice(0, 9)} ${td3[1].slice(9)}`],
+    ["a filler lost at a line's end", () => `${td3[0].slice(0, -1)} ${td3[1]}`],
+    ["the card's dates and number just before its zone", () => `Expire le 02 03 2033 ${td1.join(" ")} Délivrée le 03.03.2023`],
+  ])("finds a zone on the excerpt's one line: %s", (_why, text) => {
+    expect(findMrz(text())).toMatchObject({ surname: "ERIKSSON", givenNames: "ANNA MARIA", reliable: true });
   });
 });

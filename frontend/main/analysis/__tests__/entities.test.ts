@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { findAmounts, pickAmount } from "../amounts";
 import { findDates, pickDocumentDate } from "../dates";
 import { extractEntities } from "../entities";
-import { foldText } from "../fold";
+import { foldText, oneLine } from "../fold";
 import type { DocumentEntities } from "../types";
 
 type Field = keyof DocumentEntities;
@@ -54,7 +54,7 @@ describe("identifiers found in text", () => {
     ["VIN closing the text, in lower case", "Châssis:vf1rja00012345678", "vins", ["VF1RJA00012345678"]],
   ];
   it.each(cases)("%s", (_why, text, field, expected) => {
-    expect(extractEntities(text)[field]).toEqual(expected);
+    expect(extractEntities(oneLine(text))[field]).toEqual(expected);
   });
 
   it.each([
@@ -63,7 +63,7 @@ describe("identifiers found in text", () => {
     ["passport zone", "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36UTO7408122F1204159ZE184226B<<<<<10", ["identity"]],
     ["nothing", "Bonjour", []],
   ])("marks sensitive kinds: %s", (_why, text, expected) => {
-    expect(extractEntities(text).sensitive).toEqual(expected);
+    expect(extractEntities(oneLine(text)).sensitive).toEqual(expected);
   });
 });
 
@@ -164,8 +164,9 @@ describe("references", () => {
     ["N° client : 45127 ; Numéro allocataire : 1234567 ; Dossier 2024", [{ kind: "customer", value: "45127" }, { kind: "customer", value: "1234567" }]],
     ["Sinistre S-2024-1 ; Quittance n° Q12 ; Invoice #INV-9", [{ kind: "claim", value: "S-2024-1" }, { kind: "receipt", value: "Q12" }, { kind: "invoice", value: "INV-9" }]],
     ["Facture F-12 ... facture F-12", [{ kind: "invoice", value: "F-12" }]],
-    ["Facture\nF-12", []],
+    // On the excerpt's one line a value under its label is read with it.
+    ["Facture\nF-12", [{ kind: "invoice", value: "F-12" }]],
   ])("%s", (text, expected) => {
-    expect(extractEntities(text).references).toEqual(expected);
+    expect(extractEntities(oneLine(text)).references).toEqual(expected);
   });
 });

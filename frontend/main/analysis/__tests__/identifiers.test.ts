@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { extractEntities } from "../entities";
 import type { DocumentEntities } from "../types";
+import { oneLine } from "../fold";
 
-type Field = "cards" | "sirets" | "sirens" | "bics" | "plates";
+type Field = "cards" | "sirets" | "sirens" | "bics" | "plates" | "vins" | "vatNumbers";
 
 // Valid numbers: SIREN 412298754 and 552081317 (Luhn), their SIRETs 41229875400018 and
 // 55208131700034; 14458712345671 is Luhn-valid too, as any 14-digit number may be.
@@ -27,12 +28,19 @@ describe("identifiers: what each number is", () => {
     ["no plate inside an accented word", "IBUPROFÈNE 400 MG, 3 fois par jour", "plates", []],
     ["no plate after an accented capital", "ÉTÉ 123 AB", "plates", []],
     ["a plate still found", "Véhicule immatriculé GH-456-JK", "plates", ["GH-456-JK"]],
+    ["a BIC after a dot leader", "IBAN ........ FR76 1100 6000 2162 7791 3068 205 BIC ........ AGRIFRPP810", "bics", ["AGRIFRPP810"]],
+    ["a BIC in a table row after its IBAN, labels above", "Code banque Code guichet IBAN BIC 30003 01550 FR76 3000 3015 5026 6152 9766 379 SOGEFRPP Domiciliation", "bics", ["SOGEFRPP"]],
+    ["a SIREN after the register's long town", "immatriculée au RCS de Saint-Quentin-en-Yvelines sous le numéro 552 081 317", "sirens", ["552081317"]],
+    ["a serial number after the car's model", "Véhicule : Peugeot 208 VF3CCHMZ6KT123456 immatriculé GH-456-JK", "vins", ["VF3CCHMZ6KT123456"]],
+    ["a serial number under its label", "E VF7CR5FEAJW123456 F.2 1680", "vins", ["VF7CR5FEAJW123456"]],
+    ["no serial number without a vehicle", "Référence de commande ABCDEFGHJK1234567 du 12/03/2024", "vins", []],
+    ["a foreign VAT number is mostly digits", "Total TTC 103,40 € TVA incluse 86,17 €", "vatNumbers", []],
   ])("%s", (_why, text, field, expected) => {
-    expect((extractEntities(text) as DocumentEntities)[field]).toEqual(expected);
+    expect((extractEntities(oneLine(text)) as DocumentEntities)[field]).toEqual(expected);
   });
 
   it("a payslip with the employer's SIRET run together carries no card mark", () => {
     const text = "BULLETIN DE PAIE\nEmployeur : Boulangerie Martin SARL\nSIRET 41229875400018 — URSSAF Rhône-Alpes\nNet payé 1 650,00 €";
-    expect(extractEntities(text).sensitive).not.toContain("card");
+    expect(extractEntities(oneLine(text)).sensitive).not.toContain("card");
   });
 });

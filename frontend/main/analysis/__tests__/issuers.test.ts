@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { DocumentTypeGroupId } from "../catalogueData";
+import { oneLine } from "../fold";
 import { detectIssuer } from "../issuer";
 import { ORGANISATIONS } from "../organisations";
 
@@ -26,7 +27,7 @@ describe("issuer rules", () => {
     ["a doctor outside health papers", "Dr Jean Martin", "billing", null],
   ];
   it.each(cases)("%s", (_why, text, group, expected) => {
-    expect(detectIssuer(text, group)).toEqual(expected);
+    expect(detectIssuer(oneLine(text), group)).toEqual(expected);
   });
 });
 
@@ -63,7 +64,7 @@ const PRINTED: Record<string, string> = {
 describe("the organisation catalogue", () => {
   it.each(ORGANISATIONS.map((o) => [o.name, o] as const))("%s is found as printed on its papers", (name, org) => {
     expect(PRINTED[name], `no printed form for ${name}`).toBeDefined();
-    expect(detectIssuer(`${PRINTED[name]}\nDocument du 12/03/2024`, null)).toEqual({ name, domain: org.domain, source: "catalog" });
+    expect(detectIssuer(`${PRINTED[name]} Document du 12/03/2024`, null)).toEqual({ name, domain: org.domain, source: "catalog" });
   });
 
   it.each([

@@ -5,6 +5,7 @@ import { extractEntities } from "../entities";
 import type { DocumentFacts } from "../facts";
 import { applyOwner, detectOwner } from "../owner";
 import { extractPeople } from "../people";
+import { oneLine } from "../fold";
 
 describe("owner of a folder", () => {
   const paper = (typeId: string, person: string): DocumentFacts => ({ typeId, person });
@@ -71,7 +72,10 @@ describe("design kinds", () => {
 });
 
 describe("client matching", () => {
-  const match = (text: string, names: string[]) => matchClients(text, names, extractPeople(text, extractEntities(text)));
+  const match = (raw: string, names: string[]) => {
+    const text = oneLine(raw);
+    return matchClients(text, names, extractPeople(text, extractEntities(text)));
+  };
 
   it("a civility makes both names people, and the match ambiguous", () => {
     const result = match("Facture pour M. Martin Dupont, 4 rue Haute", ["Martin Dupont", "Dupont"]);

@@ -3,6 +3,7 @@ import { extractEntities } from "../entities";
 import { cleanName, cleanPersonName, leadingName, looksLikePerson, namesMatch } from "../names";
 import { findParties } from "../parties";
 import { extractPeople } from "../people";
+import { oneLine } from "../fold";
 
 describe("parties of a bill", () => {
   it.each([
@@ -18,12 +19,15 @@ describe("parties of a bill", () => {
     ["nothing", "bonjour", { sender: null, recipient: null }],
     ["empty", "", { sender: null, recipient: null }],
   ])("%s", (_why, text, expected) => {
-    expect(findParties(text)).toEqual(expected);
+    expect(findParties(oneLine(text))).toEqual(expected);
   });
 });
 
 describe("people named in a document", () => {
-  const people = (text: string) => extractPeople(text, extractEntities(text));
+  const people = (raw: string) => {
+    const text = oneLine(raw);
+    return extractPeople(text, extractEntities(text));
+  };
   it.each([
     ["family and given name labels combine", "Nom : DUPONT  Prénom : Vadud", [{ name: "Vadud DUPONT", source: "label", weight: 0.9 }]],
     ["a family name alone", "Nom : Martin Date de naissance : 01/01/1990", [{ name: "Martin", source: "label", weight: 0.6 }]],
@@ -50,7 +54,7 @@ describe("people named in a document", () => {
     ["a feminine mark set apart", "Cliente (e)\t: Marie Curie", "Marie Curie"],
     ["a hyphen inside the label", "Co-emprunteur : Jean Martin", "Jean Martin"],
     ["dashes as separators", "Nom et prénom – Paul Henry\nnom de naissance-Dupont", "Paul Henry"],
-    ["a long label", "Titulaire du compte : Paul Henry\n: joint", "Paul Henry"],
+    ["a long label", "Titulaire du compte : Paul Henry\n(compte joint)", "Paul Henry"],
     ["a label repeated", "Nom : Nom : Paul Henry", null],
     ["English labels", "Bill to: Acme Corp\nbilled to : Hana Sato", "Acme Corp"],
     ["accented label", "Élève : Léa Roux", "Léa Roux"],

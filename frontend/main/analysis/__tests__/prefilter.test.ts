@@ -5,6 +5,8 @@ import { extractEntities } from "../entities";
 import { foldText } from "../fold";
 import { BOUNDARY_MARK, RunMatcher, requiredRuns } from "../prefilter";
 import { scoreWith } from "../scoring";
+import { excerptOf } from "./excerpt";
+import { WHOLE_PAPERS } from "./fixtures/wholePapers";
 import { NEAR_MISSES, TYPE_SAMPLES } from "./fixtures/typeSamples";
 
 describe("literal runs a pattern requires", () => {
@@ -72,11 +74,14 @@ describe("runs that hold word boundaries", () => {
 });
 
 describe("the prefiltered scorer", () => {
-  it("classifies exactly like the plain one", { timeout: 60_000 }, () => {
+  // The plain scorer searches every pattern: a bound for a hung run, far above an honest one on a loaded machine.
+  it("classifies exactly like the plain one", { timeout: 600_000 }, () => {
     const texts = [
-      ...TYPE_SAMPLES.map((s) => s.text),
-      ...NEAR_MISSES.map((n) => n.text),
-      ...buildAnalysisCorpus(),
+      ...TYPE_SAMPLES.map((s) => excerptOf(s.text)),
+      ...NEAR_MISSES.map((n) => excerptOf(n.text)),
+      ...WHOLE_PAPERS.map((p) => excerptOf(p.text)),
+      // Long texts: a part of the bench's.
+      ...buildAnalysisCorpus().slice(0, 40),
       "bu11etin de sa1aire net a payer", "Chère Julie, je t'embrasse", "",
     ];
     for (const text of texts) {

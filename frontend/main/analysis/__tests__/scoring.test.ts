@@ -183,9 +183,11 @@ describe("catalogue", () => {
   it("gives against lists to exactly the look-alike types", () => {
     const withAgainst = DOCUMENT_TYPES.filter((t) => t.against.length).map((t) => t.id).sort();
     expect(withAgainst).toEqual([
-      "brand_guidelines", "budget", "contract", "credit_note", "cv", "insurance_notice", "insurance_policy",
-      "invoice", "letter", "management_mandate", "official_letter", "payment_reminder", "power_of_attorney",
-      "prescription", "purchase_order", "quote", "rib", "shareholder_minutes", "statement_of_facts", "travel_ticket",
+      "association", "brand_guidelines", "budget", "contract", "credit_note", "cv", "health_reimbursement",
+      "insurance_notice", "insurance_policy", "invoice", "letter", "management_mandate", "official_letter",
+      "payment_reminder", "postal", "power_of_attorney", "prescription", "purchase_order", "quote", "rib",
+      "shareholder_minutes", "social_contributions", "social_security", "statement_of_facts", "tax_notice",
+      "travel_ticket",
     ]);
   });
 

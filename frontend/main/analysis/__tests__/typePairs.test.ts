@@ -1,8 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { extractEntities } from "../entities";
 import { scoreDocumentTypes } from "../scoring";
+import { excerptOf } from "./excerpt";
 
-const typeOf = (text: string) => scoreDocumentTypes(text, extractEntities(text)).best?.id ?? null;
+const typeOf = (raw: string) => {
+  const text = excerptOf(raw);
+  return scoreDocumentTypes(text, extractEntities(text)).best?.id ?? null;
+};
 
 // Each pair: a specific paper and the generic or letterhead type it was taken for.
 describe("confusable types", () => {

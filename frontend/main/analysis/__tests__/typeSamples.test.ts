@@ -3,8 +3,13 @@ import { DOCUMENT_TYPES } from "../catalogueData";
 import { extractEntities } from "../entities";
 import { scoreDocumentTypes } from "../scoring";
 import { ENGLISH_SAMPLES, NEAR_MISSES, OCR_SAMPLES, TYPE_SAMPLES } from "./fixtures/typeSamples";
+import { excerptOf } from "./excerpt";
 
-const classify = (text: string) => scoreDocumentTypes(text, extractEntities(text));
+// Each head as the excerpt the analysis reads.
+const classify = (raw: string) => {
+  const text = excerptOf(raw);
+  return scoreDocumentTypes(text, extractEntities(text));
+};
 
 describe("every catalogue type is recognised from the head of its paper", () => {
   it("has a sample for every type", () => {
