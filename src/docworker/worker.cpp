@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "extract/normalize.h"
 #include "platform/regular_file.h"
 #include "util/text.h"
 
@@ -20,14 +21,23 @@ std::string pdf_text(const std::string& path, uint32_t bound) {
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file->stable_path()));
     if (!doc || doc->is_locked()) return {};
     std::string out;
+    // Collapsed characters read so far: each page is counted once, as it comes, so a long
+    // document costs the pages the bound needs and no more.
+    size_t collapsed = 0;
     int pages = doc->pages();
     for (int i = 0; i < pages; ++i) {
         std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (i > 0) out += '\n';
         if (!page) continue;
         auto bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-        out.append(bytes.begin(), bytes.end());
-        if (bound && text::code_points(bounded_text(out, bound + 1)) > bound) break;
+        std::string_view page_text(bytes.data(), bytes.size());
+        out += page_text;
+        if (!bound) continue;
+        // The page's own collapsed characters, counted up to what is still missing (plus one:
+        // a cut that ends on a space is trimmed), and the space that joins it to the text before.
+        size_t own = text::code_points(finalize(page_text, size_t{bound} - collapsed + 1));
+        if (own) collapsed += (collapsed ? 1 : 0) + own;
+        if (collapsed >= bound) break;  // whatever follows: the excerpt is already whole
     }
     return out;
 }
