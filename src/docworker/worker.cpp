@@ -4,8 +4,11 @@
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include <algorithm>
+#include <bit>
 #include <memory>
 
+#include "extract/decode.h"
 #include "extract/normalize.h"
 #include "platform/regular_file.h"
 #include "util/text.h"
@@ -13,6 +16,17 @@
 namespace vantry::docworker {
 
 using namespace extract;
+
+namespace {
+
+// poppler's own conversion goes through iconv, a good part of a long document's time.
+std::string utf8_of(const poppler::ustring& s) {
+    static_assert(sizeof(poppler::ustring::value_type) == 2);
+    return utf16_to_utf8(std::string_view(reinterpret_cast<const char*>(s.data()), s.size() * 2),
+                         std::endian::native == std::endian::big);
+}
+
+}  // namespace
 
 std::string pdf_text(const std::string& path, uint32_t bound) {
     // Only a regular file, and the very file that was checked.
@@ -29,8 +43,10 @@ std::string pdf_text(const std::string& path, uint32_t bound) {
         std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (i > 0) out += '\n';
         if (!page) continue;
-        auto bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-        std::string_view page_text(bytes.data(), bytes.size());
+        std::string page_text = utf8_of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+        // The whole text: room for pages like the first, so that a long one is not copied
+        // at each doubling (room not written to costs nothing).
+        if (!bound && i == 0) out.reserve(std::min<size_t>(2 * (page_text.size() + 1) * pages, kMaxFrame));
         out += page_text;
         if (!bound) continue;
         // The page's own collapsed characters, counted up to what is still missing (plus one:
@@ -58,9 +74,9 @@ int run_document_worker(JobHandler handle) {
         auto job = decode_job(*payload);
         if (!job) return 3;
         Answer answer = handle(*job);
-        answer.text = bounded_text(answer.text, job->bound);
+        if (job->bound) answer.text = bounded_text(answer.text, job->bound);
         if (answer.text.size() >= kMaxFrame) answer.text = text::lossy_utf8(std::string_view(answer.text).substr(0, kMaxFrame - 16));
-        if (!send_frame(*channel, encode_answer(answer))) return 0;
+        if (!send_answer(*channel, answer)) return 0;
     }
 }
 
