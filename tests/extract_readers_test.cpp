@@ -6,7 +6,6 @@
 #include "extract/readers.h"
 #include "fs_test_support.h"
 #include "support/zip_fixtures.h"
-#include "util/text.h"
 
 using namespace vantry;
 using namespace vantry::extract;
@@ -26,20 +25,8 @@ struct PlainCase {
     std::string expected;
 };
 
-// Latin-1 text (as UTF-8) in UTF-16 LE with its mark.
-std::string utf16le(const std::string& utf8) {
-    std::string out = bytes({0xFF, 0xFE});
-    for (char32_t c : vantry::text::to_u32(utf8)) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
-
 TEST(PlainTextReader, DecodesByContentAndMark) {
     const std::string big_a(65535, 'a');
-    std::string long_ascii;
-    for (int i = 0; i < 700; ++i) long_ascii += static_cast<char>('a' + i % 26);
     const std::vector<PlainCase> cases = {
         {"UTF-16 LE with its mark loses the mark", bytes({0xFF, 0xFE, 'h', 0, 'i', 0}), "hi"},
         {"UTF-16 BE with its mark", bytes({0xFE, 0xFF, 0, 'h', 0, 0xE9}), "h\xC3\xA9"},
@@ -52,8 +39,6 @@ TEST(PlainTextReader, DecodesByContentAndMark) {
         {"UTF-16 unpaired high surrogate", bytes({0xFF, 0xFE, 0x00, 0xD8, 'A', 0}), "\xEF\xBF\xBD" "A"},
         {"UTF-16 lone low surrogate", bytes({0xFE, 0xFF, 0xDC, 0x00}), "\xEF\xBF\xBD"},
         {"UTF-16 surrogate pair", bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), "\xF0\x9F\x98\x80"},
-        {"UTF-16 ASCII runs longer than a block, around other characters", utf16le(long_ascii + "\xC3\xA9" + long_ascii),
-         long_ascii + "\xC3\xA9" + long_ascii},
         {"valid UTF-8 keeps its mark as U+FEFF", "\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi"},
         {"UTF-8 mark with a bad byte decodes lossily", "\xEF\xBB\xBF" "a\xFF", "a\xEF\xBF\xBD"},
         {"a cut character without the limit is not UTF-8", "ab\xC3", "ab\xC3\x83"},

@@ -65,14 +65,6 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
     size_t units = bytes.size() / 2;
     for (size_t k = 0; k < units; ++k) {
         char16_t u = unit(2 * k);
-        if (u < 0x80) {  // a run of ASCII, the bulk of most texts, copied in blocks
-            char run[256];
-            size_t n = 0;
-            for (; k < units && n < sizeof run && (u = unit(2 * k)) < 0x80; ++k) run[n++] = static_cast<char>(u);
-            out.append(run, n);
-            --k;
-            continue;
-        }
         if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
             char16_t low = unit(2 * (k + 1));
             if (low >= 0xDC00 && low <= 0xDFFF) {
