@@ -1,12 +1,16 @@
 // PDF text. Full text of French PDFs of 5, 50 and 300 pages: the document worker the program
 // starts (the worker program beside this one, through the program's pool) against pdftotext.
 // Whole processes on both sides: a fresh worker per run, so its start counts, as pdftotext's
-// does. Interleaved rounds after a warm-up, medians, ratio. Then the excerpt (the command's own
-// path, a bound whose next character is a space) at 5, 300 and 1,000 pages: its time should not
-// grow with the pages. Also one worker start and a kept worker. A run that gives no text ends
-// the bench.
+// does; the job runs from the pool's asking to the answer in hand, as the program waits for it
+// (the worker's end, when its pool closes, is off that path and printed apart), pdftotext from
+// its start to its exit. Interleaved rounds after a warm-up, medians, ratio. Then the excerpt
+// (the command's own path, a bound whose next character is a space) at 5, 300 and 1,000 pages:
+// its time should not grow with the pages. Also one worker start and a kept worker. A run that
+// gives no text ends the bench.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,33 @@ size_t fresh_worker_text(uint32_t bound, const std::string& path, size_t min_byt
     return job_on(pool, extract::JobKind::pdf_text, bound, path, min_bytes);
 }
 
+double cpu_seconds(int who) {
+    rusage u{};
+    ::getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The job on a fresh worker: seconds from the asking to the answer, the same with the pool's
+// closing (the worker killed and reaped), and the CPU seconds of this process and of the worker.
+std::vector<double> fresh_worker_job(const std::string& path, size_t min_bytes) {
+    std::optional<extract::WorkerPool> pool(std::in_place);
+    double self0 = cpu_seconds(RUSAGE_SELF), child0 = cpu_seconds(RUSAGE_CHILDREN);
+    auto t0 = std::chrono::steady_clock::now();
+    job_on(*pool, extract::JobKind::pdf_text, 0, path, min_bytes);
+    auto t1 = std::chrono::steady_clock::now();
+    pool.reset();
+    auto t2 = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t0).count(),
+            cpu_seconds(RUSAGE_SELF) - self0 + cpu_seconds(RUSAGE_CHILDREN) - child0};
+}
+
+// pdftotext from its start to its exit: seconds, and the CPU seconds of this process and of it.
+std::vector<double> tool_run(const std::string& pdf) {
+    double self0 = cpu_seconds(RUSAGE_SELF), child0 = cpu_seconds(RUSAGE_CHILDREN);
+    double t = bench::seconds_of([&] { run_tool({"/usr/bin/pdftotext", pdf, "-"}); });
+    return {t, cpu_seconds(RUSAGE_SELF) - self0 + cpu_seconds(RUSAGE_CHILDREN) - child0};
+}
+
 // The excerpt as the command makes it, with the command's own wait: no text ends the bench.
 void excerpt_of(const extract::Extraction& x, const std::string& path, size_t max_chars) {
     auto out = extract::extract_text_excerpts(x, {path}, max_chars, false);
@@ -92,17 +123,19 @@ int main() {
 
     // The two sides are a few milliseconds apart: on a shared machine that takes more rounds
     // than the default to show.
-    constexpr int kRounds = 21;
+    constexpr int kRounds = 31;
     std::printf("French PDFs, full text, whole processes, %d interleaved rounds after a warm-up, medians\n", kRounds);
     for (int pages : {5, 50, 300}) {
         const std::string pdf = french_pdf(dir.path(), pages);
         const size_t whole = fresh_worker_text(0, pdf, static_cast<size_t>(pages) * 3000);
-        auto t = bench::interleaved_medians({[&] { fresh_worker_text(0, pdf, whole); },
-                                             [&] { run_tool({"/usr/bin/pdftotext", pdf, "-"}); }},
-                                            pages >= 300 ? 11 : kRounds);
+        auto m = bench::interleaved_measures(
+            {[&] { return fresh_worker_job(pdf, whole); }, [&] { return tool_run(pdf); }}, kRounds);
+        const auto &ours = m[0], &tool = m[1];
         std::string what = std::to_string(pages) + " pages (" + std::to_string(whole / 1024) + " KiB)";
-        bench::print_ratio(what.c_str(), t[0], "pdftotext", t[1]);
-        std::printf("  goal: within 1.05x of pdftotext at %d pages: %.2fx\n", pages, t[0] / t[1]);
+        bench::print_ratio(what.c_str(), ours[0], "pdftotext", tool[0]);
+        std::printf("  goal: within 1.05x of pdftotext at %d pages: %.2fx; with the worker's end %.2fx; CPU time of "
+                    "both sides' processes %.1f ms against %.1f ms, %.2fx\n",
+                    pages, ours[0] / tool[0], ours[1] / tool[0], ours[2] * 1000, tool[1] * 1000, ours[2] / tool[1]);
     }
 
     std::printf("excerpt through the command's path (a kept worker, the 5 s wait), medians\n");
