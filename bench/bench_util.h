@@ -129,6 +129,29 @@ inline std::vector<double> interleaved_medians(const std::vector<std::function<v
     return out;
 }
 
+// The same, for runs that measure themselves (what they set up and tear down is not counted):
+// each returns its measures (seconds, or anything else), and the medians of each measure come
+// back per run, in the given order.
+inline std::vector<std::vector<double>> interleaved_measures(const std::vector<std::function<std::vector<double>()>>& runs,
+                                                             int rounds = 9, int warmup = 1) {
+    std::vector<std::vector<std::vector<double>>> seen(runs.size());
+    for (int w = 0; w < warmup; ++w)
+        for (auto& run : runs) run();
+    for (int round = 0; round < rounds; ++round)
+        for (size_t k = 0; k < runs.size(); ++k) {
+            size_t i = round % 2 ? runs.size() - 1 - k : k;
+            auto m = runs[i]();
+            seen[i].resize(m.size());
+            for (size_t j = 0; j < m.size(); ++j) seen[i][j].push_back(m[j]);
+        }
+    std::vector<std::vector<double>> out;
+    for (auto& measures : seen) {
+        out.emplace_back();
+        for (auto& values : measures) out.back().push_back(median_of(values));
+    }
+    return out;
+}
+
 class TempDir {
 public:
     explicit TempDir(const std::string& tag) {

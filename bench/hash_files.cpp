@@ -1,7 +1,8 @@
 // SHA-256 throughput. The ceiling is OpenSSL's own loop over 16 KiB blocks (openssl speed),
 // measured in-process like our hashing of a 1 GiB file; then whole processes doing the same job
 // (our command through the bench driver, sha256sum, openssl dgst) on that file and on 10,000
-// files of 4 KiB.
+// files of 4 KiB, with the goals; last, where the small files' time goes: the driver with no
+// path (a process start and one call through the command channel), the hashing in process.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ int main() {
     bench::print_ratio("hash_files", t[0], "sha256sum", t[2]);
     std::printf("  throughput: ours %.2f GiB/s, openssl dgst %.2f GiB/s, ceiling %.2f GiB/s\n", 1 / t[0], 1 / t[1],
                 ceiling);
+    std::printf("  goal: within 1.0x of openssl dgst: %.2fx\n", t[0] / t[1]);
 
     nlohmann::json paths = nlohmann::json::array();
     {
@@ -86,9 +88,16 @@ int main() {
             {"ours", bench::driver_command("hash_files", "@" + args_file)},
             {"openssl dgst", glob("openssl dgst -sha256")},
             {"sha256sum", glob("sha256sum")},
+            {"no path", bench::driver_command("hash_files", R"({"paths":[]})")},
         },
-        3);
+        5);
     bench::print_ratio("hash_files", t[0], "openssl dgst -sha256", t[1]);
     bench::print_ratio("hash_files", t[0], "sha256sum", t[2]);
+    std::printf("  goal: within 1.5x of openssl dgst: %.2fx\n", t[0] / t[1]);
+    std::vector<std::string> small;
+    for (const auto& p : paths) small.push_back(p.get<std::string>());
+    double inside = bench::median_seconds([&] { (void)vantry::hash::hash_files(small); }, 5);
+    std::printf("  of which: the driver with no path %.1f ms (a process start, one call); the hashing in process %.1f ms\n",
+                t[3] * 1000, inside * 1000);
     return 0;
 }

@@ -43,17 +43,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--chosen <folder>] <command> [<json argument object> | @file]\n", argv[0]);
         return 2;
     }
-    vantry::json args = vantry::json::object();
+    std::string text = "{}";
     if (argc == 3) {
-        std::string text = argv[2];
+        text = argv[2];
         if (text.starts_with('@')) {  // long lists exceed what one argument may hold
             std::ostringstream all;
             all << std::ifstream(text.substr(1)).rdbuf();
             text = all.str();
         }
-        args = vantry::json::parse(text, nullptr, false);
-        if (args.is_discarded()) {
-            std::fprintf(stderr, "the arguments are not JSON\n");
+        // Checked, not parsed: the page sends the text as it is, and the command channel's
+        // own parsing is part of the command's cost, the driver's is not.
+        auto first = text.find_first_not_of(" \t\r\n");
+        if (!vantry::json::accept(text) || first == std::string::npos || text[first] != '{') {
+            std::fprintf(stderr, "the arguments are not a JSON object\n");
             return 2;
         }
     }
@@ -63,13 +65,14 @@ int main(int argc, char** argv) {
     auto* channel = backend.get();
     auto app = b.build(vantry::testkit::test_context(), std::move(backend));
     // The reply's text as the page receives it, printed whole.
-    std::string reply = vantry::testkit::page_message(*channel, vantry::json{{"cmd", argv[1]}, {"args", args}}.dump());
+    std::string reply =
+        vantry::testkit::page_message(*channel, "{\"cmd\":" + vantry::json(argv[1]).dump() + ",\"args\":" + text + "}");
     std::fwrite(reply.data(), 1, reply.size(), stdout);
     std::fputc('\n', stdout);
     if (!reply.starts_with("{\"ok\":")) return 1;
     if (std::string_view(argv[1]).starts_with("extract_")) {
         auto answer = vantry::json::parse(reply, nullptr, false);
-        if (answer.is_discarded() || !text_for_every_path(answer["ok"], args)) {
+        if (answer.is_discarded() || !text_for_every_path(answer["ok"], vantry::json::parse(text))) {
             std::fprintf(stderr, "%s answered no text for some path\n", argv[1]);
             return 1;
         }

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   # core libraries
   libglib2.0-dev libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libsodium-dev libzip-dev libbrotli-dev libpoppler-cpp-dev ca-certificates
+  libsodium-dev libzip-dev libbrotli-dev libpoppler-cpp-dev libpoppler-private-dev ca-certificates
   libtesseract-dev libleptonica-dev tesseract-ocr-fra tesseract-ocr-eng tesseract-ocr-osd
   # tests and benchmarks
   libgtest-dev libgmock-dev libcpp-httplib-dev

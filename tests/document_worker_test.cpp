@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "support/pdf_fixtures.h"
 #include "support/process_probe.h"
+#include "util/text.h"
 
 using namespace vantry;
 using namespace vantry::extract;
@@ -316,6 +317,28 @@ TEST_F(PdfPath, ImagesAreReadOnlyWithRecognition) {
 TEST_F(PdfPath, BrokenAndLockedPdfsGiveNothing) {
     ASSERT_TRUE(locked_ok_) << "qpdf could not encrypt the fixture";
     for (bool ocr : {false, true}) EXPECT_TRUE(run({"tronque.pdf", "hasard.pdf", "verrou.pdf"}, ocr).empty()) << ocr;
+}
+
+TEST(PdfPathLong, AThousandPagesGiveTheirExcerptWithinTheWait) {
+    ScratchDir dir;
+    std::vector<std::string> pages;
+    for (int n = 1; n <= 1000; ++n) {
+        std::string page = "Page " + std::to_string(n) + " ";
+        for (int i = 0; i < 40; ++i)
+            page += "Facture " + std::to_string(n * 100 + i) + " : règlement à échéance de 1 234,56 € TTC, déjà reçu, merci. ";
+        pages.push_back(page);
+    }
+    testing_pdf::write_text_pdf(dir / "mille.pdf", pages);
+    // A budget whose next character is a space: the worker once read on to the last page.
+    const std::u32string first = text::to_u32(finalize(pages[0], kMaxChars + 1));
+    size_t budget = kMaxChars;
+    while (first[budget] != U' ') --budget;
+    ASSERT_GE(budget, kMinChars);
+    WorkerPool pool;
+    Extraction x{pool};  // the command's own waits
+    auto out = extract_text_excerpts(x, {dir / "mille.pdf"}, budget, false);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].text, text::from_u32(first.substr(0, budget)));
 }
 
 TEST(PdfPathFaults, ExtractorTimeOutGoesOnToRecognition) {

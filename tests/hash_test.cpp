@@ -38,17 +38,41 @@ TEST(HashFiles, DigestsMatchTheReference) {
     }
 }
 
+// The answer as the command gives it.
+json digests(const std::vector<std::string>& paths, const std::function<bool(const std::string&)>& readable = nullptr) {
+    return json::parse(hash::hash_files(paths, readable).text);
+}
+
+const std::string kAbc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
 TEST(HashFiles, FailuresAreNullInTheirOwnPlace) {
     scan_test::TempTree t;
     auto a = t.file("a.txt", "abc");
     auto folder = t.dir("folder");
-    auto r = hash::hash_files({t.at("missing"), a, folder, a});
-    ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(r[0], std::nullopt);
-    EXPECT_EQ(r[1], std::optional<std::string>("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-    EXPECT_EQ(r[2], std::nullopt);
-    EXPECT_EQ(r[3], r[1]);
-    EXPECT_TRUE(hash::hash_files({}).empty());
+    EXPECT_EQ(digests({t.at("missing"), a, folder, a, ""}), json::array({nullptr, kAbc, nullptr, kAbc, nullptr}));
+    EXPECT_EQ(digests({}), json::array());
+    // A failure between two digests, and at either end, leaves no trace in its neighbours.
+    EXPECT_EQ(digests({folder, a, folder}), json::array({nullptr, kAbc, nullptr}));
+}
+
+TEST(HashFiles, OneCallHashesManyFilesAlike) {
+    // Files of one call share the buffer and the digest context: a long file after a short
+    // one, and the same contents again, each get their own digest.
+    scan_test::TempTree t;
+    auto big = t.file("big", pattern((1 << 20) + 1));
+    auto a = t.file("a.txt", "abc");
+    auto empty = t.file("empty", "");
+    EXPECT_EQ(digests({a, big, empty, a, big}),
+              json::array({kAbc, "5769f52bc3eef28afa39c6fc68cadb7d0bd69812ae3a3d71452f519ec3c7aa56",
+                           "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", kAbc,
+                           "5769f52bc3eef28afa39c6fc68cadb7d0bd69812ae3a3d71452f519ec3c7aa56"}));
+}
+
+TEST(HashFiles, RefusedPathsAreNull) {
+    scan_test::TempTree t;
+    auto a = t.file("a.txt", "abc");
+    auto b = t.file("b.txt", "abc");
+    EXPECT_EQ(digests({b, a, b}, [&](const std::string& p) { return p == a; }), json::array({nullptr, kAbc, nullptr}));
 }
 
 TEST(HashFiles, FifosAndDevicesGiveNullWithoutHanging) {
@@ -58,14 +82,13 @@ TEST(HashFiles, FifosAndDevicesGiveNullWithoutHanging) {
     auto link_to_zero = t.at("zero-link");
     std::filesystem::create_symlink("/dev/zero", link_to_zero);
     // A reader that blocked would never come back: bound the wait.
-    auto done = std::make_shared<std::promise<std::vector<std::optional<std::string>>>>();
+    auto done = std::make_shared<std::promise<JsonText>>();
     auto fut = done->get_future();
     std::thread([done, paths = std::vector<std::string>{fifo, "/dev/zero", link_to_zero}] {
         done->set_value(hash::hash_files(paths));
     }).detach();
     ASSERT_EQ(fut.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "hashing a FIFO or device hung";
-    auto r = fut.get();
-    EXPECT_EQ(r, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(json::parse(fut.get().text), json::array({nullptr, nullptr, nullptr}));
 }
 
 }  // namespace

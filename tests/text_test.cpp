@@ -1,6 +1,10 @@
 // Unicode helpers: lossy decoding, lower case, white space and code-point cuts.
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
+#include <vector>
+
 #include "util/text.h"
 
 using namespace vantry;
@@ -27,4 +31,12 @@ TEST(UnicodeText, LowerCaseTrimAndCuts) {
     EXPECT_EQ(text::take_code_points("été🙂x", 4), "été🙂");
     EXPECT_TRUE(text::is_control(U'\x07'));
     EXPECT_FALSE(text::is_control(U'a'));
+}
+
+TEST(UnicodeText, WhiteSpaceIsTheUnicodeProperty) {
+    // Our own list against ICU's tables, over every code point.
+    std::vector<char32_t> differ;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        if (text::is_unicode_space(c) != static_cast<bool>(u_isUWhiteSpace(static_cast<UChar32>(c)))) differ.push_back(c);
+    EXPECT_TRUE(differ.empty()) << "first difference at U+" << std::hex << static_cast<uint32_t>(differ.front());
 }

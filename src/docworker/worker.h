@@ -25,8 +25,8 @@ Answer handle_text_job(const Job& job);
 // baseline (recognition_jobs.cpp, kept apart so the PDF text worker links no engine).
 Answer handle_job(const Job& job);
 
-// The PDF's text layer, pages in reading order joined by "\n"; reading stops once the
-// collapsed text passes `bound` characters (0: every page). Empty for a locked or
+// The PDF's text layer, pages in reading order joined by "\n"; reading stops after the page
+// that brings the collapsed text to `bound` characters (0: every page). Empty for a locked or
 // unreadable document.
 std::string pdf_text(const std::string& path, uint32_t bound);
 

@@ -175,7 +175,7 @@ std::optional<Answer> WorkerPool::run(const Job& job, std::chrono::milliseconds 
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::optional<Answer> answer;
     if (send_frame(worker->channel, encode_job(job)))
-        if (auto payload = receive_frame(worker->channel, deadline)) answer = decode_answer(*payload);
+        if (auto payload = receive_frame(worker->channel, deadline)) answer = decode_answer(std::move(*payload));
     give_back(std::move(worker), answer.has_value());
     return answer;
 }

@@ -18,6 +18,7 @@ uint32_t get_u32(std::string_view in) {
 }
 
 constexpr char kDocLike = 1, kPhoto = 2;
+constexpr size_t kCopiedText = 64 * 1024;
 
 }  // namespace
 
@@ -36,19 +37,31 @@ std::optional<Job> decode_job(std::string_view in) {
     return Job{kind, get_u32(in.substr(1)), std::string(in.substr(5))};
 }
 
-std::string encode_answer(const Answer& a) {
-    std::string out;
-    out.push_back(static_cast<char>((a.doc_like ? kDocLike : 0) | (a.photo ? kPhoto : 0)));
-    out += a.text;
-    return out;
+bool send_answer(platform::Channel& channel, const Answer& a) {
+    size_t size = 1 + a.text.size();
+    if (size > kMaxFrame) return false;
+    std::string frame;
+    put_u32(frame, static_cast<uint32_t>(size));
+    frame.push_back(static_cast<char>((a.doc_like ? kDocLike : 0) | (a.photo ? kPhoto : 0)));
+    // A long text goes after its header rather than through a copy of it; a short one in the
+    // same write, so that the reader wakes once.
+    if (a.text.size() > kCopiedText) return channel.send(frame) && channel.send(a.text);
+    frame += a.text;
+    return channel.send(frame);
 }
 
-std::optional<Answer> decode_answer(std::string_view in) {
+std::optional<Answer> decode_answer(std::string in) {
     if (in.empty() || (in[0] & ~(kDocLike | kPhoto))) return std::nullopt;
     Answer a;
     a.doc_like = in[0] & kDocLike;
     a.photo = in[0] & kPhoto;
-    a.text = text::lossy_utf8(in.substr(1));
+    std::string_view body = std::string_view(in).substr(1);
+    if (text::valid_utf8_prefix(body) == body.size()) {
+        in.erase(0, 1);
+        a.text = std::move(in);
+    } else {
+        a.text = text::lossy_utf8(body);
+    }
     return a;
 }
 

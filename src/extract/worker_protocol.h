@@ -42,8 +42,10 @@ inline constexpr uint32_t kMaxFrame = 16u << 20;
 
 std::string encode_job(const Job& job);
 std::optional<Job> decode_job(std::string_view payload);
-std::string encode_answer(const Answer& answer);
-std::optional<Answer> decode_answer(std::string_view payload);
+// The answer framed as it is built: a long text is copied once on its way out, and taken
+// over, not copied, on its way in.
+bool send_answer(platform::Channel& channel, const Answer& answer);
+std::optional<Answer> decode_answer(std::string payload);
 
 bool send_frame(platform::Channel& channel, std::string_view payload);
 // None when the channel closes, the deadline passes, or the frame is over the cap.

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <memory>
-#include <vector>
 
 #include "platform/file_handle.h"
 #include "platform/regular_file.h"
@@ -12,44 +11,63 @@ namespace vantry::hash {
 
 namespace {
 constexpr size_t kBufferSize = 1024 * 1024;
+constexpr size_t kHexSize = 64;
 
-struct CtxFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+// A SHA-256 digest context that hashes file after file: the algorithm is looked up once and
+// the context re-initialised for each file, not made anew.
+class Sha256 {
+public:
+    Sha256() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {}
+    ~Sha256() {
+        EVP_MD_CTX_free(ctx_);
+        EVP_MD_free(md_);
+    }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    bool start() { return md_ && ctx_ && EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1; }
+    bool add(const unsigned char* data, size_t n) { return EVP_DigestUpdate(ctx_, data, n) == 1; }
+    // Writes the 64 lower-case hex characters at `hex`.
+    bool finish(char* hex) {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        if (EVP_DigestFinal_ex(ctx_, md, &len) != 1 || len * 2 != kHexSize) return false;
+        static constexpr char kHex[] = "0123456789abcdef";
+        for (unsigned i = 0; i < len; ++i) {
+            hex[2 * i] = kHex[md[i] >> 4];
+            hex[2 * i + 1] = kHex[md[i] & 0xF];
+        }
+        return true;
+    }
+
+private:
+    EVP_MD* md_;
+    EVP_MD_CTX* ctx_;
 };
 
-// One 1 MiB buffer serves a whole call: files are streamed through it, never loaded whole.
-// `read` fills the buffer and answers the bytes read, 0 at the end, negative on failure;
-// `on_block` hears the running total after each block.
+// Files are streamed through `buf` (kBufferSize bytes), never loaded whole. `read` fills the
+// buffer and answers the bytes read, 0 at the end, negative on failure; `on_block` hears the
+// running total after each block. The digest goes to `hex` (kHexSize characters).
 template <class Read>
-std::optional<std::string> digest_stream(Read&& read, unsigned char* buf, const std::function<void(uint64_t)>* on_block) {
-    std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+bool digest_stream(Sha256& sha, Read&& read, unsigned char* buf, const std::function<void(uint64_t)>* on_block,
+                   char* hex) {
+    if (!sha.start()) return false;
     uint64_t total = 0;
     for (;;) {
         ssize_t n = read(buf, kBufferSize);
-        if (n < 0) return std::nullopt;
+        if (n < 0) return false;
         if (n == 0) break;
-        if (EVP_DigestUpdate(ctx.get(), buf, static_cast<size_t>(n)) != 1) return std::nullopt;
+        if (!sha.add(buf, static_cast<size_t>(n))) return false;
         total += static_cast<uint64_t>(n);
         if (on_block && *on_block) (*on_block)(total);
     }
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), md, &len) != 1) return std::nullopt;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(len * 2);
-    for (unsigned i = 0; i < len; ++i) {
-        out += kHex[md[i] >> 4];
-        out += kHex[md[i] & 0xF];
-    }
-    return out;
+    return sha.finish(hex);
 }
 
-std::optional<std::string> digest_with(const std::string& path, unsigned char* buf) {
+bool digest_file(Sha256& sha, const std::string& path, unsigned char* buf, char* hex) {
     auto file = platform::RegularFile::open(path);
-    if (!file) return std::nullopt;
-    return digest_stream([&](unsigned char* b, size_t n) { return file->read(b, n); }, buf, nullptr);
+    if (!file) return false;
+    return digest_stream(sha, [&](unsigned char* b, size_t n) { return file->read(b, n); }, buf, nullptr, hex);
 }
 
 }  // namespace
@@ -58,29 +76,48 @@ FileDigest sha256_file_reporting(const std::string& path, const std::function<vo
     FileDigest out;
     auto file = platform::FileHandle::open(path, platform::FileHandle::Mode::read, out.error);
     if (!file) return out;
-    auto buf = std::make_unique<unsigned char[]>(kBufferSize);
-    auto hex = digest_stream(
+    auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+    Sha256 sha;
+    std::string hex(kHexSize, '\0');
+    bool done = digest_stream(
+        sha,
         [&](unsigned char* b, size_t cap) -> ssize_t {
             size_t n = 0;
             out.error = file->read(reinterpret_cast<char*>(b), cap, n);
             return out.error ? -1 : static_cast<ssize_t>(n);
         },
-        buf.get(), &on_block);
-    if (hex) out.hex = std::move(*hex);
+        buf.get(), &on_block, hex.data());
+    if (done) out.hex = std::move(hex);
     else if (!out.error) out.error = std::make_error_code(std::errc::io_error);
     return out;
 }
 
 std::optional<std::string> sha256_file(const std::string& path) {
     auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
-    return digest_with(path, buf.get());
+    Sha256 sha;
+    std::string hex(kHexSize, '\0');
+    if (!digest_file(sha, path, buf.get(), hex.data())) return std::nullopt;
+    return hex;
 }
 
-std::vector<std::optional<std::string>> hash_files(const std::vector<std::string>& paths) {
-    std::vector<std::optional<std::string>> out;
-    out.reserve(paths.size());
+JsonText hash_files(const std::vector<std::string>& paths, const std::function<bool(const std::string&)>& readable) {
     auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
-    for (const auto& p : paths) out.push_back(digest_with(p, buf.get()));
+    Sha256 sha;
+    JsonText out;
+    std::string& text = out.text;
+    text.reserve(2 + paths.size() * (kHexSize + 3));
+    text += '[';
+    for (const auto& path : paths) {
+        if (text.size() > 1) text += ',';
+        // Written in place: the quotes and the digest, or null when it cannot be made.
+        const size_t at = text.size();
+        text.append(kHexSize + 2, '"');
+        const bool allowed = !readable || readable(path);
+        if (allowed && digest_file(sha, path, buf.get(), text.data() + at + 1)) continue;
+        text.resize(at);
+        text += "null";
+    }
+    text += ']';
     return out;
 }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "util/json.h"
 
 namespace vantry::hash {
 
@@ -17,7 +19,11 @@ struct FileDigest {
 };
 // Same digest, with the running byte total after every 1 MiB block.
 FileDigest sha256_file_reporting(const std::string& path, const std::function<void(uint64_t)>& on_block);
-// One element per path, in order.
-std::vector<std::optional<std::string>> hash_files(const std::vector<std::string>& paths);
+// The JSON array of the digests, one element per path in order: the digest's text, or null
+// for a file that cannot be opened or read to its end, and for a path `readable` refuses.
+// One buffer and one digest context serve every file; each digest is written straight into
+// the answer.
+JsonText hash_files(const std::vector<std::string>& paths,
+                    const std::function<bool(const std::string&)>& readable = nullptr);
 
 }  // namespace vantry::hash

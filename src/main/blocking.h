@@ -23,7 +23,9 @@ void answer_from_blocking_pool(fw::App& app, const fw::Invocation& inv, std::str
             if (!inv.reply->answered()) inv.reject(prefix + "task was cancelled");
         }
     };
-    auto guard = std::make_shared<Guard>(inv, std::move(failure_prefix));
+    // The answer needs the caller, not the arguments: a long argument list is not copied again.
+    fw::Invocation caller{inv.name, json(), inv.window, inv.bytes_payload, inv.reply};
+    auto guard = std::make_shared<Guard>(std::move(caller), std::move(failure_prefix));
     app.spawn_blocking([guard, work = std::move(work)]() mutable {
         try {
             answer(guard->inv, work());

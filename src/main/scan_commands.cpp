@@ -14,14 +14,10 @@ void arm_hash_files(fw::App& app, const fw::Invocation& inv) {
     if (!paths) return inv.reject(paths.error());
     if (auto s = all_absolute(paths.value()); !s) return inv.reject(s.error());
     // A failed task answers its error's text alone.
-    cmd::answer_from_blocking_pool(app, inv, "", [paths = std::move(paths).value()]() -> Result<json> {
-        // A refused path becomes an empty one, which hashes to null as a missing file does.
+    cmd::answer_from_blocking_pool(app, inv, "", [paths = std::move(paths).value()]() -> Result<JsonText> {
+        // A refused path hashes to null, as a missing file does.
         ReadScope scope;
-        std::vector<std::string> readable;
-        for (const auto& p : paths) readable.push_back(scope.permits(p) ? p : std::string());
-        json out = json::array();
-        for (auto& digest : hash::hash_files(readable)) out.push_back(digest ? json(*digest) : json(nullptr));
-        return out;
+        return hash::hash_files(paths, [&](const std::string& p) { return scope.permits(p); });
     });
 }
 

@@ -1,8 +1,7 @@
 #include "util/text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/locid.h>
+#include <algorithm>
+#include <array>
 
 namespace vantry::text {
 
@@ -113,16 +112,15 @@ std::string from_u32(std::u32string_view s) {
     return out;
 }
 
-std::string to_lower(std::string_view utf8) {
-    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
+bool is_unicode_space(char32_t c) {
+    // The White_Space property, a fixed list: kept here rather than asked of ICU so that the
+    // document workers, which need nothing else of it, do not load ICU at each start.
+    static constexpr std::array<char32_t, 25> kSpaces = {
+        0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+        0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    if (c > 0x20 && c < 0x85) return false;
+    return std::binary_search(kSpaces.begin(), kSpaces.end(), c);
 }
-
-bool is_unicode_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
-bool is_control(char32_t c) { return u_iscntrl(static_cast<UChar32>(c)) && u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR; }
 
 std::string trim(std::string_view utf8) {
     auto u = to_u32(utf8);

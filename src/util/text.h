@@ -1,4 +1,4 @@
-// Unicode helpers shared by the native modules (ICU underneath).
+// Unicode helpers shared by the native modules (ICU underneath for lower case and controls).
 #pragma once
 #include <cstddef>
 #include <string>

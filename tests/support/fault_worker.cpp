@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
         } else {
             answer.text = content_of(job->path);
         }
-        if (!send_frame(*channel, encode_answer(answer))) return 0;
+        if (!send_answer(*channel, answer)) return 0;
     }
 }
