@@ -27,7 +27,10 @@ std::string french_page(int n) {
 
 // One run of a tool to completion, its output to the null device.
 void run_tool(const std::vector<std::string>& argv) {
-    platform::ChildSpec spec{argv[0], argv, platform::current_environment()};
+    platform::ChildSpec spec;
+    spec.program = argv[0];
+    spec.argv = argv;
+    spec.env = platform::current_environment();
     auto r = platform::spawn_child(spec);
     if (!r.child) bench::fail(argv[0] + ": " + r.error_text());
     auto exit = r.child->wait_for(std::chrono::minutes(1));

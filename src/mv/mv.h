@@ -17,11 +17,12 @@ struct TreeSize {
 };
 
 // The command: the guard on both paths, then move_path_in. Returns `to` or an error text.
+// `restore` is an undo putting an item back: see retire_source.
 Result<std::string> move_file_safe(const std::string& from, const std::string& to,
-                                   const std::optional<std::string>& root);
+                                   const std::optional<std::string>& root, bool restore = false);
 // Everything after the guard.
 Result<std::string> move_path_in(const std::string& from, const std::string& to,
-                                 const std::optional<std::string>& root);
+                                 const std::optional<std::string>& root, bool restore = false);
 
 // "<to>.vantry.part": where the copy is built beside the target.
 std::string part_path(const std::string& to);
@@ -38,6 +39,16 @@ Status copy_recursive(const std::string& from, const std::string& to, bool* made
 // Removes the move's own copy, file or folder; every error is ignored.
 void remove_copy(const std::string& path);
 Err link_error();
+
+// The same names, kinds, sizes and bytes throughout; a link anywhere makes them differ.
+Result<bool> same_tree(const std::string& a, const std::string& b);
+// `to` is what a cross-volume move of `from` cut off before the source left would have left:
+// on another volume than `from`, and the same tree.
+bool left_by_interrupted_move(const std::string& from, const std::string& to);
+// The source leaves once its copy stands at `to`: to the trash. For a restore, when the trash
+// refuses it (a full volume, a volume without one), it is removed instead, but only once `to`
+// is compared byte for byte with it; "verify_failed" when they differ.
+Status retire_source(const std::string& from, const std::string& to, bool restore);
 
 // Joins a folder and a name with this platform's separator.
 std::string join(const std::string& folder, const std::string& name);

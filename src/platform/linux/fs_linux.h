@@ -7,6 +7,7 @@
 namespace vantry::platform::linux_fs {
 
 Status copy_regular_file(const std::string& from, const std::string& to);
+Result<bool> same_bytes(const std::string& a, const std::string& b);
 
 // The mode call of the copy; tests stand in a file system that refuses modes.
 using ChmodFd = int (*)(int fd, unsigned mode);
