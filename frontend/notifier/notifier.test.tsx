@@ -75,7 +75,7 @@ describe("notifier card", () => {
     },
   ] as const)("a failed card: $name", async ({ over, lines }) => {
     await mount();
-    await show(payload(over as Partial<NotifierPayload>));
+    await show(payload(over as unknown as Partial<NotifierPayload>));
     for (const line of lines) expect(screen.getByTestId("notifier-card").textContent).toContain(line);
     fireEvent.click(screen.getByTitle(fr("close")));
     expect(answers()).toEqual([{ id: "n1", action: "dismiss", remember: false }]);
