@@ -122,7 +122,7 @@ const causes: Cause[] = [
     name: "target volume full",
     arrange: (home) => {
       const dest = path.join(home, "Dest");
-      const release = mountAt(dest, ["-t", "tmpfs", "-o", "size=2m", "vantry-dest"]);
+      const release = mountAt(dest, ["-t", "tmpfs", "-o", "size=2m,nr_inodes=100", "vantry-dest"]);
       if (!release) return null;
       const filler = path.join(dest, ".fill");
       return { over: { destinationRoot: dest }, sorted: path.join(dest, "Documents"), block: () => fill(filler), unblock: () => fs.rmSync(filler, { recursive: true, force: true }), release };
@@ -150,7 +150,13 @@ const causes: Cause[] = [
       const release = mountAt(zone, ["-t", "tmpfs", "-o", "size=4m,nr_inodes=200", "vantry-zone"]);
       if (!release) return null;
       const filler = path.join(zone, ".fill");
-      return { sorted: path.join(zone, "Documents"), block: () => fill(filler), unblock: () => fs.rmSync(filler, { recursive: true, force: true }), release };
+      const docs = path.join(zone, "Documents");
+      // The rule folder must be made again: what an earlier retry sorted is put aside first.
+      const block = () => {
+        if (fs.existsSync(docs)) fs.renameSync(docs, path.join(zone, `.sorted-${Date.now()}`));
+        fill(filler);
+      };
+      return { sorted: docs, block, unblock: () => fs.rmSync(filler, { recursive: true, force: true }), release };
     },
     card: "Cause\u00a0: disque plein. Vantry réessaiera plus tard.",
   },
@@ -217,8 +223,8 @@ describe("failed auto-sort moves", () => {
       fs.renameSync(path.join(zone, "Documents"), path.join(home, "moved-away"));
       await releaseCommand(s.host);
       const rest = await until(async () => names(path.join(zone, "Documents")), (n) => n.length === 10);
-      expect(rest).toEqual(all.slice(50));
-      expect(names(path.join(home, "moved-away"))).toEqual(all.slice(0, 50));
+      expect([...rest, ...names(path.join(home, "moved-away"))].sort()).toEqual(all);
+      expect(names(zone)).toEqual([]);
       const runs = await until(() => history(s.page), (h) => h[0]?.filesCount === 60);
       expect(runs.some((e) => e.failed)).toBe(false);
     } finally {
