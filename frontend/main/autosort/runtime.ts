@@ -249,6 +249,7 @@ export class AutoSortRuntime {
     }
     for (const zone of [...this.knownFolders.keys()]) if (!zones.includes(zone)) this.knownFolders.delete(zone);
     for (const zone of [...this.pending.keys()]) if (!zones.includes(zone)) this.pending.delete(zone);
+    for (const zone of [...this.stuck.keys()]) if (!zones.includes(zone)) this.stuck.delete(zone);
     for (const zone of zones) {
       this.catchUpZone(zone).catch((error) => console.error("[Rangement auto] Rattrapage impossible :", error));
     }

@@ -51,7 +51,11 @@ export async function buildFolderTreeFromPath(path: string, io: ImportIo = realI
       // Nothing more can be added once the cap cut something: the rest need not be read.
       if (capped && count >= IMPORT_MAX_FOLDERS) break;
       // In the order the listing gives: folders first, by lower-cased name.
-      const [listed, links] = await Promise.all([io.readDirectory(folder), io.links(folder)]);
+      const [listed, links] = await Promise.all([io.readDirectory(folder), io.links(folder)]).catch((error: unknown) => {
+        // The import's log names the folder that failed.
+        const text = String(error);
+        throw text.includes(folder) ? error : `${text} (${folder})`;
+      });
       const folders = listed.filter((e) => e.type === "directory" && !links.has(e.name));
       if (folders.length === 0) continue;
       if (depth >= IMPORT_MAX_LEVELS || count >= IMPORT_MAX_FOLDERS) {
