@@ -185,8 +185,9 @@ describe("failed auto-sort moves", () => {
       expect(told.find((e) => e.failed)).toMatchObject({ filesCount: 0, canUndo: false, failed: { count: 1 } });
       volume.unblock();
       await s.page.clock.fastForward(31_000);
-      expect(await until(async () => names(volume.sorted), (n) => n.includes("facture.pdf"))).toContain("facture.pdf");
-      expect(names(zone)).toEqual([]);
+      // A move across volumes answers once its source has gone to the trash, after its copy shows.
+      const landed = (name: string) => until(async () => [names(volume.sorted), names(zone)], ([sorted, left]) => sorted.includes(name) && !left.includes(name));
+      expect(await landed("facture.pdf")).toEqual([expect.arrayContaining(["facture.pdf"]), []]);
 
       // Still blocked through every retry: it waits below the saved mark, and the next start,
       // once the cause is gone, moves it.
@@ -200,8 +201,7 @@ describe("failed auto-sort moves", () => {
       volume.unblock();
       s = await open(kit, zone);
       await s.page.clock.fastForward(21_000);
-      expect(await until(async () => names(volume.sorted), (n) => n.includes("releve.pdf"))).toContain("releve.pdf");
-      expect(names(zone)).toEqual([]);
+      expect(await landed("releve.pdf")).toEqual([expect.arrayContaining(["releve.pdf"]), []]);
     } finally {
       await close(s).catch(() => undefined);
       volume.release();
