@@ -51,7 +51,7 @@ protected:
 class CopyPathFs : public ForwardingFs {
 public:
     bool first = true;
-    std::optional<std::string> trash_refusal;
+    bool trashed = false;
     std::function<void(std::string&)> corrupt_copy;             // changes a copied file's bytes, not its size
     std::function<void(const std::string&)> after_comparing;    // runs once a pair of files was compared
     platform::RenameResult rename_no_replace(const std::string& f, const std::string& t) override {
@@ -59,7 +59,7 @@ public:
         return real.rename_no_replace(f, t);
     }
     Status trash(const std::string& p) override {
-        if (trash_refusal) return Err{*trash_refusal};
+        trashed = true;
         return real.trash(p);
     }
     Status copy_file(const std::string& f, const std::string& t) override {
@@ -82,7 +82,8 @@ public:
 
 // The destination volume the undo takes items back from: full with its trash folder already
 // made, full before any trash folder exists there, or a tmpfs (no trash is offered there).
-// Every item comes back whole; an ordinary move from the same place keeps its own rules.
+// Every item comes back whole and leaves nothing in that volume; an ordinary move from the same
+// place keeps its own rules.
 TEST_F(MoveRestore, ItemsComeBackFromVolumesWhoseTrashCannotTakeThem) {
     struct Row {
         const char* name;
@@ -123,6 +124,8 @@ TEST_F(MoveRestore, ItemsComeBackFromVolumesWhoseTrashCannotTakeThem) {
             EXPECT_EQ(snapshot(back), before);
             EXPECT_FALSE(exists_here(vol / "sorted/item"));
             EXPECT_FALSE(exists_here(back + ".vantry.part"));
+            // Nothing of it left in that volume's trash: the volume has its space back.
+            EXPECT_FALSE(exists_here(vol / ".Trash-0/files/item"));
         }
     }
 }
@@ -142,8 +145,8 @@ TEST_F(MoveRestore, AFullOriginalPlaceGivesTheExactCause) {
     EXPECT_FALSE(exists_here(vol / "item.vantry.part"));
 }
 
-// Without the trash, nothing leaves unless the copy is the same byte for byte, and each file
-// is still the one compared when it goes.
+// A restore removes its source only when the copy is the same byte for byte, and each file only
+// while it is still the one compared.
 TEST_F(MoveRestore, WithoutTheTrashNothingUnverifiedIsRemoved) {
     struct Row {
         const char* name;
@@ -169,7 +172,6 @@ TEST_F(MoveRestore, WithoutTheTrashNothingUnverifiedIsRemoved) {
             const std::string from = base + "/src/item", to = base + "/back/item";
             make_item(from, folder);
             CopyPathFs faults;
-            faults.trash_refusal = "Unable to find or create trash directory";
             row.arrange(faults, from);
             Result<std::string> r = Err{""};
             {
@@ -178,6 +180,7 @@ TEST_F(MoveRestore, WithoutTheTrashNothingUnverifiedIsRemoved) {
             }
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error(), row.error);
+            EXPECT_FALSE(faults.trashed);
             EXPECT_TRUE(exists_here(from));
             if (folder) {
                 EXPECT_EQ(read_file(from + "/sub/b.bin").substr(0, 70'000), std::string(70'000, '\x7f'));
@@ -253,8 +256,8 @@ TEST_F(MoveRestore, AnIdenticalTargetOnAnotherVolumeFinishesTheMove) {
     }
 }
 
-// Finishing a cut-off restore when the trash refuses: the verified removal, and never the copy
-// that was found there.
+// Finishing a cut-off restore: the verified removal (the volume here has no trash, which an
+// ordinary move needs), and never the copy that was found there.
 TEST_F(MoveRestore, FinishingARestoreWithoutTheTrash) {
     ScratchMount vol(ScratchMount::Kind::tmpfs, 8);
     if (!vol.ok()) GTEST_SKIP() << vol.why();

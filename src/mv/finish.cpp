@@ -97,11 +97,11 @@ bool left_by_interrupted_move(const std::string& from, const std::string& to) {
 }
 
 Status retire_source(const std::string& from, const std::string& to, bool restore) {
-    auto binned = platform::fs().trash(from);
-    if (binned || !restore) return binned;
-    // Putting a file back must not depend on the trash of the volume it leaves (full, or
-    // none at all): the copy at its old place is compared byte for byte before the source goes.
-    return remove_verified(from, to);
+    // Putting an item back leaves nothing behind where it was sorted to: that volume's trash
+    // may be full or missing, and the item is whole at its old place, compared byte for byte
+    // before the source goes.
+    if (restore) return remove_verified(from, to);
+    return platform::fs().trash(from);
 }
 
 }  // namespace vantry::mv

@@ -45,9 +45,9 @@ Result<bool> same_tree(const std::string& a, const std::string& b);
 // `to` is what a cross-volume move of `from` cut off before the source left would have left:
 // on another volume than `from`, and the same tree.
 bool left_by_interrupted_move(const std::string& from, const std::string& to);
-// The source leaves once its copy stands at `to`: to the trash. For a restore, when the trash
-// refuses it (a full volume, a volume without one), it is removed instead, but only once `to`
-// is compared byte for byte with it; "verify_failed" when they differ.
+// The source leaves once its copy stands at `to`: to the trash. A restore (an undo) removes it
+// instead, but only once `to` is compared byte for byte with it, each file only while it is
+// still the one compared; "verify_failed" when they differ.
 Status retire_source(const std::string& from, const std::string& to, bool restore);
 
 // Joins a folder and a name with this platform's separator.
