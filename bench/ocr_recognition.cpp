@@ -28,7 +28,10 @@ std::vector<std::string> one_thread_env() {
 }
 
 void run_tool(const std::vector<std::string>& argv) {
-    platform::ChildSpec spec{argv[0], argv, one_thread_env()};
+    platform::ChildSpec spec;
+    spec.program = argv[0];
+    spec.argv = argv;
+    spec.env = one_thread_env();
     auto r = platform::spawn_child(spec);
     if (!r.child) bench::fail(argv[0] + ": " + r.error_text());
     auto exit = r.child->wait_for(std::chrono::minutes(2));

@@ -19,7 +19,7 @@ describe("auto-sort watcher", () => {
     await collectBatches(page);
 
     expect(await pageInvoke(page, "auto_watch_set", { zones: [zone, path.join(zone, "missing")] })).toEqual({ ok: [zone] });
-    expect(await pageInvoke(page, "auto_watch_status")).toEqual({ ok: { zones: [zone], paused: false, unsettled: {} } });
+    expect(await pageInvoke(page, "auto_watch_status")).toEqual({ ok: { zones: [zone], paused: false, unsettled: {}, unsettledPaths: {} } });
     fs.writeFileSync(path.join(zone, "invoice.pdf"), "%PDF-1.7 content");
 
     const batches = await until(
@@ -27,7 +27,8 @@ describe("auto-sort watcher", () => {
       (b) => b.length > 0,
       10_000,
     );
-    expect(batches).toEqual([{ zone, files: [{ path: path.join(zone, "invoice.pdf"), name: "invoice.pdf", size: 16 }] }]);
+    // Each file with when the watcher first saw it.
+    expect(batches).toEqual([{ zone, files: [{ path: path.join(zone, "invoice.pdf"), name: "invoice.pdf", size: 16, seenAt: expect.any(Number) }] }]);
     expect(await pageInvoke(page, "auto_watch_set", { zones: [] })).toEqual({ ok: [] });
     await context.close();
     fs.rmSync(zone, { recursive: true, force: true });

@@ -67,8 +67,14 @@ it("sorts every file after a kill in the middle of a batch, and marks the cut ru
   const recorded = await until(() => history(page), (h) => h[0]?.files.length === MOVED && h[0].unconfirmed?.length === SLICE, 30_000);
   expect(recorded[0]).toMatchObject({ inProgress: true, canUndo: true });
   const sent = recorded[0].unconfirmed!;
-  const mark = await page.evaluate((zone) => JSON.parse(localStorage.getItem("vantry_auto_sort_seen") ?? "{}")[zone] as number, zone);
-  expect(mark).toBeLessThan(fs.statSync(held).birthtimeMs || fs.statSync(held).mtimeMs);
+  // The file still settling is kept for the next start by its path (the watcher saw it just after
+  // it was made, so the mark alone, from that moment, would pass it).
+  const waiting = await until(
+    () => page.evaluate((zone) => JSON.parse(localStorage.getItem("vantry_auto_sort_waiting") ?? "{}")[zone] as string[] | undefined, zone),
+    (w) => w?.includes(held) === true,
+    30_000,
+  );
+  expect(waiting).toContain(held);
   await context.close();
   host.process.kill("SIGKILL");
   await host.exited;

@@ -146,6 +146,16 @@ describe("client placement", () => {
     await dismissCards();
   });
 
+  it("names differing in letter case alone each wait for review, in one batch and in two", async () => {
+    await main.evaluate(() => localStorage.setItem("vantry_review_queue", "[]"));
+    await arrive({ "Lettre.txt": VAGUE("lettre une"), "lettre.txt": VAGUE("lettre deux") });
+    await until(reviewQueue, (q) => q.length === 2, PATIENCE);
+    await arrive({ "LETTRE.txt": VAGUE("lettre trois") });
+    const queue = await until(reviewQueue, (q) => q.length === 3, PATIENCE);
+    expect(queue.map((i) => i.fileName).sort()).toEqual(["LETTRE.txt", "Lettre.txt", "lettre.txt"]);
+    await dismissCards();
+  });
+
   it("30 documents with hostile answers and links on the way: every file exactly once in the zone or the clients, byte for byte; undo restores them", async () => {
     // A client folder that is a link to another client's, a type folder that is one, and names
     // already taken.

@@ -238,7 +238,7 @@ describe("sidebar", () => {
 });
 
 describe("folder import", () => {
-  it("imports a dropped folder cleaned and capped, following no link, and creates exactly what it shows", async () => {
+  it("imports a dropped folder with its names as the disk has them, capped, following no link, and creates it cleaned", async () => {
     const fixture = freshFolder("Dropped");
     for (const dir of ["Client/Devis", "Client/Factures", "a:b", "con", "deep/" + "x/".repeat(14)]) fs.mkdirSync(path.join(fixture, dir), { recursive: true });
     fs.symlinkSync("/usr", path.join(fixture, "usr-link"));
@@ -264,11 +264,11 @@ describe("folder import", () => {
     if (process.env.VANTRY_E2E_VERBOSE) console.log("drop to shown ms", Date.now() - dropped);
     expect(chunks).toHaveLength(1);
     const tree = page.locator("[role='tree']");
-    for (const name of ["Dropped", "Client", "Devis", "a b", "con_", "deep", "zz-big"]) await tree.getByText(name, { exact: true }).first().waitFor();
+    for (const name of ["Dropped", "Client", "Devis", "a:b", "con", "deep", "zz-big"]) await tree.getByText(name, { exact: true }).first().waitFor();
     expect(await tree.getByText("usr-link").count()).toBe(0);
     expect(await tree.getByText("loop").count()).toBe(0);
     await page.screenshot({ path: artifact("create-import-en.png") });
-    // Clicks are still answered, and the tree made on disk is the one shown.
+    // Clicks are still answered, and the tree made on disk is the one shown, its names cleaned.
     await page.getByRole("button", { name: tr("en", "rootFolder") }).click();
     await tree.getByText("New folder 2").waitFor();
     const dest = freshFolder("Imported");

@@ -119,7 +119,7 @@ describe("a kill in the middle", () => {
     await page.screenshot({ path: artifact("tidy-history-interrupted-en.png") });
     await page.getByRole("button", { name: "Undo this" }).click();
     await page.getByRole("button", { name: "Undo organization" }).click();
-    await page.getByText(/Undo complete|could not be put back/).first().waitFor({ timeout: 240_000 });
+    await page.getByText(/Undo complete|could not be put back|no longer where/).first().waitFor({ timeout: 240_000 });
     // What the last write recorded went back; anything moved after it sits whole in a rule folder.
     const after = manifest(dl);
     const back = Object.keys(before).filter((rel) => after[rel] === before[rel]).length;
@@ -128,6 +128,45 @@ describe("a kill in the middle", () => {
       const places = Object.entries(after).filter(([, h]) => h === hash);
       expect(places, rel).toHaveLength(1);
     }
+    await context.close();
+    await host.stop();
+  });
+});
+
+describe("a kill before the first move", () => {
+  it("leaves neither an entry with nothing to undo nor the folders the run made", { timeout: 420_000 }, async () => {
+    const home = makeHome();
+    const dl = path.join(home, "Downloads");
+    writeTree(dl, { "a.pdf": "A", "b.jpg": "B" });
+    const before = manifest(dl);
+    const program = restartable(home, { locale: "en-US" });
+    let host = await program.start();
+    let { context, page } = await program.open(host);
+    await openTidy(page);
+    await holdCommand(host, "move_files_safe", 1);
+    await run(page);
+    await waitHeld(host);
+    const recorded = await until(
+      () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]")[0] as { files: unknown[]; createdDirs: string[] } | undefined),
+      (e) => (e?.createdDirs.length ?? 0) > 0,
+      30_000,
+    );
+    expect(recorded?.files).toEqual([]);
+    await context.close();
+    host.process.kill("SIGKILL");
+    await host.exited;
+    expect(fs.existsSync(recorded!.createdDirs[0])).toBe(true);
+
+    host = await program.start();
+    ({ context, page } = await program.open(host));
+    await openTidy(page);
+    // At the start the cut run's empty folders go, and its entry with them.
+    expect(await until(async () => recorded!.createdDirs.some((d) => fs.existsSync(d)), (left) => !left, 60_000)).toBe(false);
+    expect(await until(() => page.evaluate(() => localStorage.getItem("vantry_ranger_actions")), (h) => h === "[]", 30_000)).toBe("[]");
+    expect(manifest(dl)).toEqual(before);
+    await page.getByRole("button", { name: /Action history/ }).click();
+    await page.getByText("No actions yet").waitFor();
+    expect(await page.getByRole("button", { name: "Undo this" }).count()).toBe(0);
     await context.close();
     await host.stop();
   });
@@ -196,7 +235,10 @@ describe("hostile names, intruders and changes before undo", () => {
     fs.renameSync(path.join(dl, "Documents", "c.pdf"), path.join(tidy.home, "c-elsewhere.pdf"));
     await page.getByRole("button", { name: "Cancel" }).click();
     await page.getByRole("button", { name: "Undo organization" }).click();
-    await page.getByText("1 file(s) could not be put back", { exact: false }).waitFor();
+    // The file moved away is said to be gone and left out: undo no longer offers anything for it.
+    const said = page.getByText("One file was no longer where the organizing had put it (moved or deleted in the meantime): it is left out of the undo.");
+    await said.waitFor();
+    expect(await page.getByText("remains available", { exact: false }).count()).toBe(0);
     expect(Object.keys(manifest(dl)).sort()).toEqual(["Images", "Images/mine.txt", "a.jpg", "b.jpg"]);
     await context.close();
   });

@@ -74,6 +74,7 @@ struct Timed {
 class AutoSortEngine : public ::testing::Test {
 protected:
     Instant now = Instant{} + 1000h;
+    int64_t wall = 1'700'000'000'000;  // the wall clock, ms since 1970
     std::shared_ptr<FakeFs> fs = std::make_shared<FakeFs>();
     std::set<std::string> unwatchable;
     std::optional<std::string> factory_error;
@@ -90,6 +91,7 @@ protected:
         fs->desktop = "/desk";
         Options o;
         o.now = [this] { return now; };
+        o.wall_ms = [this] { return wall; };
         o.probe = fs;
         o.make_watcher = [this](platform::WatchCallback) -> Result<std::unique_ptr<platform::DirWatcher>> {
             if (factory_error) return Err{*factory_error};
@@ -256,7 +258,7 @@ TEST_F(AutoSortEngine, AFileWhoseReadFailsWaitsUntilItCanBeRead) {
         SetUp();
         watch({"/z"});
         if (!c.readable_at_arrival) fs->unreadable.insert("/z/locked.pdf");
-        fs->files["/z/locked.pdf"] = FileMeta{false, 300, false, 5000};
+        fs->files["/z/locked.pdf"] = FileMeta{false, 300, false};
         event(WatchKind::created, "/z/locked.pdf");
         fs->unreadable.insert("/z/locked.pdf");
         EXPECT_TRUE(run(10s).empty());
@@ -274,14 +276,17 @@ TEST_F(AutoSortEngine, AFileWhoseReadFailsWaitsUntilItCanBeRead) {
     EXPECT_TRUE(engine->status().unsettled.empty());
 }
 
-// Its time, read once it can be, keeps the catch-up mark below it.
-TEST_F(AutoSortEngine, AFileFirstUnreadableHoldsTheMarkOnceRead) {
+// A file that cannot be read yet holds the catch-up mark from the moment it was seen.
+TEST_F(AutoSortEngine, AFileFirstUnreadableHoldsTheMarkFromItsArrival) {
     watch({"/z"});
     fs->unreadable.insert("/z/late.pdf");
-    fs->files["/z/late.pdf"] = FileMeta{false, 300, false, 7000};
+    fs->files["/z/late.pdf"] = FileMeta{false, 300, false};
+    wall = 7000;
     event(WatchKind::created, "/z/late.pdf");
+    wall = 9000;
     fs->busy.insert("/z/late.pdf");
     run(1s);
+    EXPECT_EQ(engine->status().unsettled, (std::map<std::string, int64_t>{{"/z", 7000}}));
     fs->unreadable.clear();
     run(1s);
     EXPECT_EQ(engine->status().unsettled, (std::map<std::string, int64_t>{{"/z", 7000}}));
@@ -453,15 +458,18 @@ TEST_F(AutoSortEngine, IgnoredPathsAreSilent) {
 }
 
 // A saved catch-up mark must stay below every file the engine holds and has not reported: the
-// status gives, per zone, the earliest time of the files settling or settled but not batched.
-TEST_F(AutoSortEngine, UnsettledFilesGiveTheirEarliestTimeUntilReported) {
+// status gives, per zone, when the earliest of the files settling or settled but not batched was
+// seen, and their paths. A file's own times never count: one moved in keeps old ones.
+TEST_F(AutoSortEngine, UnsettledFilesGiveWhenTheyWereSeenUntilReported) {
     watch({"/z", "/desk"});
     auto unsettled = [&] { return engine->status().unsettled; };
-    auto arrive = [&](const std::string& p, int64_t time, bool renamed) {
-        fs->files[p].time_ms = time;
+    auto paths = [&] { return engine->status().unsettled_paths; };
+    auto arrive = [&](const std::string& p, int64_t seen, bool renamed) {
+        wall = seen;
         renamed ? rename_in(p, 10) : create(p, 10);
     };
     using Marks = std::map<std::string, int64_t>;
+    using Paths = std::map<std::string, std::vector<std::string>>;
     EXPECT_EQ(unsettled(), Marks{});
 
     arrive("/z/held.pdf", 800, false);
@@ -469,20 +477,26 @@ TEST_F(AutoSortEngine, UnsettledFilesGiveTheirEarliestTimeUntilReported) {
     arrive("/z/settling.pdf", 1000, false);
     arrive("/desk/gone.pdf", 500, false);
     EXPECT_EQ(unsettled(), (Marks{{"/z", 800}, {"/desk", 500}}));
+    EXPECT_EQ(paths(), (Paths{{"/z", {"/z/held.pdf", "/z/settling.pdf"}}, {"/desk", {"/desk/gone.pdf"}}}));
     remove("/desk/gone.pdf");
     EXPECT_EQ(unsettled(), (Marks{{"/z", 800}}));
 
     // Settled and waiting for the batch cut still counts; once reported it no longer does,
     // while the file held open by another program keeps its mark.
-    arrive("/z/early.pdf", 700, true);
+    arrive("/z/early.pdf", 1200, true);
     run(400ms);
-    EXPECT_EQ(unsettled(), (Marks{{"/z", 700}}));
+    EXPECT_EQ(unsettled(), (Marks{{"/z", 800}}));
     auto first = files_of(run(3s));
     ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].seen_ms + first[1].seen_ms, 1000 + 1200);
     EXPECT_EQ(unsettled(), (Marks{{"/z", 800}}));
+    EXPECT_EQ(paths(), (Paths{{"/z", {"/z/held.pdf"}}}));
     fs->busy.clear();
-    EXPECT_EQ(files_of(run(3s)).size(), 1u);
+    auto held = files_of(run(3s));
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].seen_ms, 800);
     EXPECT_EQ(unsettled(), Marks{});
+    EXPECT_EQ(paths(), Paths{});
 
     // Ignored (put back by an undo) or dropped by a pause: nothing held any more.
     arrive("/z/back.pdf", 300, false);
@@ -601,12 +615,14 @@ TEST_F(AutoSortEngine, WatcherThatCannotBeCreatedGivesItsErrorAndKeepsTheZones) 
 }
 
 TEST(AutoSortRecords, JsonKeysInOrder) {
-    NewFilesBatch b{"/z", {{"/z/\xC3\xA9t\xC3\xA9.pdf", "\xC3\xA9t\xC3\xA9.pdf", 12}}};
+    NewFilesBatch b{"/z", {{"/z/\xC3\xA9t\xC3\xA9.pdf", "\xC3\xA9t\xC3\xA9.pdf", 12, 1700000000123}}};
     EXPECT_EQ(to_json(b).dump(), "{\"zone\":\"/z\",\"files\":[{\"path\":\"/z/\xC3\xA9t\xC3\xA9.pdf\",\"name\":"
-                                 "\"\xC3\xA9t\xC3\xA9.pdf\",\"size\":12}]}");
-    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, true, {}}).dump(), "{\"zones\":[\"/z\"],\"paused\":true,\"unsettled\":{}}");
-    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, false, {{"/z", 1700000000123}}}).dump(),
-              "{\"zones\":[\"/z\"],\"paused\":false,\"unsettled\":{\"/z\":1700000000123}}");
+                                 "\"\xC3\xA9t\xC3\xA9.pdf\",\"size\":12,\"seenAt\":1700000000123}]}");
+    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, true, {}, {}}).dump(),
+              "{\"zones\":[\"/z\"],\"paused\":true,\"unsettled\":{},\"unsettledPaths\":{}}");
+    EXPECT_EQ(to_json(AutoWatchStatus{{"/z"}, false, {{"/z", 1700000000123}}, {{"/z", {"/z/a.pdf"}}}}).dump(),
+              "{\"zones\":[\"/z\"],\"paused\":false,\"unsettled\":{\"/z\":1700000000123},"
+              "\"unsettledPaths\":{\"/z\":[\"/z/a.pdf\"]}}");
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ using autosort::engine::NewFile;
 
 namespace {
 
+int64_t wall_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 // Ticks the engine until the wait is over; every reported file.
 std::vector<NewFile> collect(Engine& engine, std::chrono::milliseconds wait, size_t stop_after = SIZE_MAX) {
     std::vector<NewFile> out;
@@ -213,7 +217,8 @@ TEST_F(WatchScanCommands, WatchCommandsAndTheBatchEvent) {
 
     auto status = call(*app, "auto_watch_status", json::object());
     ASSERT_TRUE(status);
-    EXPECT_EQ(status.value(), json({{"zones", {zone.root()}}, {"paused", false}, {"unsettled", json::object()}}));
+    EXPECT_EQ(status.value(), json({{"zones", {zone.root()}}, {"paused", false}, {"unsettled", json::object()},
+                                    {"unsettledPaths", json::object()}}));
 
     auto bad = call(*app, "auto_watch_pause", {{"paused", "true"}});
     ASSERT_FALSE(bad);
@@ -224,21 +229,23 @@ TEST_F(WatchScanCommands, WatchCommandsAndTheBatchEvent) {
     EXPECT_TRUE(ignored.value().is_null());
 
     zone.file("restored.txt", "back from an undo");
+    const int64_t before = wall_ms();
     zone.file("arrived.txt", "hello");
-    // While it settles, the status gives its time, for the page's catch-up mark.
+    // While it settles, the status gives when it was seen, for the page's catch-up mark.
     json held;
     for (auto end = std::chrono::steady_clock::now() + 5s; held.is_null() && std::chrono::steady_clock::now() < end;) {
         auto st = call(*app, "auto_watch_status", json::object());
         if (st && st.value()["unsettled"].contains(zone.root())) held = st.value()["unsettled"][zone.root()];
     }
-    auto info = platform::file_info(zone.at("arrived.txt"), true);
-    ASSERT_TRUE(info);
+    const int64_t after = wall_ms();
     ASSERT_FALSE(held.is_null());
-    EXPECT_EQ(held.get<int64_t>(), info.value().birthtime_ms.value_or(info.value().mtime_ms.value_or(0)));
+    EXPECT_GE(held.get<int64_t>(), before);
+    EXPECT_LE(held.get<int64_t>(), after);
     auto batches = batches_received(10s);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0], json({{"zone", zone.root()},
-                                {"files", {{{"path", zone.at("arrived.txt")}, {"name", "arrived.txt"}, {"size", 5}}}}}));
+                                {"files",
+                                 {{{"path", zone.at("arrived.txt")}, {"name", "arrived.txt"}, {"size", 5}, {"seenAt", held}}}}}));
 
     auto paused = call(*app, "auto_watch_pause", {{"paused", true}});
     ASSERT_TRUE(paused);

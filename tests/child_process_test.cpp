@@ -53,7 +53,9 @@ TEST(ChildProcess, ExecErrorsComeBackAsTheChildsErrno) {
     testing_fs::write_file(dir / "not-executable", "#!/bin/sh\n");
     const std::vector<std::pair<std::string, int>> cases = {{dir / "absent", ENOENT}, {dir / "not-executable", EACCES}};
     for (const auto& [program, err] : cases) {
-        ChildSpec spec{program, {program}, {}};
+        ChildSpec spec;
+        spec.program = program;
+        spec.argv = {program};
         auto r = spawn_child(spec);
         EXPECT_FALSE(r.child);
         EXPECT_EQ(r.error, err) << program;

@@ -71,6 +71,10 @@ TEST_F(FileCommandCalls, ArgumentErrorsNameTheFirstBadKey) {
          "invalid args `to` for command `move_files_safe`: invalid length 1, expected 2 elements, one for each of `from`"},
         {"move_files_safe", {{"from", "/a"}, {"to", {"/c"}}},
          "invalid args `from` for command `move_files_safe`: invalid type: string \"/a\", expected a sequence"},
+        {"move_file_safe", {{"from", "/a"}, {"to", "/b"}, {"restore", "yes"}},
+         "invalid args `restore` for command `move_file_safe`: invalid type: string \"yes\", expected a boolean"},
+        {"move_files_safe", {{"from", {"/a"}}, {"to", {"/c"}}, {"restore", 1}},
+         "invalid args `restore` for command `move_files_safe`: invalid type: integer `1`, expected a boolean"},
     };
     for (const auto& c : cases) {
         auto r = call(c.command, c.args);

@@ -123,6 +123,64 @@ inline void purge_trash_from(const std::string& prefix) {
     }
 }
 
+// A small volume of its own for the test's lifetime: a tmpfs (no trash is offered there) or a
+// loop-mounted ext4 image with no blocks kept back for root, so that it can be filled. Mounting
+// needs root and loop devices; `ok()` says whether it worked and `why()` why not.
+class ScratchMount {
+public:
+    enum class Kind { tmpfs, ext4 };
+    ScratchMount(Kind kind, int mib) : dir_(work_ / "vol") {
+        stdfs::create_directories(dir_);
+        std::string cmd;
+        if (kind == Kind::tmpfs) {
+            cmd = "mount -t tmpfs -o size=" + std::to_string(mib) + "m vantry-test '" + dir_ + "'";
+        } else {
+            const std::string image = work_ / "volume.img";
+            cmd = "truncate -s " + std::to_string(mib) + "M '" + image + "' && mkfs.ext4 -q -F -m 0 '" + image +
+                  "' && mount -o loop '" + image + "' '" + dir_ + "'";
+        }
+        mounted_ = std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+        if (!mounted_) why_ = (kind == Kind::tmpfs ? "mounting a tmpfs" : "mounting a loop ext4 image") +
+                              std::string(" was refused (needs root and loop devices)");
+    }
+    ~ScratchMount() {
+        if (mounted_) (void)std::system(("umount -l '" + dir_ + "' >/dev/null 2>&1").c_str());
+    }
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+    bool ok() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::string& path() const { return dir_; }
+    std::string operator/(const std::string& rel) const { return dir_ + "/" + rel; }
+
+private:
+    ScratchDir work_;
+    std::string dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// Takes every free block of the volume holding `dir` (and every free inode it can): the next
+// write there fails with "No space left on device".
+inline void fill_volume(const std::string& dir) {
+    std::string chunk(1 << 16, '\x5a');
+    int fd = ::open((dir + "/.fill").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    for (size_t size : {size_t(1) << 16, size_t(1) << 10, size_t(1)})
+        while (::write(fd, chunk.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    ::fsync(fd);
+    ::close(fd);
+    for (int i = 0;; ++i) {
+        int f = ::open((dir + "/.fill" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (f < 0) break;
+        bool wrote = ::write(f, "x", 1) == 1 && ::fsync(f) == 0;
+        ::close(f);
+        if (!wrote) break;
+    }
+    ::sync();
+}
+
 // Forwards everything to the system's services; tests override what they break.
 class ForwardingFs : public platform::Fs {
 public:
@@ -141,6 +199,7 @@ public:
     Status remove_file(const std::string& p) override { return real.remove_file(p); }
     Status remove_empty_dir(const std::string& p) override { return real.remove_empty_dir(p); }
     Status flush(const std::string& p) override { return real.flush(p); }
+    Result<bool> same_bytes(const std::string& a, const std::string& b) override { return real.same_bytes(a, b); }
     Status trash(const std::string& p) override { return real.trash(p); }
     Status can_trash(const std::string& p) override { return real.can_trash(p); }
     Status remove_own_tree(const std::string& p) override { return real.remove_own_tree(p); }

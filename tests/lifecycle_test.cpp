@@ -1,5 +1,10 @@
 // Background start detection and managed state.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "framework/app.h"
 #include "main/lifecycle.h"
@@ -39,4 +44,33 @@ TEST(ManagedStateDeathTest, SecondRegistrationOfATypeStopsTheProgram) {
             b.manage(std::make_shared<Counter>());
         },
         "is already being managed");
+}
+
+// A request to end that comes while the libraries run their start-up code, before the program's
+// own code, is held for the program's handler: it leaves through an exit of its own, never by
+// the signal's default action.
+TEST(EarlyTermination, ARequestDuringTheLibrariesStartUpIsHeld) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/vantry-early-XXXXXX";
+    std::vector<char> name(base.begin(), base.end());
+    name.push_back('\0');
+    const char* home = mkdtemp(name.data());
+    ASSERT_NE(home, nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        const std::string h = home;
+        setenv("HOME", h.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", h.c_str(), 1);
+        setenv("DISPLAY", ":9999", 1);  // no display: the program ends at once once started
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("LD_PRELOAD", VANTRY_RAISE_AT_LOAD, 1);
+        execl(VANTRY_PROGRAM, VANTRY_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::filesystem::remove_all(home);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127);
 }

@@ -187,10 +187,10 @@ TEST_F(Supervisor, AdapterFailureFallsBackToTheProcessor) {
         std::string line;
         std::string detail;
     };
-    std::string long_line(500, 'v');
+    std::string long_line = "ggml_vulkan: device lost " + std::string(500, 'v');
     std::vector<Row> rows = {
         {"a plain failure line", "ggml_vulkan: device lost", "ggml_vulkan: device lost"},
-        {"a long line then blank lines", long_line + "\n\n   \n", std::string(160, 'v')},
+        {"a long line then blank lines", long_line + "\n\n   \n", long_line.substr(0, 160)},
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -226,7 +226,7 @@ TEST_F(Supervisor, StartFailures) {
     };
     std::vector<Row> rows = {
         {"never healthy: given up at the limit, twice", [](Supervisor& t) { t.control({{"neverHealthy", true}}); },
-         "start_failed:main: server is listening on http", 2, true},
+         "start_failed:main: server is listening on http", 2, false},
         {"not executable: blocked, no fallback",
          [](Supervisor& t) { stdfs::permissions(t.engine / "llama-server.exe", stdfs::perms(0644)); }, "blocked", 0, false},
         {"model marker missing", [](Supervisor& t) { stdfs::remove(t.ai / "models" / "Qwen3-4B-Instruct-2507-Q4_K_M.gguf.ok"); },
@@ -244,7 +244,7 @@ TEST_F(Supervisor, StartFailures) {
              put(t.engine / "llama-server.exe", "#!/bin/sh\n./impostor \"$@\" &\nwait\n");
              stdfs::permissions(t.engine / "llama-server.exe", stdfs::perms(0755));
          },
-         "start_failed:", 2, true},
+         "start_failed:", 2, false},
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,6 +261,82 @@ TEST_F(Supervisor, StartFailures) {
         EXPECT_EQ(stdfs::exists(ai / "gpu-off"), row.gpu_off);
         EXPECT_FALSE(localai::local_ai_key(*state));
     }
+}
+
+// Any failed start on the adapter is tried once more on the processor, but only a failure the
+// log puts on the adapter keeps it off for the later starts.
+TEST_F(Supervisor, OnlyAnAdapterFailureKeepsTheAdapterOff) {
+    struct Row {
+        const char* name;
+        std::function<void(Supervisor&)> arrange;
+        bool gpu_off;
+    };
+    // The engine's first start with a port finds it taken by another server, as a program
+    // that grabbed it between our look and the server's bind would.
+    auto squat = [](Supervisor& t) {
+        stdfs::rename(t.engine / "llama-server.exe", t.engine / "real");
+        stdfs::create_directories(t.engine / "squat");
+        put(t.engine / "llama-server.exe",
+            "#!/bin/sh\n"
+            "port=; prev=\n"
+            "for a in \"$@\"; do [ \"$prev\" = --port ] && port=$a; prev=$a; done\n"
+            "if [ -n \"$port\" ] && [ ! -e squatted ]; then\n"
+            "  touch squatted\n"
+            "  (cd squat && exec ../real --port \"$port\" >listening.log 2>&1) &\n"
+            "  echo $! >squatter.pid\n"
+            "  i=0; until grep -q listening squat/listening.log 2>/dev/null || [ $i -gt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+            "fi\n"
+            "exec ./real \"$@\"\n");
+        stdfs::permissions(t.engine / "llama-server.exe", stdfs::perms(0755));
+    };
+    std::vector<Row> rows = {
+        {"the log names an adapter failure",
+         [](Supervisor& t) { t.control({{"loadMs", 20}, {"gpuFailLine", "ggml_vulkan: Device memory allocation of size 4096 failed."}}); },
+         true},
+        {"the port was taken", squat, false},
+        {"the server died naming no device",
+         [](Supervisor& t) { t.control({{"loadMs", 20}, {"gpuFailLine", "Segmentation fault (core dumped)"}}); }, false},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stdfs::remove_all(ai);
+        ASSERT_EQ(std::system((kStandin + " --install-into '" + ai.string() + "'").c_str()), 0);
+        make_state();
+        put(ai / "device.txt", "Test GPU");
+        row.arrange(*this);
+        auto port = start();
+        std::string squatter = slurp(engine / "squatter.pid");
+        if (!squatter.empty()) ::kill(std::stoi(squatter), SIGKILL);
+        ASSERT_TRUE(port) << port.error();
+        auto s = starts();
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0]["args"].dump().find("--device"), std::string::npos);
+        EXPECT_EQ(s[1]["args"].back(), "none");
+        EXPECT_EQ(stdfs::exists(ai / "gpu-off"), row.gpu_off);
+        EXPECT_EQ(stdfs::exists(ai / "device.txt"), !row.gpu_off);
+        // The next start tries the adapter again unless it was switched off.
+        localai::local_ai_stop(*state);
+        (void)start();
+        ASSERT_GE(starts().size(), 3u);
+        EXPECT_EQ(starts()[2]["args"].dump().find("--device") != std::string::npos, row.gpu_off);
+    }
+}
+
+TEST(SupervisorLog, NamesAnAdapterFailureOnlyWhenALineSaysSo) {
+    struct Row {
+        const char* log;
+        bool device_error;
+    };
+    const Row rows[] = {
+        {"ggml_vulkan: Found 1 Vulkan devices:\nmain: couldn't bind HTTP server socket, hostname: 127.0.0.1, port: 8080\n", false},
+        {"main: loading model on Vulkan0\nmain: server is listening on http://127.0.0.1:8080\n", false},
+        {"terminate called after throwing an instance of 'vk::DeviceLostError'\n", true},
+        {"ggml_backend_cuda_buffer_type_alloc_buffer: allocating 512.00 MiB on device 0: cudaMalloc failed: out of memory\n", true},
+        {"llama_model_load: error loading model: ErrorOutOfDeviceMemory\r\n", true},
+        {"Segmentation fault (core dumped)\n", false},
+        {"", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(imp::names_device_error(row.log), row.device_error) << row.log;
 }
 
 TEST_F(Supervisor, AStopDuringAStartIsNotAnAdapterFailure) {

@@ -1,4 +1,5 @@
-// A cross-volume folder move killed at random moments never loses or damages a file.
+// A cross-volume folder move killed at random moments never loses or damages a file, and
+// moving again finishes it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -23,6 +25,14 @@ namespace {
 constexpr const char* kFromVar = "VANTRY_KILL_TEST_FROM";
 constexpr const char* kToVar = "VANTRY_KILL_TEST_TO";
 constexpr const char* kReadyVar = "VANTRY_KILL_TEST_READY_FD";
+constexpr const char* kAtTrashVar = "VANTRY_KILL_TEST_DIE_AT_TRASH";
+
+// Dies the moment the move would send its source to the trash: its copy has just taken the
+// target's name, the kill the random rounds hit only now and then.
+class DiesAtTrash : public ForwardingFs {
+public:
+    Status trash(const std::string&) override { _exit(9); }
+};
 
 // Started as the test's child, the program only moves, before the test runner starts.
 const bool kIsChild = [] {
@@ -34,6 +44,9 @@ const bool kIsChild = [] {
         (void)!write(fd, "r", 1);  // the move starts now: the parent aims its kill from here
         close(fd);
     }
+    static DiesAtTrash dies;
+    std::optional<platform::ScopedFs> at_trash;
+    if (std::getenv(kAtTrashVar)) at_trash.emplace(dies);
     auto r = mv::move_path_in(from, to, std::nullopt);
     _exit(r ? 0 : 3);
 }();
@@ -55,19 +68,20 @@ Manifest make_tree(const std::string& root, std::mt19937& rng) {
 }
 
 // Starts the child and returns once it is about to move.
-pid_t spawn_mover(const std::string& from, const std::string& to, const std::string& data_home) {
+pid_t spawn_mover(const std::string& from, const std::string& to, const std::string& data_home, bool die_at_trash = false) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return -1;
     fcntl(ready[1], F_SETFD, 0);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v(*e);
-        if (v.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(v);
+        if (v.rfind("XDG_DATA_HOME=", 0) != 0 && v.rfind(kAtTrashVar, 0) != 0) env.push_back(v);
     }
     env.push_back("XDG_DATA_HOME=" + data_home);  // the child's trash stays in the scratch folder
     env.push_back(std::string(kFromVar) + "=" + from);
     env.push_back(std::string(kToVar) + "=" + to);
     env.push_back(std::string(kReadyVar) + "=" + std::to_string(ready[1]));
+    if (die_at_trash) env.push_back(std::string(kAtTrashVar) + "=1");
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -108,7 +122,7 @@ TEST(MoveKill, FolderMoveAcrossVolumesSurvivesSigkill) {
     }
 
     std::uniform_int_distribution<int64_t> delay(0, span_us + span_us / 5);
-    int interrupted = 0;
+    int interrupted = 0, whole_twice = 0;
     for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string base = home / ("r" + std::to_string(round));
@@ -134,6 +148,55 @@ TEST(MoveKill, FolderMoveAcrossVolumesSurvivesSigkill) {
                 EXPECT_TRUE(read_file(at_target) == content) << rel << " damaged at the target";
             }
         }
+
+        // Moving again finishes the move whatever moment the kill hit: a copy that had already
+        // taken the target's name is the same tree, so the source leaves and nothing is doubled.
+        if (exists_here(from)) {
+            if (exists_here(to)) ++whole_twice;
+            pid_t again = spawn_mover(from, to, base + "/data");
+            ASSERT_GT(again, 0);
+            waitpid(again, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "moving again did not finish the move";
+        }
+        EXPECT_FALSE(exists_here(from));
+        EXPECT_FALSE(exists_here(mv::part_path(to)));
+        for (auto& [rel, content] : manifest) EXPECT_TRUE(read_file(to + "/" + rel) == content) << rel;
     }
     EXPECT_GT(interrupted, 0) << "no round was interrupted; the kills missed the move";
+    RecordProperty("rounds_left_whole_twice", whole_twice);
+}
+
+// The kill at the rename, every time: the copy stands whole under the target's name beside the
+// whole source. Moving again finishes the move rather than answering "exists".
+TEST(MoveKill, AMoveKilledAtTheRenameIsFinishedByMovingAgain) {
+    ASSERT_FALSE(kIsChild);
+    ScratchDir home, shm("/dev/shm");
+    if (device_of(shm.path()) == device_of(home.path())) GTEST_SKIP() << "/dev/shm shares the test folder's device";
+    std::mt19937 rng(7);
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "folder" : "file");
+        const std::string base = home / (folder ? "tree" : "file");
+        const std::string from = base + "/src/item", to = shm / (folder ? "tree-item" : "file-item");
+        Manifest manifest;
+        if (folder) manifest = make_tree(from, rng);
+        else write_file(from, "a single file"), manifest[""] = "a single file";
+        auto at = [](const std::string& root, const std::string& rel) { return rel.empty() ? root : root + "/" + rel; };
+
+        pid_t pid = spawn_mover(from, to, base + "/data", true);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the mover did not reach the trash";
+        for (auto& [rel, content] : manifest) {
+            EXPECT_TRUE(read_file(at(from, rel)) == content) << rel;
+            EXPECT_TRUE(read_file(at(to, rel)) == content) << rel;
+        }
+
+        pid = spawn_mover(from, to, base + "/data");
+        ASSERT_GT(pid, 0);
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "moving again answered an error";
+        EXPECT_FALSE(exists_here(from));
+        for (auto& [rel, content] : manifest) EXPECT_TRUE(read_file(at(to, rel)) == content) << rel;
+    }
 }

@@ -6,12 +6,15 @@ export interface MoveFileSafeArgs {
   from: string;
   to: string;
   root: string | null;
+  /** An undo putting the item back: it comes back even where the trash cannot take the source. */
+  restore?: boolean;
 }
 
 export interface MoveFilesSafeArgs {
   from: string[];
   to: string[];
   root: string | null;
+  restore?: boolean;
 }
 export type MoveAnswer = { ok: string } | { error: string };
 
@@ -101,7 +104,19 @@ export interface Inventory {
 export interface AutoWatchStatus {
   zones: string[];
   paused: boolean;
+  /** By zone: when the earliest file still settling or not yet reported was first seen (ms). */
   unsettled: Record<string, number>;
+  /** By zone: those files' paths. */
+  unsettledPaths?: Record<string, string[]>;
+}
+
+/** One entry of a folder listing; a link to a folder lists as a "directory". */
+export interface FileSystemItem {
+  name: string;
+  path: string;
+  type: "file" | "directory";
+  size: number | null;
+  modifiedAt: string | null;
 }
 
 export const commands = {
@@ -140,10 +155,12 @@ export const commands = {
   /** Points the watcher at these folders; resolves with the ones now watched. */
   auto_watch_set: (zones: string[]) => invoke<string[]>("auto_watch_set", { zones }),
   auto_watch_pause: (paused: boolean) => invoke<null>("auto_watch_pause", { paused }),
-  /** The zones watched, the pause, and per zone the earliest time (ms) of a file still settling or not yet reported. */
+  /** The zones watched, the pause, and per zone the files still settling or not yet reported. */
   auto_watch_status: () => invoke<AutoWatchStatus>("auto_watch_status"),
   /** The names of these paths count as known in their zones: their arrival is not reported. */
   auto_watch_ignore: (paths: string[]) => invoke<null>("auto_watch_ignore", { paths }),
+  /** A folder's entries, folders first, then by lower-cased name. */
+  read_directory: (path: string) => invoke<FileSystemItem[]>("read_directory", { path }),
   /** The lower-cased names the folder hides (its ".hidden" list). */
   hidden_names: (path: string) => invoke<string[]>("hidden_names", { path }),
   /** Opens a file with its default application. */

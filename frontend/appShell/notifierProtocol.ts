@@ -4,7 +4,7 @@ export const NOTIFIER_SHOW_EVENT = "auto-sort:notifier-show";
 export const NOTIFIER_READY_EVENT = "auto-sort:notifier-ready";
 export const NOTIFIER_ANSWER_EVENT = "auto-sort:notifier-answer";
 
-export type NotifierKind = "ask" | "done" | "review";
+export type NotifierKind = "ask" | "done" | "review" | "failed";
 export type NotifierAction = "sort" | "ignore" | "undo" | "review" | "dismiss";
 
 export interface NotifierPayload {
@@ -13,6 +13,9 @@ export interface NotifierPayload {
   zoneLabel: string;
   items: { fileName: string; folderLabel: string }[];
   total: number;
+  /** "failed": the first error, and whether it was an undo that could not put files back. */
+  error?: string;
+  undo?: boolean;
 }
 
 export interface NotifierAnswer {

@@ -1,5 +1,6 @@
-// The notifier window's card: new files to sort ("ask"), files just sorted ("done", with Undo)
-// or files left to check ("review"). It only shows what the main window sends and answers back.
+// The notifier window's card: new files to sort ("ask"), files just sorted ("done", with Undo),
+// files left to check ("review") or files that could not be sorted or put back ("failed"). It
+// only shows what the main window sends and answers back.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { ArrowRight, ChevronUp, Loader2, X } from "lucide-react";
 import { Button, translate, type Language, type TranslateParams } from "../appShell";
@@ -12,6 +13,7 @@ import {
   type NotifierPayload,
 } from "../appShell/notifierProtocol";
 import { getCurrentWindow } from "../appShell/services/window";
+import { moveCauseText } from "../appShell/moveCauses";
 import { placeNotifierWindow } from "./placement";
 
 export const DONE_DISMISS_MS = 5000;
@@ -42,6 +44,8 @@ function titleOf(payload: NotifierPayload, tr: (key: string, params?: TranslateP
   const params = { n: payload.total, zone: payload.zoneLabel };
   if (payload.kind === "done") return tr(many ? "asDoneMany" : "asDoneOne", params);
   if (payload.kind === "review") return tr(many ? "asReviewMany" : "asReviewOne", params);
+  if (payload.kind === "failed" && payload.undo) return tr(many ? "asUndoFailedMany" : "asUndoFailedOne", params);
+  if (payload.kind === "failed") return tr(many ? "asFailedMany" : "asFailedOne", params);
   return tr(many ? "asNewMany" : "asNewOne", params);
 }
 
@@ -180,7 +184,12 @@ export function NotifierCard() {
             </li>
           ))}
         </ul>
-        {hidden > 0 ? <p className="mt-1 text-xs text-muted-foreground">{tr("asMore", { n: hidden })}</p> : null}
+        {hidden > 0 && payload.items.length > 0 ? <p className="mt-1 text-xs text-muted-foreground">{tr("asMore", { n: hidden })}</p> : null}
+        {payload.kind === "failed" ? (
+          <p className="mt-1.5 text-xs text-foreground">
+            {tr(payload.undo ? "asUndoFailedWhy" : "asFailedWhy", { cause: moveCauseText(tr, payload.error ?? "") })}
+          </p>
+        ) : null}
         <div className="mt-2.5 flex items-center justify-end gap-2">
           {payload.kind === "ask" ? (
             <>

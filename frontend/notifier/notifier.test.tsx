@@ -60,6 +60,27 @@ describe("notifier card", () => {
     expect(screen.getByText(title)).toBeTruthy();
   });
 
+  // Files that could not be sorted, or put back by an undo: how many, where they were to go, why,
+  // and that they will be tried again (or can be undone again).
+  it.each([
+    {
+      name: "two files the disk could not take",
+      over: { kind: "failed", total: 2, error: "copy_failed:No space left on device (os error 28)", items: [{ fileName: "a.pdf", folderLabel: "Documents" }, { fileName: "b.pdf", folderLabel: "Documents" }] },
+      lines: ["2 fichiers non rangés · Téléchargements", "a.pdf", "Cause\u00a0: disque plein. Vantry réessaiera plus tard."],
+    },
+    {
+      name: "an undo refused by the folder",
+      over: { kind: "failed", undo: true, total: 1, error: "copy_failed:Permission denied (os error 13)", items: [] },
+      lines: ["Un fichier n'a pas pu être remis à sa place · Téléchargements", "Cause\u00a0: accès refusé au dossier. Annulez à nouveau depuis l'historique du dossier."],
+    },
+  ] as const)("a failed card: $name", async ({ over, lines }) => {
+    await mount();
+    await show(payload(over as unknown as Partial<NotifierPayload>));
+    for (const line of lines) expect(screen.getByTestId("notifier-card").textContent).toContain(line);
+    fireEvent.click(screen.getByTitle(fr("close")));
+    expect(answers()).toEqual([{ id: "n1", action: "dismiss", remember: false }]);
+  });
+
   it.each([
     ["ask", 3, 9],
     ["done", 8, 4],

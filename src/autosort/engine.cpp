@@ -23,6 +23,7 @@ struct Engine::Shared {
     std::map<std::string, Zone> zones;  // by key_of
     std::atomic<bool> paused{false};
     std::function<Instant()> now;
+    std::function<int64_t()> wall_ms;
     std::shared_ptr<FileProbe> probe;
     std::function<void()> wake;  // under mu
 };
@@ -98,9 +99,8 @@ void arrive(Engine::Shared& s, const std::string& path, Instant now, bool paused
     if (is_shortcut(lower) && is_desktop_dir(z.path, s.probe->desktop_dir())) return;
     auto meta = s.probe->metadata(path);
     std::optional<uint64_t> size;
-    std::optional<int64_t> time;
-    if (meta) size = meta->size, time = meta->time_ms;
-    z.waiting[path] = WaitingEntry{size, now, renamed_in ? Duration::zero() : kCreatedSettle, time};
+    if (meta) size = meta->size;
+    z.waiting[path] = WaitingEntry{size, now, renamed_in ? Duration::zero() : kCreatedSettle, s.wall_ms()};
     if (s.wake) s.wake();
 }
 
@@ -151,7 +151,6 @@ std::optional<NewFile> settle(const Probed& p, WaitingEntry& e, Instant now, boo
         *drop = true;
         return std::nullopt;
     }
-    if (!e.time_ms) e.time_ms = meta->time_ms;  // unreadable at arrival
     if (!e.last_size || *e.last_size != meta->size) {
         e.last_size = meta->size;
         e.since = now;
@@ -161,7 +160,7 @@ std::optional<NewFile> settle(const Probed& p, WaitingEntry& e, Instant now, boo
     if (meta->size != 0) {
         if (!p.in_use || *p.in_use) return std::nullopt;
         *drop = true;
-        return NewFile{text::lossy_utf8(p.path), text::lossy_utf8(final_component(p.path)), meta->size};
+        return NewFile{text::lossy_utf8(p.path), text::lossy_utf8(final_component(p.path)), meta->size, e.seen_ms};
     }
     // A browser's empty placeholder waits for the download beside it.
     if (!p.sidecar) return std::nullopt;
@@ -189,6 +188,7 @@ std::set<std::string> snapshot(FileProbe& probe, const std::string& folder) {
 
 Engine::Engine(Options options) : shared_(std::make_shared<Shared>()), make_watcher_(std::move(options.make_watcher)) {
     shared_->now = std::move(options.now);
+    shared_->wall_ms = std::move(options.wall_ms);
     shared_->probe = std::move(options.probe);
 }
 
@@ -345,11 +345,15 @@ AutoWatchStatus Engine::status() {
         for (const auto& [key, z] : shared_->zones) {
             st.zones.push_back(z.path);
             std::optional<int64_t> earliest;
-            auto take = [&](int64_t t) { earliest = earliest ? std::min(*earliest, t) : t; };
-            for (const auto& [path, w] : z.waiting)
-                if (w.time_ms) take(*w.time_ms);
-            for (const auto& [path, t] : z.pending_times) take(t);
+            std::vector<std::string> paths;
+            auto take = [&](const std::string& path, int64_t t) {
+                earliest = earliest ? std::min(*earliest, t) : t;
+                paths.push_back(text::lossy_utf8(path));
+            };
+            for (const auto& [path, w] : z.waiting) take(path, w.seen_ms);
+            for (const auto& [path, t] : z.pending_times) take(path, t);
             if (earliest) st.unsettled[z.path] = *earliest;
+            if (!paths.empty()) st.unsettled_paths[z.path] = std::move(paths);
         }
     }
     st.paused = shared_->paused.load();
@@ -379,7 +383,7 @@ std::vector<NewFilesBatch> Engine::tick() {
             if (it == z.waiting.end()) continue;  // left or changed zones meanwhile
             bool drop = false;
             if (auto f = settle(p, it->second, now, &drop)) {
-                if (it->second.time_ms) z.pending_times[f->path] = *it->second.time_ms;
+                z.pending_times[f->path] = it->second.seen_ms;
                 settled.push_back(std::move(*f));
             }
             if (drop) z.waiting.erase(it);

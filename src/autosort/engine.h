@@ -30,7 +30,11 @@ struct NewFile {
     std::string path;
     std::string name;
     uint64_t size = 0;
-    bool operator==(const NewFile&) const = default;
+    // When the watcher first saw it (ms since 1970): the page's catch-up mark is kept below it.
+    // A file's own times say nothing of its arrival (one moved in keeps them).
+    int64_t seen_ms = 0;
+    // The same file, whenever it was seen.
+    bool operator==(const NewFile& o) const { return path == o.path && name == o.name && size == o.size; }
 };
 ojson to_json(const NewFile& f);
 
@@ -43,9 +47,12 @@ ojson to_json(const NewFilesBatch& b);
 struct AutoWatchStatus {
     std::vector<std::string> zones;
     bool paused = false;
-    // By zone path: the earliest file time of the files still settling or not yet batched.
-    // A saved catch-up mark must stay below it, or a kill now would lose them.
+    // By zone path: when the earliest of the files still settling or not yet batched was first
+    // seen. A saved catch-up mark must stay below it.
     std::map<std::string, int64_t> unsettled;
+    // By zone path, those files: a file made just before it was seen is not above the mark, so
+    // the page keeps their paths for the next start's catch-up.
+    std::map<std::string, std::vector<std::string>> unsettled_paths;
 };
 ojson to_json(const AutoWatchStatus& s);
 
@@ -53,7 +60,6 @@ struct FileMeta {
     bool is_dir = false;
     uint64_t size = 0;
     bool hidden_or_system = false;
-    std::optional<int64_t> time_ms;  // creation, else modification; ms since 1970
 };
 
 // Everything the engine asks of the file system, so that tests can play it.
@@ -74,6 +80,10 @@ using WatcherFactory =
 
 struct Options {
     std::function<Instant()> now = [] { return Clock::now(); };
+    // The wall clock in ms since 1970, for when a file was seen.
+    std::function<int64_t()> wall_ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
     std::shared_ptr<FileProbe> probe = system_probe();
     WatcherFactory make_watcher = platform::make_dir_watcher;
 };
@@ -82,7 +92,7 @@ struct WaitingEntry {
     std::optional<uint64_t> last_size;
     Instant since;
     Duration settle;
-    std::optional<int64_t> time_ms;  // the file's time at arrival
+    int64_t seen_ms = 0;  // the wall clock when it arrived
 };
 
 struct Zone {
@@ -93,7 +103,7 @@ struct Zone {
     std::set<std::string> known;  // names as on disk (letter case counts)
     std::map<std::string, Instant> departed;
     std::map<std::string, WaitingEntry> waiting;
-    std::map<std::string, int64_t> pending_times;  // file times of `pending`, by path
+    std::map<std::string, int64_t> pending_times;  // when the files of `pending` were seen, by path
 
     void clear_waiting();
 };

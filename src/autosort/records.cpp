@@ -8,6 +8,7 @@ ojson to_json(const NewFile& f) {
     o["path"] = f.path;
     o["name"] = f.name;
     o["size"] = f.size;
+    o["seenAt"] = f.seen_ms;
     return o;
 }
 
@@ -27,6 +28,9 @@ ojson to_json(const AutoWatchStatus& s) {
     ojson unsettled = ojson::object();
     for (const auto& [zone, ms] : s.unsettled) unsettled[zone] = ms;
     o["unsettled"] = std::move(unsettled);
+    ojson paths = ojson::object();
+    for (const auto& [zone, list] : s.unsettled_paths) paths[zone] = list;
+    o["unsettledPaths"] = std::move(paths);
     return o;
 }
 

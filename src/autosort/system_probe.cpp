@@ -11,7 +11,7 @@ public:
     std::optional<FileMeta> metadata(const std::string& path) override {
         auto st = platform::stat_follow(path);
         if (!st) return std::nullopt;
-        return FileMeta{st->is_dir, st->size, platform::listed_as_hidden(path), st->time_ms};
+        return FileMeta{st->is_dir, st->size, platform::listed_as_hidden(path)};
     }
     bool gone(const std::string& path) override { return platform::path_gone(path); }
     bool in_use(const std::string& path) override { return platform::file_in_use(path); }

@@ -170,6 +170,35 @@ Attempt spawn_and_wait(LocalAiState& state, const fs::path& ai, const fs::path& 
 
 }  // namespace
 
+namespace {
+
+bool has_any(std::string_view line, std::initializer_list<std::string_view> words) {
+    for (auto w : words)
+        if (line.find(w) != std::string_view::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+bool names_device_error(std::string_view log) {
+    // Every start on the adapter names it in passing ("found 1 Vulkan devices"): a failure is
+    // a device word and a failure word on one line.
+    std::string lower = text::to_lower(std::string(log));
+    std::string_view rest(lower);
+    while (!rest.empty()) {
+        auto nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        if (has_any(line, {"vulkan", "ggml_vk", "vk::", "cuda", "cublas", "rocm", "hipblas", "metal", "sycl", "opencl",
+                           "gpu", "device", "vram"}) &&
+            has_any(line, {"error", "fail", "lost", "unable", "cannot", "can't", "couldn't", "could not",
+                           "out of memory", "abort", "not supported", "unsupported", "invalid", "exception"}))
+            return true;
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+    return false;
+}
+
 std::optional<std::string> missing_server_option(const LocalAiEnv& env, const fs::path& exe) {
     platform::ChildSpec spec;
     spec.program = exe.string();
@@ -334,9 +363,14 @@ Result<uint16_t> local_ai_start(LocalAiState& state) {
 
     auto attempt = imp::spawn_and_wait(state, ai.value(), exe.value(), model.value(), gpu);
     if (!attempt.port && gpu && !attempt.stopped && attempt.port.error().rfind("start_failed", 0) == 0) {
-        std::string mark = text::take_code_points(attempt.port.error(), 300);
-        (void)imp::write_small_file(ai.value() / "gpu-off", mark);
-        imp::remove_file_quietly(ai.value() / "device.txt");
+        // Read before the next attempt empties the log. Any failure is tried once more on the
+        // processor; only an adapter failure keeps the adapter off for later starts.
+        bool read = false;
+        if (imp::names_device_error(imp::read_all(ai.value() / "server.log", read))) {
+            std::string mark = text::take_code_points(attempt.port.error(), 300);
+            (void)imp::write_small_file(ai.value() / "gpu-off", mark);
+            imp::remove_file_quietly(ai.value() / "device.txt");
+        }
         attempt = imp::spawn_and_wait(state, ai.value(), exe.value(), model.value(), false);
     }
     return attempt.port;

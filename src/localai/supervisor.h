@@ -1,6 +1,7 @@
 // The model server's supervisor: starts the engine on a free loopback port with a fresh key
 // passed in its environment, waits for its health check, falls back to the processor when a
-// start on the graphics adapter fails, stops it when idle, on request and at exit.
+// start on the graphics adapter fails (and stays there once its log named an adapter failure),
+// stops it when idle, on request and at exit.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,10 @@ std::string new_api_key();
 // The first of the options the server is started with that the engine's `--help` does not
 // list (an older build); nothing when all are listed or the help cannot be read.
 std::optional<std::string> missing_server_option(const LocalAiEnv& env, const std::filesystem::path& exe);
+// Whether a line of the server's log names a failure of the graphics adapter. Only such a
+// failure switches the adapter off for good ("gpu-off"): a port taken by another program or a
+// server that never answered names none.
+bool names_device_error(std::string_view log);
 // "engine_old:" with the build the program is made for and the missing option.
 std::string engine_old_error(std::string_view option);
 }  // namespace imp

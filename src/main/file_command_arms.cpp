@@ -28,7 +28,9 @@ void arm_move_file_safe(fw::App&, const fw::Invocation& inv) {
     if (!to) return inv.reject(to.error());
     auto root = cmd::opt_arg<std::string>(inv, "root");
     if (!root) return inv.reject(root.error());
-    cmd::answer(inv, mv::move_file_safe(from.value(), to.value(), root.value()));
+    auto restore = cmd::opt_arg<bool>(inv, "restore");
+    if (!restore) return inv.reject(restore.error());
+    cmd::answer(inv, mv::move_file_safe(from.value(), to.value(), root.value(), restore.value().value_or(false)));
 }
 
 // The list form: each move exactly as the single one, one after another in the order given,
@@ -45,12 +47,15 @@ void arm_move_files_safe(fw::App& app, const fw::Invocation& inv) {
                                                                 " elements, one for each of `from`"));
     auto root = cmd::opt_arg<std::string>(inv, "root");
     if (!root) return inv.reject(root.error());
+    auto restore = cmd::opt_arg<bool>(inv, "restore");
+    if (!restore) return inv.reject(restore.error());
     cmd::answer_from_blocking_pool(
-        app, inv, "", [from = std::move(from).value(), to = std::move(to).value(), root = std::move(root).value()]() {
+        app, inv, "", [from = std::move(from).value(), to = std::move(to).value(), root = std::move(root).value(),
+                       restore = restore.value().value_or(false)]() {
             json out = json::array();
             const auto rule = guard::WriteRule::current();
             for (size_t i = 0; i < from.size(); ++i) {
-                auto moved = mv::move_file_safe(from[i], to[i], root, rule);
+                auto moved = mv::move_file_safe(from[i], to[i], root, rule, restore);
                 out.push_back(cmd::item_answer(moved));
                 if (!moved && moved.error() == "exists") break;
             }

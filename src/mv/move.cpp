@@ -40,7 +40,7 @@ Result<std::string> resolved_entry(const std::string& given) {
     return join(real.value(), name);
 }
 
-Result<std::string> copy_then_swap(const std::string& from, const std::string& to) {
+Result<std::string> copy_then_swap(const std::string& from, const std::string& to, bool restore) {
     auto& fs = platform::fs();
     const std::string part = part_path(to);
     // An interrupted move left its copy here while its source stayed whole: that copy is ours
@@ -48,7 +48,8 @@ Result<std::string> copy_then_swap(const std::string& from, const std::string& t
     // without one would block every later move to this target.
     // The move ends by recycling the source: where that cannot happen, refuse before the copy
     // rather than after it.
-    if (auto binnable = fs.can_trash(from); !binnable) return Err{"copy_failed:" + binnable.error()};
+    // A restore does not need the trash (retire_source).
+    if (auto binnable = fs.can_trash(from); !binnable && !restore) return Err{"copy_failed:" + binnable.error()};
     remove_copy(part);
     auto source_size = measure(from);
     if (!source_size) return copy_failure(source_size.error());
@@ -75,37 +76,56 @@ Result<std::string> copy_then_swap(const std::string& from, const std::string& t
         if (renamed.outcome == Renamed::link_met) return Err{"forbidden_path"};
         return Err{renamed.outcome == Renamed::exists ? "exists" : "copy_failed:rename"};
     }
-    auto binned = fs.trash(from);
-    if (!binned) {
+    // On a failure the source is still whole: the copy goes again.
+    if (auto retired = retire_source(from, to, restore); !retired) {
         remove_copy(to);
-        return Err{"copy_failed:" + binned.error()};
+        return Err{retired.error() == "verify_failed" ? retired.error() : "copy_failed:" + retired.error()};
     }
+    return to;
+}
+
+bool inside_root(const std::string& parent, const std::optional<std::string>& root) {
+    if (!root || text::trim(*root).empty()) return true;
+    if (parent.empty()) return false;
+    return resolved_inside(parent, *root);
+}
+
+// The target's name is taken. A cross-volume move cut off after its copy took that name left
+// the source whole beside an identical copy: moving again finishes that move instead of
+// answering "exists".
+Result<std::string> finish_interrupted(const std::string& from, const std::string& to,
+                                       const std::optional<std::string>& root, bool restore) {
+    if (!inside_root(parent_of(to), root) || !left_by_interrupted_move(from, to)) return Err{"exists"};
+    // The copy is not this call's own: on a failure both stay as they were found.
+    if (auto retired = retire_source(from, to, restore); !retired)
+        return Err{retired.error() == "verify_failed" ? retired.error() : "copy_failed:" + retired.error()};
     return to;
 }
 
 }  // namespace
 
 Result<std::string> move_file_safe(const std::string& from, const std::string& to,
-                                   const std::optional<std::string>& root) {
-    return move_file_safe(from, to, root, guard::WriteRule::current());
+                                   const std::optional<std::string>& root, bool restore) {
+    return move_file_safe(from, to, root, guard::WriteRule::current(), restore);
 }
 
 Result<std::string> move_file_safe(const std::string& from, const std::string& to,
-                                   const std::optional<std::string>& root, const guard::WriteRule& rule) {
+                                   const std::optional<std::string>& root, const guard::WriteRule& rule,
+                                   bool restore) {
     if (auto g = rule.check(from, guard::Change::source); !g) return Err{g.error()};
     if (auto g = rule.check(to); !g) return Err{g.error()};
-    return move_path_in(from, to, root, [&rule](const std::string& f, const std::string& t) -> Status {
+    return move_path_in(from, to, root, restore, [&rule](const std::string& f, const std::string& t) -> Status {
         if (auto g = rule.check(f, guard::Change::source); !g) return g;
         return rule.check(t);
     });
 }
 
 Result<std::string> move_path_in(const std::string& from, const std::string& to,
-                                 const std::optional<std::string>& root, const Judge& judge) {
+                                 const std::optional<std::string>& root, bool restore, const Judge& judge) {
     auto& fs = platform::fs();
     auto source = fs.own_attributes(from);
     if (!source) return Err{"not_found"};
-    if (fs.own_attributes(to)) return Err{"exists"};
+    if (fs.own_attributes(to)) return finish_interrupted(from, to, root, restore);
 
     auto followed = fs.attributes(from);
     if (followed && followed.value().is_dir) {
@@ -143,7 +163,7 @@ Result<std::string> move_path_in(const std::string& from, const std::string& to,
     if (renamed.outcome == Renamed::moved) return to;
     if (renamed.outcome == Renamed::exists) return Err{"exists"};
     if (renamed.outcome == Renamed::link_met) return Err{"forbidden_path"};
-    auto copied = copy_then_swap(source_entry.value(), target_entry.value());
+    auto copied = copy_then_swap(source_entry.value(), target_entry.value(), restore);
     if (!copied) return copied;
     return to;
 }

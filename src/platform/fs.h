@@ -18,6 +18,8 @@ struct Attr {
     uint64_t size = 0;
     int64_t mtime_sec = 0;
     int64_t mtime_nsec = 0;
+    uint64_t device = 0;  // the volume it lives on
+    uint64_t inode = 0;
 };
 
 // link_met: a folder of either path is, or has become, a link: the move must not go on.
@@ -52,6 +54,8 @@ public:
     virtual Status remove_empty_dir(const std::string& path) = 0;
     // Writes `path` (a file, or a folder with everything in it) to its device.
     virtual Status flush(const std::string& path) = 0;
+    // Whether two regular files hold the same bytes, read without following a link.
+    virtual Result<bool> same_bytes(const std::string& a, const std::string& b) = 0;
     // The recycle bin; never deletes instead.
     virtual Status trash(const std::string& path) = 0;
     // Whether the recycle bin would take the item (its volume has one, its folder lets it

@@ -12,8 +12,8 @@ const keys = Object.keys(texts.fr);
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 
 describe("dictionary shape", () => {
-  it("holds the same 840 keys in both languages", () => {
-    expect(keys.length).toBe(840);
+  it("holds the same 859 keys in both languages", () => {
+    expect(keys.length).toBe(859);
     expect(Object.keys(texts.en).sort()).toEqual([...keys].sort());
   });
 

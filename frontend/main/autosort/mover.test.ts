@@ -123,11 +123,10 @@ describe("a run ended by a kill", () => {
   const slice = Array.from({ length: MOVE_SLICE + 3 }, (_, i) => `f${i}.pdf`);
   const to = (n: string) => `${ZONE}/Docs/2024/${n}`;
   it.each([
-    { name: "before the first move: the created folders are in the entry", names: ["a.pdf", "b.pdf"], stuck: "a.pdf", before: 0, made: [] as string[][] },
     { name: "after a move of the first slice", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", before: 0, made: [["a.pdf", to("a.pdf")]] },
     { name: "after moves of the second slice", names: slice, stuck: slice[MOVE_SLICE + 2], before: MOVE_SLICE, made: slice.slice(0, MOVE_SLICE + 2).map((n) => [n, to(n)]) },
     { name: "after a move to a numbered name", names: ["a.pdf", "b.pdf"], stuck: "b.pdf", before: 0, made: [["a.pdf", to("a (1).pdf")]], mine: "a.pdf" },
-  ])("$name", async ({ names, stuck, before, made, mine }) => {
+  ] as { name: string; names: string[]; stuck: string; before: number; made: string[][]; mine?: string }[])("$name", async ({ names, stuck, before, made, mine }) => {
     for (const n of names) bridge.write(`${ZONE}/${n}`, n);
     if (mine) bridge.write(to(mine), "mine");
     const move = bridge.handlers.get("move_file_safe")!;
@@ -149,6 +148,30 @@ describe("a run ended by a kill", () => {
     expect(await undoAutoSortRun(interrupted.id)).toBe(made.length > 0);
     expect(bridge.snapshot()).toEqual({ ...Object.fromEntries(names.map((n) => [`${ZONE}/${n}`, n])), ...(mine ? { [to(mine)]: "mine" } : {}) });
     expect(bridge.files.has(`${ZONE}/Docs`)).toBe(mine !== undefined);
+  });
+
+  // Cut off before its first move: the entry had only its folders. At the next start they go when
+  // empty, and the entry with them; one the user put a file in stays, and so does the entry, not
+  // undoable (nothing of it is left to undo).
+  it.each([
+    { name: "its folders still empty", userFile: null, left: [] as string[] },
+    { name: "a file of the user's in one of them", userFile: `${ZONE}/Docs/mine.txt`, left: [`${ZONE}/Docs`] },
+  ])("before the first move, $name", async ({ userFile, left }) => {
+    for (const n of ["a.pdf", "b.pdf"]) bridge.write(`${ZONE}/${n}`, n);
+    const move = bridge.handlers.get("move_file_safe")!;
+    bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/a.pdf` ? new Promise(() => undefined) : move(args)));
+    void applyAutoSortMoves(["a.pdf", "b.pdf"].map(move_), entry);
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.args.from === `${ZONE}/a.pdf`)).toBe(true));
+    expect(history()[0]).toMatchObject({ inProgress: true, files: [], createdDirs: [`${ZONE}/Docs/2024`, `${ZONE}/Docs`] });
+    if (userFile) bridge.write(userFile, "mine");
+
+    liveRuns.clear(); // the next start
+    await settleInterruptedRuns();
+    expect(bridge.files.has(`${ZONE}/Docs/2024`)).toBe(false);
+    expect(bridge.files.has(`${ZONE}/Docs`)).toBe(left.length > 0);
+    const entries = loadTidyHistory(false)!;
+    if (left.length === 0) expect(entries).toEqual([]);
+    else expect(entries).toMatchObject([{ interrupted: true, files: [], canUndo: false, createdDirs: left }]);
   });
 
   it("a look that fails at the next start leaves the unanswered moves for a later one", async () => {

@@ -108,7 +108,7 @@ describe("answers", () => {
   it("undo waits for the run to be put back, then goes on", async () => {
     await center.deliverMoves(entry("a", "auto"), moves("1.pdf"));
     await answer("undo");
-    expect(world.undo).toHaveBeenCalledWith("run1");
+    expect(world.undo).toHaveBeenCalledWith("run1", expect.any(Function));
     expect(center.current).toBeNull();
   });
 

@@ -14,7 +14,7 @@ import { createWebviewWindow, getAllWebviews } from "../../appShell/services/web
 import { getWindowByLabel, type AppWindow } from "../../appShell/services/window";
 import { showMainWindow } from "../window/windowHelpers";
 import { setAutoSortMode, type AutoSortEntry } from "./config";
-import { applyAutoSortMoves, undoAutoSortRun } from "./mover";
+import { applyAutoSortMoves, undoAutoSortRun, type FailedMove } from "./mover";
 import type { PlannedMove } from "./planner";
 import { openReviewDialog, type ReviewItem } from "./reviewQueue";
 
@@ -107,6 +107,8 @@ export class NotificationCenter {
   readonly queue: Notification[] = [];
   /** Sources whose "sort" answer is being carried out. */
   private readonly applying = new Set<string>();
+  /** Hears the moves that failed, whoever carried them out (auto mode, a "sort" answer). */
+  onMovesFailed: (entry: AutoSortEntry, failed: FailedMove[]) => void = () => undefined;
 
   constructor(private readonly world: NotificationWorld = realWorld) {}
 
@@ -137,11 +139,18 @@ export class NotificationCenter {
     };
   }
 
-  /** Hands a zone's planned moves to the user as its mode says. */
-  async deliverMoves(entry: AutoSortEntry, moves: PlannedMove[]): Promise<void> {
+  private apply(entry: AutoSortEntry, moves: PlannedMove[]) {
+    return this.world.apply(moves, entry, (failed) => this.onMovesFailed(entry, failed));
+  }
+
+  /**
+   * Hands a zone's planned moves to the user as its mode says. `approved` moves (tried again after
+   * a failure the user had already said "sort" to) are carried out without asking again.
+   */
+  async deliverMoves(entry: AutoSortEntry, moves: PlannedMove[], approved = false): Promise<void> {
     if (moves.length === 0) return;
-    if (entry.mode === "auto") {
-      const run = await this.world.apply(moves, entry);
+    if (entry.mode === "auto" || approved) {
+      const run = await this.apply(entry, moves);
       if (run) this.queueNotification(this.doneOf(entry, moves, run));
       return;
     }
@@ -159,6 +168,25 @@ export class NotificationCenter {
     const out = new Set(this.applying);
     for (const n of [this.current, ...this.queue]) for (const m of n?.moves ?? []) out.add(m.source);
     return out;
+  }
+
+  private queueUndoStuck(entry: AutoSortEntry, count: number, error: unknown): void {
+    const payload: NotifierPayload = { id: makeId(), kind: "failed", zoneLabel: entry.label, items: [], total: count, error: String(error), undo: true };
+    this.queueNotification({ payload, entry });
+  }
+
+  /** Files that could not be sorted, how many and why. */
+  queueFailed(entry: AutoSortEntry, failed: readonly FailedMove[]): void {
+    if (failed.length === 0) return;
+    const payload: NotifierPayload = {
+      id: makeId(),
+      kind: "failed",
+      zoneLabel: entry.label,
+      items: rows(failed.map((f) => f.move), 3),
+      total: failed.length,
+      error: String(failed[0].error),
+    };
+    this.queueNotification({ payload, entry });
   }
 
   queueReview(entry: AutoSortEntry, items: ReviewItem[]): void {
@@ -186,7 +214,7 @@ export class NotificationCenter {
         for (const m of moves) this.applying.add(m.source);
         let run: Awaited<ReturnType<NotificationWorld["apply"]>>;
         try {
-          run = await this.world.apply(moves, entry);
+          run = await this.apply(entry, moves);
         } finally {
           for (const m of moves) this.applying.delete(m.source);
         }
@@ -198,7 +226,10 @@ export class NotificationCenter {
         if (answer.remember && entry) this.world.setMode(entry.categoryId, "off");
         return this.next();
       case "undo":
-        if (current.actionId) await this.world.undo(current.actionId);
+        if (current.actionId)
+          await this.world.undo(current.actionId, (count, error) => {
+            if (entry) this.queueUndoStuck(entry, count, error);
+          });
         if (this.current === current) this.next();
         return;
       case "review":

@@ -56,13 +56,16 @@ export function writeReviewQueue(items: ReviewItem[]): void {
   window.dispatchEvent(new Event(REVIEW_CHANGED_EVENT));
 }
 
-/** New items first; one item per path whatever its letter case, the first one met winning. */
+/**
+ * New items first; one item per path, the first one met winning. Names that differ in letter case
+ * alone are two files here, as the watcher and the runtime keep them: each is reviewed.
+ */
 export function addReviewItems(items: ReviewItem[]): void {
   if (items.length === 0) return;
   const seen = new Set<string>();
   const merged: ReviewItem[] = [];
   for (const item of [...items, ...readReviewQueue()]) {
-    const key = item.path.toLowerCase();
+    const key = item.path;
     if (seen.has(key)) continue;
     seen.add(key);
     merged.push(item);

@@ -16,8 +16,9 @@ import { activeAutoSortEntries, findActiveEntryByPath, onAutoSortConfigChange, t
 import { ensureNotifierWindow, listenNotifier, NotificationCenter } from "./notifications";
 import { planFolderMoves, planRuleMoves, type PlannedMove, type ZoneFile } from "./planner";
 import { addReviewItems, type ReviewItem } from "./reviewQueue";
-import { fileTime, listZone } from "./zoneListing";
+import { listZone } from "./zoneListing";
 import { settleInterruptedRuns } from "../tidy";
+import { recordFailedMoves, type FailedMove } from "./mover";
 import { runWithLimit } from "../analysis/facts";
 
 export const RUNTIME_DEFAULTS = {
@@ -33,13 +34,19 @@ export const RUNTIME_DEFAULTS = {
 export type RuntimeConstants = typeof RUNTIME_DEFAULTS;
 
 export const SEEN_KEY = "vantry_auto_sort_seen";
+/**
+ * By zone, the files that arrived and were neither moved nor answered when the marks were saved:
+ * a file made just before it was seen, or moved in with old times, is not above the mark, so the
+ * next start's catch-up finds it by its path.
+ */
+export const WAITING_KEY = "vantry_auto_sort_waiting";
 const STATS_IN_FLIGHT = 16;
 export const AUTOSTART_SET_KEY = "vantry_autostart_auto_set";
 export const NEW_FILES_EVENT = "auto-sort:new-files";
 
 /**
- * A file or folder waiting for its due time. `mark` is the watermark it needs kept below it: its
- * own file time less 1 ms, so that the next start's catch-up finds it again.
+ * A file or folder waiting for its due time. `mark` is the watermark it needs kept below it: when
+ * it was first seen, less 1 ms; never a time the file carries (one moved in keeps old times).
  */
 export interface PendingItem {
   path: string;
@@ -50,17 +57,25 @@ export interface PendingItem {
   mark: number;
   /** Modification time when it was queued, to notice a file still being written. */
   modifiedAt?: number | null;
+  /** Tried again after its move failed: how many moves failed, and the user had said "sort". */
+  attempt?: number;
+  approved?: true;
 }
 
 export interface NewFile extends ZoneFile {
   size: number;
   mark?: number;
+  /** When the watcher first saw it, in epoch ms. */
+  seenAt?: number;
+  attempt?: number;
+  approved?: true;
 }
 
 /** An item handed to a run: it holds the watermark until it is moved or answered. */
 interface Held {
   mark: number;
   busy: boolean;
+  item?: PendingItem;
 }
 
 interface RetryRecord {
@@ -81,6 +96,18 @@ export interface RuntimeOptions {
   now?: () => number;
   notifications?: NotificationCenter;
   placement?: DocumentPlacement | null;
+}
+
+export function readWaiting(): Record<string, string[]> {
+  try {
+    const value: unknown = JSON.parse(localStorage.getItem(WAITING_KEY) ?? "{}");
+    if (typeof value !== "object" || value === null || Array.isArray(value)) return {};
+    const out: Record<string, string[]> = {};
+    for (const [zone, paths] of Object.entries(value)) if (Array.isArray(paths)) out[zone] = paths.filter((p): p is string => typeof p === "string");
+    return out;
+  } catch {
+    return {};
+  }
 }
 
 export function readWatermarks(): Record<string, number> {
@@ -106,6 +133,10 @@ export class AutoSortRuntime {
   private readonly knownFolders = new Map<string, Set<string>>();
   private readonly retries = new Map<string, RetryRecord>();
   private readonly held = new Map<string, Map<string, Held>>();
+  /** Files whose moves failed more often than the retry delays allow: tried again at the zone's next run or the next start. */
+  private readonly stuck = new Map<string, Map<string, PendingItem>>();
+  /** Failed moves by path since the file was last seen arriving. */
+  private readonly failures = new Map<string, number>();
   /** Items a run took out of the pending lists. */
   private readonly taken = new WeakSet<PendingItem>();
   private dueTimer: ReturnType<typeof setTimeout> | null = null;
@@ -123,6 +154,7 @@ export class AutoSortRuntime {
     this.now = options.now ?? (() => Date.now());
     this.notifications = options.notifications ?? new NotificationCenter();
     this.placement = options.placement ?? null;
+    this.notifications.onMovesFailed = (entry, failed) => this.onMovesFailed(entry, failed);
   }
 
   /** First call: the start sequence; later calls only take the new texts for the tray. */
@@ -217,6 +249,7 @@ export class AutoSortRuntime {
     }
     for (const zone of [...this.knownFolders.keys()]) if (!zones.includes(zone)) this.knownFolders.delete(zone);
     for (const zone of [...this.pending.keys()]) if (!zones.includes(zone)) this.pending.delete(zone);
+    for (const zone of [...this.stuck.keys()]) if (!zones.includes(zone)) this.stuck.delete(zone);
     for (const zone of zones) {
       this.catchUpZone(zone).catch((error) => console.error("[Rangement auto] Rattrapage impossible :", error));
     }
@@ -238,12 +271,15 @@ export class AutoSortRuntime {
     const known = new Set<string>();
     this.knownFolders.set(zone, known);
     const watermark = readWatermarks()[zone];
+    const waiting = new Set(readWaiting()[zone] ?? []);
     const entries = await listZone(zone);
     const due = this.now() + this.c.catchUpDelay;
+    // Seen now, by this start: that is the mark they hold until they are handled.
+    const mark = this.now() - 1;
     const items: PendingItem[] = [];
     for (const e of entries) {
-      const isNew = watermark !== undefined && e.createdAt !== null && e.createdAt > watermark;
-      const mark = (e.createdAt ?? this.now()) - 1;
+      const isNew = (watermark !== undefined && e.createdAt !== null && e.createdAt > watermark) || waiting.has(e.path);
+      if (isNew) this.failures.delete(e.path);
       if (e.isDir) {
         known.add(e.path);
         if (isNew && e.filled) items.push({ path: e.path, name: e.name, size: 0, isDir: true, due, mark });
@@ -270,8 +306,7 @@ export class AutoSortRuntime {
         if (folder.modifiedAt !== null && this.now() - folder.modifiedAt < this.c.folderQuiet) continue;
         known.add(folder.path);
         const now = this.now();
-        const mark = (folder.createdAt ?? now) - 1;
-        found.push({ path: folder.path, name: folder.name, size: 0, isDir: true, due: now + this.c.quietDelay, mark });
+        found.push({ path: folder.path, name: folder.name, size: 0, isDir: true, due: now + this.c.quietDelay, mark: now - 1 });
       }
       this.addPending(entry.path, found);
     }
@@ -280,14 +315,19 @@ export class AutoSortRuntime {
   private onNewFiles(batch: { zone: string; files: NewFile[] }): void {
     if (this.paused || !batch || !Array.isArray(batch.files)) return;
     const now = this.now();
-    // Until the file's own time is known, the zone's watermark stays where it is.
-    const stored = readWatermarks()[batch.zone];
-    const mark = stored === undefined ? now - 1 : Math.min(now - 1, stored);
-    const items = batch.files.map((f) => ({ path: f.path, name: f.name, size: f.size, due: now + this.c.quietDelay, mark }));
+    const due = now + this.c.quietDelay;
+    // The mark holds below the moment the watcher first saw the file.
+    const items = batch.files.map((f) => {
+      this.failures.delete(f.path);
+      const mark = (typeof f.seenAt === "number" && f.seenAt > 0 ? Math.min(f.seenAt, now) : now) - 1;
+      return { path: f.path, name: f.name, size: f.size, due, mark };
+    });
     const added = this.addPending(batch.zone, items);
-    // What the file looked like when reported: its time for the watermark, and its modification
-    // to tell at its due time whether it still grows. One look for the batch; an item a run
-    // took meanwhile is left to the run's own look.
+    // The zone runs again: files whose moves kept failing are tried with it.
+    this.requeueStuck(batch.zone, due);
+    // What the file looked like when reported: its modification, to tell at its due time whether
+    // it still grows. One look for the batch; an item a run took meanwhile is left to the run's
+    // own look.
     const looked = added.filter((item) => !this.taken.has(item));
     if (looked.length === 0) return;
     fs.statMany(looked.map((item) => item.path)).then(
@@ -295,13 +335,18 @@ export class AutoSortRuntime {
         for (const [i, item] of looked.entries()) {
           const answer = answers[i];
           if (!answer || !("info" in answer) || this.taken.has(item)) continue;
-          const time = fileTime(answer.info);
-          if (time !== null) item.mark = time - 1;
           if (item.modifiedAt === undefined) item.modifiedAt = answer.info.mtime?.getTime() ?? null;
         }
       },
       () => undefined, // the run's look decides
     );
+  }
+
+  private requeueStuck(zone: string, due: number): void {
+    const stuck = this.stuck.get(zone);
+    if (!stuck) return;
+    this.stuck.delete(zone);
+    this.addPending(zone, [...stuck.values()].map((item) => ({ ...item, due })));
   }
 
   // --- Pending items -------------------------------------------------------------------------
@@ -373,7 +418,9 @@ export class AutoSortRuntime {
 
   private async runZoneItems(zone: string, due: PendingItem[]): Promise<void> {
     const files: NewFile[] = [];
+    const approved: NewFile[] = [];
     const folders: ZoneFile[] = [];
+    const approvedFolders: ZoneFile[] = [];
     const waitAgain: PendingItem[] = [];
     // One look for all the items. A look that fails drops the item only when the item is gone:
     // a failure of the look itself (a busy machine, a broken channel) must not strand a file
@@ -393,7 +440,7 @@ export class AutoSortRuntime {
         continue;
       }
       if (item.isDir) {
-        folders.push({ path: item.path, name: item.name, size: 0 });
+        (item.approved ? approvedFolders : folders).push({ path: item.path, name: item.name, size: 0 });
         continue;
       }
       const modifiedAt = info.mtime?.getTime() ?? null;
@@ -403,23 +450,28 @@ export class AutoSortRuntime {
         waitAgain.push({ ...item, size: info.size, modifiedAt, due: this.now() + this.c.quietDelay });
         continue;
       }
-      files.push({ path: item.path, name: item.name, size: item.size, mark: item.mark });
+      const file: NewFile = { path: item.path, name: item.name, size: item.size, mark: item.mark };
+      if (item.approved) approved.push({ ...file, approved: true });
+      else files.push(file);
     }
     if (waitAgain.length > 0) this.addPending(zone, waitAgain);
+    if (approved.length > 0) await this.runFileBatch({ zone, files: approved, approved: true });
     if (files.length > 0) await this.runFileBatch({ zone, files });
+    if (approvedFolders.length > 0) await this.runFolderBatch(zone, approvedFolders, true);
     if (folders.length > 0) await this.runFolderBatch(zone, folders);
   }
 
   // --- Items handed out ------------------------------------------------------------------------
 
   /** Items taken out for a run keep the watermark below them while they are being handled. */
-  private hold(zone: string, items: readonly { path: string; mark?: number }[]): void {
+  private hold(zone: string, items: readonly PendingItem[] | readonly NewFile[]): void {
     let map = this.held.get(zone);
     if (!map) this.held.set(zone, (map = new Map()));
     for (const item of items) {
       if (item.mark === undefined) continue;
       const before = map.get(item.path);
-      map.set(item.path, { mark: Math.min(item.mark, before?.mark ?? Infinity), busy: true });
+      const kept: PendingItem = { path: item.path, name: item.name, size: item.size ?? 0, due: 0, mark: item.mark, ...("isDir" in item && item.isDir ? { isDir: true } : {}) };
+      map.set(item.path, { mark: Math.min(item.mark, before?.mark ?? Infinity), busy: true, item: kept });
     }
   }
 
@@ -431,6 +483,46 @@ export class AutoSortRuntime {
       if (held) held.busy = false;
     }
     this.pruneHeld();
+  }
+
+  /**
+   * Moves that failed with their item still in place: the items keep waiting below the mark and
+   * are tried again after the retry delays, then at the zone's next run or the next start. The
+   * user hears of each file once, with the cause, in the notifier and the history.
+   */
+  onMovesFailed(entry: AutoSortEntry, failed: FailedMove[]): void {
+    const zone = entry.path;
+    const held = this.held.get(zone);
+    const told: FailedMove[] = [];
+    const now = this.now();
+    for (const f of failed) {
+      const path = f.move.source;
+      const attempt = (this.failures.get(path) ?? 0) + 1;
+      this.failures.set(path, attempt);
+      if (attempt === 1) told.push(f);
+      const kept = held?.get(path);
+      const item: PendingItem = {
+        path,
+        name: f.move.fileName,
+        size: kept?.item?.size ?? 0,
+        ...(f.move.isDir ? { isDir: true as const } : {}),
+        due: 0,
+        mark: kept?.mark ?? now - 1,
+        attempt,
+        approved: true,
+      };
+      if (attempt <= this.c.retryDelays.length) {
+        this.addPending(zone, [{ ...item, due: now + this.c.retryDelays[attempt - 1] }]);
+      } else {
+        let stuck = this.stuck.get(zone);
+        if (!stuck) this.stuck.set(zone, (stuck = new Map()));
+        stuck.set(path, item);
+      }
+    }
+    if (told.length === 0) return;
+    console.error("[Rangement auto] Fichiers non rangés, nouvel essai prévu :", told.length, String(told[0].error));
+    recordFailedMoves(entry, told);
+    this.notifications.queueFailed(entry, told);
   }
 
   private pruneHeld(): void {
@@ -453,23 +545,37 @@ export class AutoSortRuntime {
     // before it answered reaches this page first, so its files are pending by then.
     const now = this.now();
     let unsettled: Record<string, number>;
+    let status: Awaited<ReturnType<typeof commands.auto_watch_status>>;
     try {
-      unsettled = (await commands.auto_watch_status()).unsettled ?? {};
+      status = await commands.auto_watch_status();
+      unsettled = status.unsettled ?? {};
     } catch (error) {
       console.error("[Rangement auto] Surveillance impossible :", error);
       return;
     }
     const marks = readWatermarks();
+    const waiting = readWaiting();
     this.pruneHeld();
     for (const entry of activeAutoSortEntries()) {
+      const zone = entry.path;
       let mark = now;
-      const settling = unsettled[entry.path];
+      const paths = new Set<string>(status.unsettledPaths?.[zone] ?? []);
+      const settling = unsettled[zone];
       if (typeof settling === "number") mark = Math.min(mark, settling - 1);
-      for (const item of this.pending.get(entry.path) ?? []) mark = Math.min(mark, item.mark);
-      for (const held of this.held.get(entry.path)?.values() ?? []) mark = Math.min(mark, held.mark);
-      for (const file of this.retries.get(entry.path)?.files ?? []) if (file.mark !== undefined) mark = Math.min(mark, file.mark);
-      marks[entry.path] = mark;
+      const hold = (path: string, itemMark: number | undefined) => {
+        paths.add(path);
+        if (itemMark !== undefined) mark = Math.min(mark, itemMark);
+      };
+      for (const item of this.pending.get(zone) ?? []) hold(item.path, item.mark);
+      for (const [path, held] of this.held.get(zone) ?? []) hold(path, held.mark);
+      for (const file of this.retries.get(zone)?.files ?? []) hold(file.path, file.mark);
+      for (const item of this.stuck.get(zone)?.values() ?? []) hold(item.path, item.mark);
+      marks[zone] = mark;
+      if (paths.size > 0) waiting[zone] = [...paths];
+      else delete waiting[zone];
     }
+    // The paths first: a kill between the two writes leaves the older, lower mark.
+    writeStorage(WAITING_KEY, JSON.stringify(waiting));
     writeStorage(SEEN_KEY, JSON.stringify(marks));
   }
 
@@ -485,7 +591,7 @@ export class AutoSortRuntime {
     }
   }
 
-  async runFileBatch(batch: { zone: string; files: NewFile[] }, attempt = 0): Promise<void> {
+  async runFileBatch(batch: { zone: string; files: NewFile[]; approved?: boolean }, attempt = 0): Promise<void> {
     this.hold(batch.zone, batch.files);
     try {
       await this.sortFiles(batch, attempt);
@@ -494,7 +600,7 @@ export class AutoSortRuntime {
     }
   }
 
-  private async sortFiles(batch: { zone: string; files: NewFile[] }, attempt: number): Promise<void> {
+  private async sortFiles(batch: { zone: string; files: NewFile[]; approved?: boolean }, attempt: number): Promise<void> {
     const entry = findActiveEntryByPath(batch.zone);
     if (!entry || this.paused) return;
     if (!(await this.destinationReachable(entry))) return this.scheduleRetry(entry, batch, attempt);
@@ -512,7 +618,7 @@ export class AutoSortRuntime {
     } else {
       moves = await planRuleMoves(batch.files, entry);
     }
-    await this.notifications.deliverMoves(entry, moves);
+    await this.notifications.deliverMoves(entry, moves, batch.approved === true);
     this.notifications.queueReview(entry, reviewItems);
   }
 
@@ -550,11 +656,11 @@ export class AutoSortRuntime {
     this.retries.set(batch.zone, record);
   }
 
-  async runFolderBatch(zone: string, folders: ZoneFile[]): Promise<void> {
+  async runFolderBatch(zone: string, folders: ZoneFile[], approved = false): Promise<void> {
     const entry = findActiveEntryByPath(zone);
     if (!entry || this.paused || readsDocuments(entry)) return;
     if (!(await this.destinationReachable(entry))) return;
-    await this.notifications.deliverMoves(entry, await planFolderMoves(folders, entry));
+    await this.notifications.deliverMoves(entry, await planFolderMoves(folders, entry), approved);
   }
 }
 

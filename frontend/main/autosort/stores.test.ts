@@ -163,10 +163,15 @@ describe("review queue", () => {
     expect(displayedReason(reasons)).toBe(shown);
   });
 
-  it("puts new items first and keeps one per path across and inside the new list", () => {
-    writeReviewQueue([item("old1", "/z/Facture.pdf"), item("old2", "/z/other.pdf")]);
-    addReviewItems([item("n1", "/z/facture.PDF"), item("n2", "/z/new.pdf"), item("n3", "/Z/NEW.pdf")]);
-    expect(readReviewQueue().map((i) => i.id)).toEqual(["n1", "n2", "old2"]);
+  // Names differing in letter case alone are two files, each to review, in one batch or in two.
+  it.each([
+    ["in one batch", [], [item("n1", "/z/Facture.pdf"), item("n2", "/z/facture.pdf"), item("n3", "/z/facture.pdf")], ["n1", "n2"]],
+    ["across two batches", [item("old1", "/z/Facture.pdf"), item("old2", "/z/other.pdf")], [item("n1", "/z/facture.pdf"), item("n2", "/z/Facture.pdf")], ["n1", "n2", "old2"]],
+    ["a folder differing in case", [item("old1", "/Z/new.pdf")], [item("n1", "/z/new.pdf")], ["n1", "old1"]],
+  ])("puts new items first and keeps one per exact path, %s", (_name, stored, added, ids) => {
+    writeReviewQueue(stored);
+    addReviewItems(added);
+    expect(readReviewQueue().map((i) => i.id)).toEqual(ids);
   });
 
   it("drops the oldest beyond 200 and ignores an empty addition", () => {

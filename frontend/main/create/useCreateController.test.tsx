@@ -10,11 +10,14 @@ const calls = vi.hoisted(() => ({
   trash: vi.fn<(path: string) => Promise<null>>(),
   open: vi.fn<(path: string) => Promise<string>>(),
   exists: vi.fn<(path: string) => Promise<boolean>>(),
-  readDir: vi.fn(),
+  readDir: vi.fn(async () => []),
+  readDirectory: vi.fn(),
 }));
 vi.mock("../../appShell/commands", () => ({
-  commands: { create_folder_structure: calls.create, move_to_trash: calls.trash, open_in_explorer: calls.open },
+  commands: { create_folder_structure: calls.create, move_to_trash: calls.trash, open_in_explorer: calls.open, read_directory: calls.readDirectory },
 }));
+// A folder listing as the native command gives it.
+const folder = (parent: string, name: string) => ({ name, path: `${parent}/${name}`, type: "directory", size: null, modifiedAt: null });
 vi.mock("../../appShell/services/fs", () => ({ exists: calls.exists, readDir: calls.readDir }));
 
 const t = (key: string, params?: Record<string, string | number>) => translate("fr", key, params);
@@ -177,9 +180,7 @@ describe("structure editing through the page's state", () => {
     const template = hook.result.current.list.categories.find((c) => c.id === "office")!.presets[0];
     act(() => hook.result.current.editTemplate(template));
     expect(hook.result.current.state.editingTemplateName).toBe(template.name);
-    calls.readDir.mockImplementation(async (path: string) =>
-      path === "/drop/Client" ? [{ name: "Devis", isDirectory: true, isFile: false, isSymlink: false }] : [],
-    );
+    calls.readDirectory.mockImplementation(async (path: string) => (path === "/drop/Client" ? [folder(path, "Devis")] : []));
     await act(async () => {
       hook.result.current.editor.importPath("/drop/Client");
       await vi.advanceTimersByTimeAsync(0);
@@ -200,10 +201,9 @@ describe("structure editing through the page's state", () => {
     const { hook } = setup({ createTab: "custom" });
     act(() => hook.result.current.editor.addRoot());
     const before = hook.result.current.state.workingTree;
-    const dir = (name: string) => ({ name, isDirectory: true, isFile: false, isSymlink: false });
-    calls.readDir.mockImplementation(async (path: string) => {
-      if (path === "/drop/Client") return [dir("Devis"), dir("Privé")];
-      if (path === "/drop/Client/Privé") throw "failed to read directory: /drop/Client/Privé: Permission denied";
+    calls.readDirectory.mockImplementation(async (path: string) => {
+      if (path === "/drop/Client") return [folder(path, "Devis"), folder(path, "Privé")];
+      if (path === "/drop/Client/Privé") throw "Erreur lecture dossier: Permission denied (os error 13)";
       return [];
     });
     const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);

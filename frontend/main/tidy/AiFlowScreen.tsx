@@ -89,7 +89,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
             {s.optionsOpen ? <ChevronDown size={15} aria-hidden="true" /> : <ChevronRight size={15} aria-hidden="true" />}
           </button>
           {s.optionsOpen ? (
-            <TidyOptionsPanel options={s.options} onChange={flow.updateOptions} renamingAvailable={s.selectedProposal !== "simple"} disabled={busy} hideTitle t={t} />
+            <TidyOptionsPanel options={s.options} onChange={flow.updateTidyOptions} renamingAvailable={s.selectedProposal !== "simple"} disabled={busy} hideTitle t={t} />
           ) : null}
         </div>
       )}
@@ -144,7 +144,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
             onChooseZone={() => void flow.pickZone()}
             profile={s.options.profile}
             ownCompany={s.options.ownCompany}
-            onProfileChange={(change) => flow.updateOptions({ ...s.options, ...change })}
+            onProfileChange={(change) => flow.updateTidyOptions({ ...s.options, ...change })}
             t={t}
           />
         ) : s.stage === "structure" ? (

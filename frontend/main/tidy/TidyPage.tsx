@@ -153,7 +153,7 @@ export function TidyPage(props: TidyPageProps) {
   // The busy handle, fresh on every render; none once the page is gone.
   useLayoutEffect(() => {
     setRangerBusyHandle(
-      buildBusyHandle(rule.flags, flow, { leaveFlow: flow.leave, stopRunNow: rule.stopRunNow, stopOrganising: flow.stopOrganising }),
+      buildBusyHandle(rule.flags, flow, { leaveFlow: flow.leaveAiTidy, stopRunNow: rule.stopRunNow, stopOrganising: flow.stopOrganising }),
     );
   });
   useEffect(() => () => setRangerBusyHandle(null), []);
@@ -173,7 +173,7 @@ export function TidyPage(props: TidyPageProps) {
       message: t(message),
       showDontAskAgain: false,
       onConfirm: () => {
-        if (leaveFlow) flow.leave();
+        if (leaveFlow) flow.leaveAiTidy();
         setConfirm(null);
         action();
       },
@@ -227,11 +227,11 @@ export function TidyPage(props: TidyPageProps) {
     setDocumentsTab(null);
     selectFolderById(id);
   };
-  const startAiFlow = flow.enter
+  const startAiFlow = flow.enterAiTidy
     ? () => {
         if (busy && !flow.on) return showStatus(t("rgWaitBusyPage"), "error");
         setDocumentsTab(null);
-        flow.enter?.();
+        flow.enterAiTidy?.();
       }
     : undefined;
 
@@ -240,7 +240,7 @@ export function TidyPage(props: TidyPageProps) {
     if (decision === "ignore") return;
     if (decision === "select") return showFolder(id);
     if (decision === "leave-flow-then-select") {
-      flow.leave();
+      flow.leaveAiTidy();
       return showFolder(id);
     }
     askLeave(decision === "confirm-busy" ? "rgLeaveAIText" : "rgLeaveAIDoneText", () => showFolder(id), true);

@@ -56,8 +56,8 @@ export interface AiFlow {
   organising: boolean;
   generating: boolean;
   /** The sidebar's AI button. */
-  enter?: () => void;
-  leave: () => void;
+  enterAiTidy?: () => void;
+  leaveAiTidy: () => void;
   stopOrganising: () => void;
   content: ReactNode;
 }
@@ -125,8 +125,8 @@ export function useAiFlow(page: AiFlowPageBridge): AiFlow {
   }, [flow]);
 
   const leave = () => {
-    if (s.stage === "analyzing" || s.stage === "organizing" || flow.working) ref.current.confirmLeave(() => flow.leave());
-    else flow.leave();
+    if (s.stage === "analyzing" || s.stage === "organizing" || flow.working) ref.current.confirmLeave(() => flow.leaveAiTidy());
+    else flow.leaveAiTidy();
   };
   const content = s.on
     ? createElement(AiFlowScreen, {
@@ -139,7 +139,7 @@ export function useAiFlow(page: AiFlowPageBridge): AiFlow {
         readingOn: isContentReadingEnabled(),
         history: page.historyList,
         onLeave: leave,
-        onUndoEntry: (entry: TidyHistoryEntry) => page.confirmUndo(entry, entry.id === s.lastExecutedActionId ? () => flow.resetRun() : undefined),
+        onUndoEntry: (entry: TidyHistoryEntry) => page.confirmUndo(entry, entry.id === s.lastExecutedActionId ? () => flow.resetAiRun() : undefined),
       })
     : null;
 
@@ -149,8 +149,8 @@ export function useAiFlow(page: AiFlowPageBridge): AiFlow {
     analysing: s.stage === "analyzing",
     organising: s.stage === "organizing" || s.running,
     generating: s.generating,
-    enter: () => flow.enter(),
-    leave: () => flow.leave(),
+    enterAiTidy: () => flow.enterAiTidy(),
+    leaveAiTidy: () => flow.leaveAiTidy(),
     stopOrganising: () => flow.stopAndRestore(),
     content,
   };

@@ -194,7 +194,7 @@ export class AiTidyFlow {
 
   // --- entering and leaving ---
 
-  enter(): void {
+  enterAiTidy(): void {
     if (this.isBusy() || this.s.on) return;
     const selected = this.page.selectedFolder();
     this.gen++;
@@ -211,7 +211,7 @@ export class AiTidyFlow {
     this.page.selectFolder(null);
   }
 
-  leave(): void {
+  leaveAiTidy(): void {
     this.gen++;
     this.failedKey = null;
     const back = this.s.categoryBefore ?? this.page.firstFolderId();
@@ -222,7 +222,7 @@ export class AiTidyFlow {
   }
 
   /** After the flow's own run was undone: back to the start with the same folder. */
-  resetRun(): void {
+  resetAiRun(): void {
     this.gen++;
     this.failedKey = null;
     this.generation = null;
@@ -300,7 +300,7 @@ export class AiTidyFlow {
   selectProposal = (selectedProposal: string) => this.set({ selectedProposal });
   setOptionsOpen = (optionsOpen: boolean) => this.set({ optionsOpen });
 
-  updateOptions = (options: TidyOptions): void => {
+  updateTidyOptions = (options: TidyOptions): void => {
     this.services.saveOptions(options);
     this.set({ options });
   };
@@ -329,7 +329,7 @@ export class AiTidyFlow {
       this.set({ stage: "proposals" });
     } else if (s.stage === "proposals" && s.lastExecutedActionId) {
       const entry = this.services.history.get().find((e) => e.id === s.lastExecutedActionId);
-      if (entry?.canUndo) this.page.confirmUndo(entry, () => this.resetRun());
+      if (entry?.canUndo) this.page.confirmUndo(entry, () => this.resetAiRun());
     } else if (s.stage === "proposals") {
       if (s.proposals.length > 0 && !s.proposals.some(hasMoves)) return;
       this.page.confirmAction(
@@ -559,7 +559,7 @@ export class AiTidyFlow {
         description:
           outcome.failed > 0 ? this.t("rgDoneWithErrors", { n: outcome.moved, errors: outcome.failed }) : this.t("rgDoneCount", { n: outcome.moved }),
         actions: [
-          { label: this.t("cancel"), variant: "primary", onClick: () => page.confirmUndo(entry, () => this.resetRun()) },
+          { label: this.t("cancel"), variant: "primary", onClick: () => page.confirmUndo(entry, () => this.resetAiRun()) },
           { label: this.t("close"), variant: "secondary", onClick: () => page.showToast(null) },
         ],
       });

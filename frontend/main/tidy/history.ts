@@ -99,6 +99,9 @@ export function readHistoryEntry(value: unknown): TidyHistoryEntry | null {
   else delete entry.unconfirmed;
   if (Array.isArray(value.createdDirs)) entry.createdDirs = value.createdDirs.filter((d): d is string => typeof d === "string");
   else delete entry.createdDirs;
+  const failed = value.failed;
+  if (isObject(failed) && typeof failed.count === "number" && failed.count > 0) entry.failed = { count: failed.count, error: String(failed.error ?? "") };
+  else delete entry.failed;
   return entry;
 }
 

@@ -3,6 +3,7 @@ import { FolderOpen, Undo2 } from "lucide-react";
 import { Button, type Language, type TranslateFn } from "../../appShell";
 import { commands } from "../../appShell/commands";
 import { parentPath } from "../../appShell/paths";
+import { moveCauseText } from "../../appShell/moveCauses";
 import { TOAST_AVOID } from "../kit/toastPlace";
 import { HistoryPanel } from "./HistoryPanel";
 import type { TidyHistoryEntry } from "./types";
@@ -53,10 +54,13 @@ export function HistoryRows({ entries, busy, language, t, onUndo }: HistoryRowsP
                   {when ? ` • ${when}` : ""}
                   {entry.inProgress ? ` • ${t("rgHistoryRunning")}` : ""}
                   {entry.interrupted ? ` • ${t("rgHistoryInterrupted")}` : ""}
+                  {entry.failed
+                    ? ` • ${t(entry.failed.count === 1 ? "rgHistoryFailedOne" : "rgHistoryFailedMany", { n: entry.failed.count, cause: moveCauseText(t, entry.failed.error) })}`
+                    : ""}
                 </span>
               </span>
             </button>
-            {entry.canUndo ? (
+            {entry.canUndo && entry.files.length > 0 ? (
               <Button {...TOAST_AVOID} variant="outline" size="xs" title={t("rgUndoTitle")} disabled={busy} onClick={() => onUndo(entry)}>
                 <Undo2 size={13} aria-hidden="true" />
                 {t("rgUndoBtn")}

@@ -7,6 +7,7 @@ export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles,
 export { createHistoryRecorder } from "./recorder";
 export { MOVE_SLICE, moveListed, moveSliceRecorded, type ListedMove, type MoveOutcome } from "./moveList";
 export { settleInterruptedRuns } from "./interrupted";
+export { moveBack } from "./undo";
 export { TIDY_KEYS, emptyMap, parseJsonOr } from "./stores";
 export {
   splitFolderPath,

@@ -70,6 +70,8 @@ export interface TidyHistoryEntry {
    * looked at on disk at the next start. Readers of the entry leave this alone.
    */
   unconfirmed?: TidyHistoryFile[];
+  /** Moves of the run that failed with their item still in place: how many, and the first error. */
+  failed?: { count: number; error: string };
 }
 
 export interface KnownDirs {

@@ -1,6 +1,7 @@
 // Undo of a recorded run: every item goes back under its recorded name (or the next free one),
-// last moved first, then the folders the run made are removed when empty. Nothing is deleted.
-import { baseName, parentPath } from "../../appShell/paths";
+// last moved first, then the folders the run made are removed when empty. The move puts an item
+// back even from a volume whose trash cannot take it, once its copy is verified.
+import { baseName, joinPath, parentPath } from "../../appShell/paths";
 import { uniqueTargetPath } from "./files";
 import type { HistoryHolder } from "./historyHolder";
 import { withoutRestoredFiles } from "./history";
@@ -33,6 +34,41 @@ export interface UndoHooks {
 export interface UndoResult {
   total: number;
   restored: number;
+  /** Items no longer where the run put them (moved or deleted since): left out of the entry. */
+  gone: number;
+  /** Items still there that could not go back: they stay in the entry, and the first error why. */
+  stuck: number;
+  stuckError?: unknown;
+}
+
+/**
+ * Moves an item back under its recorded name, else the next free one, announcing the name to
+ * auto-sort before the move. A recorded name already taken is asked first without that: an
+ * earlier undo cut off once its copy stood there is then finished rather than doubled, and a
+ * file of the user's that arrived there is never announced as ours.
+ */
+export async function moveBack(
+  io: Pick<TidyIo, "moveFileSafe" | "ignoreWatchedPaths" | "exists">,
+  from: string,
+  folder: string,
+  name: string,
+  isDir: boolean,
+): Promise<string> {
+  const move = async (to: string) => {
+    const final = await io.moveFileSafe({ from, to, root: null, restore: true });
+    return typeof final === "string" && final ? final : to;
+  };
+  const plain = joinPath(folder, name);
+  if (await io.exists(plain)) {
+    try {
+      return await move(plain);
+    } catch (error) {
+      if (error !== "exists") throw error;
+    }
+  }
+  const target = await uniqueTargetPath(folder, name, isDir, io);
+  await io.ignoreWatchedPaths([target]);
+  return move(target);
 }
 
 export async function undoEntry(entry: TidyHistoryEntry, hooks: UndoHooks): Promise<UndoResult> {
@@ -42,6 +78,9 @@ export async function undoEntry(entry: TidyHistoryEntry, hooks: UndoHooks): Prom
   const pending = new Map(entry.files.map((r) => [r.destination, r]));
   const pairs: { from: string; to: string }[] = [];
   let restored = 0;
+  let gone = 0;
+  let stuck = 0;
+  let stuckError: unknown;
   let processed = 0;
   let lastRebuild = 0;
   try {
@@ -50,16 +89,19 @@ export async function undoEntry(entry: TidyHistoryEntry, hooks: UndoHooks): Prom
       if (folder) {
         try {
           await io.mkdir(folder, { recursive: true });
-          const target = await uniqueTargetPath(folder, record.fileName || baseName(record.source), record.isDir === true, io);
-          await io.ignoreWatchedPaths([target]);
-          const final = await io.moveFileSafe({ from: record.destination, to: target, root: null });
+          const final = await moveBack(io, record.destination, folder, record.fileName || baseName(record.source), record.isDir === true);
           pending.delete(record.destination);
           restored++;
-          pairs.push({ from: record.destination, to: typeof final === "string" && final ? final : target });
+          pairs.push({ from: record.destination, to: final });
         } catch (error) {
           const stillThere = await io.exists(record.destination).catch(() => true);
-          if (stillThere) console.error("Erreur annulation fichier:", record.destination, record.source, error);
-          else pending.delete(record.destination);
+          if (stillThere) {
+            console.error("Erreur annulation fichier:", record.destination, record.source, error);
+            if (stuck++ === 0) stuckError = error;
+          } else {
+            pending.delete(record.destination);
+            gone++;
+          }
         }
       }
       processed++;
@@ -79,5 +121,5 @@ export async function undoEntry(entry: TidyHistoryEntry, hooks: UndoHooks): Prom
     const list = hooks.history.get();
     if (list.some((e) => e.id === entry.id)) hooks.history.save(list.map((e) => (e.id === entry.id ? updated : e)));
   }
-  return { total: n, restored };
+  return { total: n, restored, gone, stuck, ...(stuck > 0 ? { stuckError } : {}) };
 }

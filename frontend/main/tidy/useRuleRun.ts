@@ -10,7 +10,8 @@ import { executeRuleRun, planRuleRun, removeCreatedFolders, type LiveItem } from
 import type { RunFlags } from "./pageLogic";
 import type { TidyIo } from "./tidyIo";
 import type { TidyHistoryEntry, TidyTemplate } from "./types";
-import { undoEntry } from "./undo";
+import { undoEntry, type UndoResult } from "./undo";
+import { moveCauseText } from "../../appShell/moveCauses";
 
 export const LIVE_LIST_LIMIT = 240;
 export const STOP_ACCEPTED_AFTER_MS = 1000;
@@ -45,6 +46,18 @@ export interface RunTarget {
 }
 
 const IDLE: RunFlags = { running: false, undoing: false, stopping: false };
+
+/**
+ * What an undo that did not put everything back says: the items no longer there are left out of
+ * the entry; those that stayed, and why, remain to undo.
+ */
+export function undoShortfallText(t: TranslateFn, result: UndoResult): string {
+  const parts: string[] = [];
+  if (result.gone > 0) parts.push(t(result.gone === 1 ? "rgUndoGoneOne" : "rgUndoGoneMany", { count: result.gone }));
+  if (result.stuck > 0)
+    parts.push(t(result.stuck === 1 ? "rgUndoStuckOne" : "rgUndoStuckMany", { count: result.stuck, cause: moveCauseText(t, result.stuckError) }));
+  return parts.join(" ");
+}
 
 export function useRuleRun(deps: RuleRunDeps) {
   const d = useRef(deps);
@@ -109,7 +122,7 @@ export function useRuleRun(deps: RuleRunDeps) {
         now,
       });
       allBack = result.restored === result.total;
-      if (!allBack) d.current.showStatus(t("rgUndoPartial", { count: result.total - result.restored }), "error");
+      if (!allBack) d.current.showStatus(undoShortfallText(t, result), "error");
     } catch (error) {
       console.error("Erreur annulation:", error);
       d.current.showStatus(t("rgUndoError", { error: String(error) }), "error");

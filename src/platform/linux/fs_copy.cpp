@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/fs.h"
@@ -96,6 +97,58 @@ Status copy_regular_file(const std::string& from, const std::string& to) {
         return Err{os_error_text(error)};
     }
     return ok_status();
+}
+
+namespace {
+
+// Fills `buf` from `fd` unless the file ends first; the count read, or -1.
+ssize_t read_full(int fd, char* buf, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, buf + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+Result<bool> same_bytes(const std::string& a, const std::string& b) {
+    int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fa < 0) return Err{os_error_text(errno)};
+    int fb = open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fb < 0) {
+        int e = errno;
+        close(fa);
+        return Err{os_error_text(e)};
+    }
+    struct stat sa, sb;
+    Result<bool> out = false;
+    if (fstat(fa, &sa) != 0 || fstat(fb, &sb) != 0) {
+        out = Err{os_error_text(errno)};
+    } else if (S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_size == sb.st_size) {
+        posix_fadvise(fa, 0, 0, POSIX_FADV_SEQUENTIAL);
+        posix_fadvise(fb, 0, 0, POSIX_FADV_SEQUENTIAL);
+        static thread_local std::vector<char> x(1 << 20), y(1 << 20);
+        for (;;) {
+            ssize_t nx = read_full(fa, x.data(), x.size()), ny = read_full(fb, y.data(), y.size());
+            if (nx < 0 || ny < 0) {
+                out = Err{os_error_text(errno)};
+                break;
+            }
+            if (nx != ny || std::memcmp(x.data(), y.data(), static_cast<size_t>(nx)) != 0) break;
+            if (nx == 0) {
+                out = true;
+                break;
+            }
+        }
+    }
+    close(fa);
+    close(fb);
+    return out;
 }
 
 }  // namespace vantry::platform::linux_fs

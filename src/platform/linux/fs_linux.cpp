@@ -65,6 +65,8 @@ Attr attr_of(const struct stat& st) {
     a.size = static_cast<uint64_t>(st.st_size);
     a.mtime_sec = st.st_mtim.tv_sec;
     a.mtime_nsec = st.st_mtim.tv_nsec;
+    a.device = static_cast<uint64_t>(st.st_dev);
+    a.inode = static_cast<uint64_t>(st.st_ino);
     return a;
 }
 
@@ -180,6 +182,8 @@ public:
     }
 
     Status flush(const std::string& path) override { return linux_fs::sync_tree(path); }
+
+    Result<bool> same_bytes(const std::string& a, const std::string& b) override { return linux_fs::same_bytes(a, b); }
 
     Status trash(const std::string& path) override { return linux_fs::trash_with_gio(path); }
 

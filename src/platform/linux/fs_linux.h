@@ -7,6 +7,7 @@
 namespace vantry::platform::linux_fs {
 
 Status copy_regular_file(const std::string& from, const std::string& to);
+Result<bool> same_bytes(const std::string& a, const std::string& b);
 
 // Opens `path` without following a link in any of its names (ELOOP or ENOTDIR when one is met),
 // so a link swapped in after a check cannot redirect the call.

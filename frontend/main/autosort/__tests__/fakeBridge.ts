@@ -18,8 +18,9 @@ export class FakeBridge {
   /** Per source path, how many turns of the event loop its move takes before it lands. */
   slowMoves = new Map<string, number>();
   private moveQueue: Promise<unknown> = Promise.resolve();
-  /** What the watcher answers still settling: per zone, the earliest file time. */
+  /** What the watcher answers still settling: per zone, when the earliest was seen, and their paths. */
   unsettled: Record<string, number> = {};
+  unsettledPaths: Record<string, string[]> = {};
 
   constructor() {
     const fs = this;
@@ -70,7 +71,7 @@ export class FakeBridge {
     this.on("auto_watch_ignore", () => null);
     this.on("auto_watch_set", ({ zones }) => (zones as string[]).filter((z) => fs.files.get(z)?.dir));
     this.on("auto_watch_pause", () => null);
-    this.on("auto_watch_status", () => ({ zones: [], paused: false, unsettled: fs.unsettled }));
+    this.on("auto_watch_status", () => ({ zones: [], paused: false, unsettled: fs.unsettled, unsettledPaths: fs.unsettledPaths }));
     this.on("hidden_names", () => []);
     this.on("plugin:path|resolve_directory", ({ directory }) => (directory === "Desktop" ? "/home/u/Bureau" : "/home/u"));
     this.on("plugin:webview|get_all_webviews", () => ["main"]);

@@ -1,22 +1,33 @@
 import { describe, expect, it } from "vitest";
-import type { DirEntry } from "../../../appShell/services/fs";
+import type { FileSystemItem } from "../../../appShell/commands";
 import type { FolderNode } from "../../shared/folderNode";
-import { buildFolderTreeFromPath, compareNames, IMPORT_MAX_FOLDERS, IMPORT_MAX_LEVELS } from "./index";
+import { buildFolderTreeFromPath, IMPORT_MAX_FOLDERS, IMPORT_MAX_LEVELS } from "./index";
 
-type Fake = Record<string, (DirEntry | string)[]>;
-const dir = (name: string): DirEntry => ({ name, isDirectory: true, isFile: false, isSymlink: false });
-const file = (name: string): DirEntry => ({ name, isDirectory: false, isFile: true, isSymlink: false });
-const link = (name: string): DirEntry => ({ name, isDirectory: true, isFile: false, isSymlink: true });
-
-// A file system as a map from folder path to its entries; anything else cannot be read.
+// A file system as a map from folder path to its entries, each a folder name, a file or a link
+// to a folder; anything else cannot be read. Listed as the native command lists: folders (links
+// to folders among them) first, by lower-cased name.
+type Fake = Record<string, (string | { file: string } | { link: string })[]>;
 function reader(fs: Fake, unreadable: string[] = []) {
   const reads: string[] = [];
-  const read = async (path: string): Promise<DirEntry[]> => {
+  let inFlight = 0;
+  let mostInFlight = 0;
+  const read = async (path: string): Promise<FileSystemItem[]> => {
     reads.push(path);
+    inFlight++;
+    mostInFlight = Math.max(mostInFlight, inFlight);
+    await Promise.resolve();
+    inFlight--;
     if (unreadable.includes(path) || !(path in fs)) throw new Error(`cannot read ${path}`);
-    return fs[path].map((e) => (typeof e === "string" ? dir(e) : e));
+    const item = (e: string | { file: string } | { link: string }): FileSystemItem => {
+      const name = typeof e === "string" ? e : "file" in e ? e.file : e.link;
+      return { name, path: `${path === "/" ? "" : path}/${name}`, type: typeof e === "object" && "file" in e ? "file" : "directory", size: null, modifiedAt: null };
+    };
+    const key = (i: FileSystemItem) => [i.type === "directory" ? 0 : 1, i.name.toLowerCase()] as const;
+    return fs[path].map(item).sort((a, b) => key(a)[0] - key(b)[0] || (key(a)[1] < key(b)[1] ? -1 : key(a)[1] > key(b)[1] ? 1 : 0));
   };
-  return { read, reads };
+  const links = async (path: string) =>
+    new Set((fs[path] ?? []).flatMap((e) => (typeof e === "object" && "link" in e ? [e.link] : [])));
+  return { read: { readDirectory: read, links }, reads, mostInFlight: () => mostInFlight };
 }
 
 const names = (nodes: FolderNode[] | undefined): unknown =>
@@ -28,17 +39,16 @@ describe("folder import walk", () => {
   it.each([
     ["an empty folder", { "/p/Empty": [] }, "/p/Empty", [{ id: "/p/Empty", name: "Empty" }]],
     ["a trailing /", { "/p/Empty": [] }, "/p/Empty/", [{ id: "/p/Empty", name: "Empty" }]],
-    ["files only", { "/p/F": [file("a.txt"), file("b")] }, "/p/F", [{ id: "/p/F", name: "F" }]],
-    // The root's name cleans to nothing: there is nothing to import.
-    ["the root /", { "/": ["home"] }, "/", []],
+    ["files only", { "/p/F": [{ file: "a.txt" }, { file: "b" }] }, "/p/F", [{ id: "/p/F", name: "F" }]],
+    ["the root /", { "/": [] }, "/", [{ id: "/", name: "/" }]],
   ])("%s", async (_name, fs, path, expected) => {
-    expect((await buildFolderTreeFromPath(path, reader(fs).read)).folders).toEqual(expected);
+    expect((await buildFolderTreeFromPath(path, reader(fs as Fake).read)).folders).toEqual(expected);
   });
 
-  it("orders sub-folders as the listing does, skips files and links, and cleans names", async () => {
+  it("keeps the names as the disk has them, in the listing's order, one folder read at a time", async () => {
     const fs: Fake = {
-      "/p/Root": ["b", "A", link("usr"), file("x.txt"), "c:d", "con", "..x", "nl\nname", "Émile", "zz"],
-      "/p/Root/A": [link("loop"), "Deep"],
+      "/p/Root": ["b", "A", { file: "x.txt" }, { link: "usr" }, "c:d", "con", "..x", "nl\nname", "Émile", "zz", "Factures 2024"],
+      "/p/Root/A": [{ link: "loop" }, "Deep"],
       "/p/Root/A/Deep": [],
       "/p/Root/b": [],
       "/p/Root/c:d": [],
@@ -47,13 +57,15 @@ describe("folder import walk", () => {
       "/p/Root/nl\nname": [],
       "/p/Root/Émile": [],
       "/p/Root/zz": [],
+      "/p/Root/Factures 2024": [],
     };
-    const { read, reads } = reader(fs);
-    const { folders, capped } = await buildFolderTreeFromPath("/p/Root", read);
+    const r = reader(fs);
+    const { folders, capped } = await buildFolderTreeFromPath("/p/Root", r.read);
     expect(capped).toBe(false);
-    expect(names(folders)).toEqual([{ Root: ["..x", { A: ["Deep"] }, "b", "c d", "con_", "nl name", "zz", "Émile"] }]);
-    expect(reads.some((p) => p.includes("usr") || p.includes("loop"))).toBe(false);
+    expect(names(folders)).toEqual([{ Root: ["..x", { A: ["Deep"] }, "b", "c:d", "con", "Factures 2024", "nl\nname", "zz", "Émile"] }]);
     expect(folders[0].children![1].id).toBe("/p/Root/A");
+    expect(r.mostInFlight()).toBe(1);
+    expect(r.reads.filter((p) => p.includes("x.txt") || p.includes("usr") || p.includes("loop"))).toEqual([]);
   });
 
   it.each([
@@ -102,9 +114,5 @@ describe("folder import walk", () => {
     for (const name of fs["/e"]) fs[`/e/${name}`] = [];
     const { folders, capped } = await buildFolderTreeFromPath("/e", reader(fs).read);
     expect([capped, count(folders)]).toEqual([false, IMPORT_MAX_FOLDERS]);
-  });
-
-  it("compares lower-cased names by code point", () => {
-    expect(["b", "B2", "a", "😀", "\uffff", "É"].sort(compareNames)).toEqual(["a", "b", "B2", "É", "\uffff", "😀"]);
   });
 });

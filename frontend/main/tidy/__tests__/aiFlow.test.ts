@@ -27,7 +27,7 @@ const FILES = { "/z/a.pdf": "A", "/z/b.jpg": "B", "/z/c.mp3": "C" };
 async function atProposals(actions: ReturnType<typeof move>[], tree: Record<string, string | null> = FILES) {
   const kit = makeFlow(tree);
   kit.engine.proposals = [proposal("simple", []), proposal("harmonized", actions), proposal("advanced", [])];
-  kit.flow.enter();
+  kit.flow.enterAiTidy();
   kit.flow.mainAction();
   await settle(vi);
   expect(kit.flow.get().stage).toBe("proposals");
@@ -85,7 +85,7 @@ describe("analysis", () => {
       ["off", 2, false],
     ] as const) {
       const kit = makeFlow(FILES, { reading: null });
-      kit.flow.enter();
+      kit.flow.enterAiTidy();
       kit.flow.mainAction();
       expect(kit.flow.get().consentOpen).toBe(true);
       kit.flow.answerConsent(null);
@@ -117,7 +117,7 @@ describe("analysis", () => {
               return inventoryOf(kit.io, "/z");
             },
     });
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     expect(kit.rec.status).toEqual([[key, "error"]]);
@@ -132,7 +132,7 @@ describe("analysis", () => {
         throw "Command scan_directory_inventory not found";
       },
     });
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     const items = kit.engine.analyses[0].items;
@@ -183,7 +183,7 @@ describe("analysis", () => {
     kit.engine.analyze = async () => {
       throw error;
     };
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     expect(kit.flow.get().stage).toBe("initial");
@@ -198,7 +198,7 @@ describe("analysis", () => {
     const tree: Record<string, string | null> = { ...FILES };
     for (let i = 0; i < n; i++) tree[`/z/F${i}`] = null;
     const kit = makeFlow(tree);
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     expect(kit.flow.get().stage).toBe(stage);
@@ -211,12 +211,12 @@ describe("generations", () => {
     const kit = makeFlow(FILES);
     let finish: (r: { existingFolders: string[]; structureDetected: boolean }) => void = () => undefined;
     kit.engine.analyze = () => new Promise((r) => (finish = r));
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     expect(kit.flow.get().stage).toBe("analyzing");
     expect(kit.engine.analyses[0].options.isCancelled?.()).toBe(false);
-    kit.flow.leave();
+    kit.flow.leaveAiTidy();
     expect(kit.engine.analyses[0].options.isCancelled?.()).toBe(true);
     finish({ existingFolders: [], structureDetected: false });
     await settle(vi);
@@ -228,12 +228,12 @@ describe("generations", () => {
     const kit = makeFlow(FILES);
     const gates: (() => void)[] = [];
     kit.engine.propose = () => new Promise((r) => gates.push(() => r([proposal("harmonized", [move("/z/a.pdf", "/z/Documents/a.pdf")])])));
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     expect(kit.engine.generations).toBe(1);
-    kit.flow.updateOptions({ ...DEFAULT_TIDY_OPTIONS, renameImages: true });
-    kit.flow.updateOptions({ ...DEFAULT_TIDY_OPTIONS, renameOthers: true });
+    kit.flow.updateTidyOptions({ ...DEFAULT_TIDY_OPTIONS, renameImages: true });
+    kit.flow.updateTidyOptions({ ...DEFAULT_TIDY_OPTIONS, renameOthers: true });
     expect(kit.engine.generations).toBe(1);
     gates[0]();
     await settle(vi);
@@ -250,13 +250,13 @@ describe("generations", () => {
     kit.engine.propose = async () => {
       throw new Error("engine down");
     };
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     await settle(vi);
     expect(kit.engine.generations).toBe(1);
     expect(kit.rec.status).toEqual([['rgGenProposalsError{"error":"Error: engine down"}', "error"]]);
-    kit.flow.updateOptions({ ...DEFAULT_TIDY_OPTIONS, renameImages: true });
+    kit.flow.updateTidyOptions({ ...DEFAULT_TIDY_OPTIONS, renameImages: true });
     await settle(vi);
     expect(kit.engine.generations).toBe(2);
     kit.flow.mainAction();
@@ -272,7 +272,7 @@ describe("applying a proposal", () => {
   it("nothing kept or all excluded: its status, nothing moved", async () => {
     const empty = makeFlow(FILES);
     empty.engine.proposals = [proposal("simple", [move("/z/a.pdf", "/z/Documents/a.pdf")]), proposal("harmonized", [{ type: "create_folder", from: "/z", to: "/z/X" }])];
-    empty.flow.enter();
+    empty.flow.enterAiTidy();
     empty.flow.mainAction();
     await settle(vi);
     empty.flow.mainAction();
@@ -422,7 +422,7 @@ describe("applying a proposal", () => {
     await settle(vi);
     expect(kit.flow.get().running).toBe(true);
     if (how === "stop") kit.flow.stopAndRestore();
-    else kit.flow.leave();
+    else kit.flow.leaveAiTidy();
     // Still busy until the roll-back has begun: nothing may read the page as idle in between.
     expect(kit.flow.isBusy()).toBe(true);
     release();

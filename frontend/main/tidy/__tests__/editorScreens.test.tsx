@@ -181,4 +181,27 @@ describe("history panel", () => {
     expect(rows).toHaveLength(shown);
     expect(rows[0].textContent).toContain("Run 0");
   });
+
+  // A row offers "Undo this" only when it has something to undo, and says how many files a run
+  // could not sort and why.
+  it.each([
+    { name: "a run with files", over: { files: [{ source: "/dl/a.pdf", destination: "/dl/Docs/a.pdf", fileName: "a.pdf" }] }, undo: true, line: "1 file(s)" },
+    { name: "an interrupted run that moved nothing", over: { filesCount: 0, interrupted: true }, undo: false, line: "0 file(s) • 10:00 AM • interrupted" },
+    {
+      name: "a run whose moves failed",
+      over: { filesCount: 0, canUndo: false, failed: { count: 3, error: "copy_failed:No space left on device (os error 28)" } },
+      undo: false,
+      line: "3 files not organized (disk full)",
+    },
+  ])("$name", ({ over, undo, line }) => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const entry: TidyHistoryEntry = { id: "h", timestamp: new Date(), categoryName: "Downloads", presetName: "Run", filesCount: 1, files: [], canUndo: true, ...over };
+    entry.timestamp.setHours(10, 0, 0, 0);
+    const onUndo = vi.fn();
+    render(<TidyHistory entries={[entry]} busy={false} language="en" t={t} onUndo={onUndo} />);
+    fireEvent.click(screen.getByRole("button", { name: "Action history (1)" }));
+    expect(screen.getByRole("listitem").textContent).toContain(line);
+    expect(screen.queryByRole("button", { name: /Undo this/ }) !== null).toBe(undo);
+    expect(screen.queryByText("Can't be undone") !== null).toBe(!undo);
+  });
 });

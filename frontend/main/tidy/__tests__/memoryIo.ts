@@ -13,6 +13,7 @@ export class MemoryIo implements TidyIo {
   counts: Record<string, number>[] | "fail" = [];
   desktop = "";
   failMoves = new Set<string>();
+  failWith = "copy_failed:busy";
   ignored: string[] = [];
   renamed: { from: string; to: string }[] = [];
   /** Called before each move; may change the tree (a file appearing at the target, say). */
@@ -86,14 +87,14 @@ export class MemoryIo implements TidyIo {
     return this.counts;
   }
 
-  async moveFileSafe({ from, to, root }: { from: string; to: string; root: string | null }) {
+  async moveFileSafe({ from, to, root }: { from: string; to: string; root: string | null; restore?: boolean }) {
     await this.beforeMove(from, to, this.moves++);
     const src = this.key(from);
     if (!this.nodes.has(src)) throw "not_found";
     if (this.nodes.has(this.key(to))) throw "exists";
     if (to === from || to.startsWith(`${from}/`)) throw "invalid_target";
     if (root && !(to === root || to.startsWith(`${root}/`))) throw "outside_root";
-    if (this.failMoves.has(from)) throw "copy_failed:busy";
+    if (this.failMoves.has(from)) throw this.failWith;
     this.mkdirSync(parent(to));
     for (const [p, n] of [...this.nodes]) {
       if (p === src || p.startsWith(`${src}/`)) {

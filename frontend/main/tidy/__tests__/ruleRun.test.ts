@@ -9,6 +9,8 @@ import { executeRuleRun, foldsCase, planRuleRun, type RunOutcome } from "../rule
 import { TIDY_KEYS } from "../stores";
 import type { TidyTemplate } from "../types";
 import { undoEntry } from "../undo";
+import { undoShortfallText } from "../useRuleRun";
+import { translate } from "../../../appShell";
 import { MemoryIo } from "./memoryIo";
 import { rule, template } from "./fixtures";
 
@@ -265,6 +267,69 @@ describe("undo", () => {
     const r = await undo(io, history, entry!);
     expect(r).toMatchObject({ total: 2, restored: 1 });
     expect(history.get()[0]).toMatchObject({ canUndo: true, filesCount: 1, files: [{ destination: "/dl/Images/b.jpg" }] });
+  });
+
+  it("asks each move back as a restore, its recorded name first", async () => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.pdf": "B" });
+    const { entry, history } = await run(io, downloads);
+    const asked: unknown[] = [];
+    const move = io.moveFileSafe.bind(io);
+    io.moveFileSafe = async (args) => {
+      asked.push(args);
+      return move(args);
+    };
+    io.add("/dl/b.pdf", "the user's own");
+    await undo(io, history, entry!);
+    expect(asked).toEqual([
+      { from: "/dl/Documents/b.pdf", to: "/dl/b.pdf", root: null, restore: true },
+      { from: "/dl/Documents/b.pdf", to: "/dl/b (1).pdf", root: null, restore: true },
+      { from: "/dl/Images/a.jpg", to: "/dl/a.jpg", root: null, restore: true },
+    ]);
+    // Only the names that were free are announced to auto-sort, never the user's own file.
+    expect(io.ignored).toEqual(["/dl/b (1).pdf", "/dl/a.jpg"]);
+  });
+
+  // What the user reads when not everything came back: the cause of what stayed, and "undo remains
+  // available" only for what stayed in the entry.
+  it.each([
+    {
+      name: "one gone since",
+      arrange: (io: MemoryIo) => io.nodes.delete("/dl/Images/a.jpg"),
+      result: { gone: 1, stuck: 0 },
+      text: "Un fichier n'était plus là où le rangement l'avait mis (déplacé ou supprimé entre-temps)\u00a0: il est retiré de l'annulation.",
+      undoable: false,
+    },
+    {
+      name: "two that the disk of their folder cannot take",
+      arrange: (io: MemoryIo) => {
+        io.failMoves = new Set(["/dl/Images/a.jpg", "/dl/Documents/b.pdf"]);
+        io.failWith = "copy_failed:No space left on device (os error 28)";
+      },
+      result: { gone: 0, stuck: 2 },
+      text: "2 fichiers n'ont pas pu être remis à leur place (disque plein). Ils restent à leur emplacement actuel et l'annulation reste disponible pour eux.",
+      undoable: true,
+    },
+    {
+      name: "one gone and one stuck",
+      arrange: (io: MemoryIo) => {
+        io.nodes.delete("/dl/Images/a.jpg");
+        io.failMoves = new Set(["/dl/Documents/b.pdf"]);
+        io.failWith = "copy_failed:Read-only file system (os error 30)";
+      },
+      result: { gone: 1, stuck: 1 },
+      text:
+        "Un fichier n'était plus là où le rangement l'avait mis (déplacé ou supprimé entre-temps)\u00a0: il est retiré de l'annulation. " +
+        "Un fichier n'a pas pu être remis à sa place (disque en lecture seule). Il reste à son emplacement actuel et l'annulation reste disponible pour lui.",
+      undoable: true,
+    },
+  ])("says what happened: $name", async ({ arrange, result, text, undoable }) => {
+    const io = new MemoryIo({ "/dl/a.jpg": "A", "/dl/b.pdf": "B" });
+    const { entry, history } = await run(io, downloads);
+    arrange(io);
+    const r = await undo(io, history, entry!);
+    expect(r).toMatchObject({ total: 2, restored: 2 - result.gone - result.stuck, ...result });
+    expect(undoShortfallText((k, p) => translate("fr", k, p), r)).toBe(text);
+    expect(history.get()[0].canUndo).toBe(undoable);
   });
 
   it("goes last moved first and reports progress once per ten records", async () => {
