@@ -131,7 +131,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
         subtitle={t("rgAssisted")}
         actions={
           <>
-            <Stepper current={flowStep(s)} />
+            <Stepper current={flowStep(s)} canGoBack={(n) => flow.canGoBackTo(n)} onGoBack={(n) => flow.goBackTo(n)} />
             <QuitButton label={t("rgQuit")} onClick={onLeave} />
           </>
         }
@@ -151,7 +151,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
           <StructureChoice
             choice={s.structureChoice}
             onChoice={flow.setStructureChoice}
-            detectedFolders={s.detectedStructure?.folders ?? []}
+            detectedFolders={s.detectedStructure?.folders ?? null}
             chosenPath={s.chosenStructurePath || null}
             onChooseStructure={() => void flow.pickReferenceFolder()}
             busy={busy}

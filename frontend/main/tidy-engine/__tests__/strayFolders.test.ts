@@ -50,7 +50,7 @@ describe("keeping the current organisation", () => {
       expect(lines).toHaveLength(10);
       for (const line of lines) {
         const top = line.split(" -> ")[1].split("/")[0];
-        expect(found.includes(top) || creates(p).includes(top), line).toBe(true);
+        expect((found as readonly string[]).includes(top) || creates(p).includes(top), line).toBe(true);
       }
     }
   });
