@@ -134,6 +134,16 @@ export const WRITTEN_FR: Readonly<Record<string, string>> = {
   localAiStartFailedTitle: "Vantry AI n'a pas pu démarrer",
   localAiErrEngineOld: "Le llama-server de cet ordinateur est trop ancien\u00a0: il ne connaît pas l'option {option}. Vantry AI a besoin de llama.cpp {version} ou plus récent.",
   docShowFailed: "Impossible d'afficher ce document.",
+  rgNeedDestination: "Ajoutez au moins un dossier de destination pour créer le modèle.",
+  rgNeedTemplateName: "Donnez un nom au modèle pour le créer.",
+  rgSummaryFoldersOne: "{n} dossier",
+  rgSummaryFoldersMany: "{n} dossiers",
+  rgSummaryExtensionsOne: "{n} extension",
+  rgSummaryExtensionsMany: "{n} extensions",
+  configFileFilter: "Configuration Vantry",
+  configExportTitle: "Exporter la configuration",
+  configImportTitle: "Importer une configuration",
+  localAiContinueNoReading: "Continuer sans lecture",
 };
 
 export const WRITTEN_EN: Readonly<Record<string, string>> = {
@@ -257,6 +267,16 @@ export const WRITTEN_EN: Readonly<Record<string, string>> = {
   localAiStartFailedTitle: "Vantry AI couldn't start",
   localAiErrEngineOld: "The llama-server on this computer is too old: it doesn't know the option {option}. Vantry AI needs llama.cpp {version} or later.",
   docShowFailed: "Could not show this document.",
+  rgNeedDestination: "Add at least one destination folder to create the template.",
+  rgNeedTemplateName: "Give the template a name to create it.",
+  rgSummaryFoldersOne: "{n} folder",
+  rgSummaryFoldersMany: "{n} folders",
+  rgSummaryExtensionsOne: "{n} extension",
+  rgSummaryExtensionsMany: "{n} extensions",
+  configFileFilter: "Vantry configuration",
+  configExportTitle: "Export the configuration",
+  configImportTitle: "Import a configuration",
+  localAiContinueNoReading: "Continue without reading",
 };
 
 // English texts for keys the base English table leaves open, kept apart from WRITTEN_EN.

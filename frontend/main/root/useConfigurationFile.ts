@@ -8,7 +8,7 @@ import type { CreateCategory } from "../create/model";
 import type { ConfirmAsk } from "../kit/ConfirmDialog";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import type { AppSettings } from "./settings";
-import { CONFIG_FILE_FILTER, exportFileName } from "./settingsText";
+import { configFileFilter, exportFileName } from "./settingsText";
 
 interface ConfigurationInput {
   t: TranslateFn;
@@ -28,8 +28,9 @@ export function useConfigurationFile({ t, language, categories, settingsRef, sav
       const now = new Date();
       const text = buildConfigurationText(categories, settingsRef.current, now);
       const target = await saveDialog({
+        title: t("configExportTitle"),
         defaultPath: exportFileName(now),
-        filters: [CONFIG_FILE_FILTER],
+        filters: [configFileFilter(t)],
       });
       if (!target) return;
       await writeTextFile(target, text);
