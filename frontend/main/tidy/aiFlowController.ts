@@ -439,7 +439,11 @@ export class AiTidyFlow {
     } catch (error) {
       if (!this.current(g)) return;
       this.set({ stage: "initial", label: "", progress: 0 });
-      if (isLocalAIError(error)) return;
+      if (isLocalAIError(error)) {
+        // Reading was turned off from the install dialog: the analysis goes on without it.
+        if (reading && !this.services.readingEnabled()) void this.analyzeZone();
+        return;
+      }
       console.error("Erreur analyse:", error);
       this.page.showStatus(this.t("rgAnalyzeFailed", { error: String(error) }), "error");
     }

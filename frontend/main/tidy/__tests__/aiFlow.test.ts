@@ -102,6 +102,26 @@ describe("analysis", () => {
   });
 
   it.each([
+    ["reading turned off from the install dialog", "off", 2],
+    ["the install dialog closed", "on", 1],
+  ] as const)("a local AI refusal while reading, with %s: analysed again without reading, or back to the start", async (_n, after, analyses) => {
+    const kit = makeFlow(FILES);
+    kit.engine.analyze = async (items, options) => {
+      if (options.readContent) {
+        kit.services.setReading(after);
+        throw new LocalAIError("cancelled");
+      }
+      return { existingFolders: [], structureDetected: false };
+    };
+    kit.flow.enter();
+    kit.flow.mainAction();
+    await settle(vi);
+    expect(kit.engine.analyses.map((a) => a.options.readContent)).toEqual([true, false].slice(0, analyses));
+    expect(kit.flow.get().stage).toBe(analyses === 2 ? "proposals" : "initial");
+    expect(kit.rec.status).toEqual([]);
+  });
+
+  it.each([
     ["an empty folder", { "/z": null }, null, "rgReadEmpty"],
     ["a folder that keeps changing", FILES, "grow", "rgReadUnstable"],
     ["a scan error", FILES, "fail", "rgReadFailed"],
