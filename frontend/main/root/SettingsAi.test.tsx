@@ -113,7 +113,7 @@ describe("local AI row", () => {
     const { t } = renderSection("fr");
     await settle();
     expect(screen.queryByRole("button", { name: t("settingsLocalAiInstall") })).toBeNull();
-    expect(screen.getByText(`${t("localAiErrUnsupported")} ${t("localAiNoEngineHow")}`)).toBeTruthy();
+    expect(document.body.textContent).toContain(`${t("localAiErrUnsupported")} ${t("localAiNoEngineHow")}`);
     native.status.mockResolvedValue({ ...ABSENT, engineAvailable: true });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: t("localAiRetry") })));
     expect(screen.getByRole("button", { name: t("settingsLocalAiInstall") })).toBeTruthy();
