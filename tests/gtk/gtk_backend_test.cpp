@@ -319,6 +319,26 @@ TEST(GtkWindows, MaximizeTogglesOnlyResizableWindows) {
     op("fixed", WindowOp::destroy);
 }
 
+// The page's own look reaches GTK, whose dark setting the web views' drop-down lists follow;
+// taking it back gives the desktop's look again.
+TEST(GtkWindows, ThePagesLookGoesBeforeTheDesktopsUntilTakenBack) {
+    ASSERT_TRUE(h().backend.create_window(notifier_config("themed")).ok());
+    GtkSettings* settings = gtk_settings_get_default();
+    auto dark = [settings] {
+        gboolean on = FALSE;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &on, nullptr);
+        return on == TRUE;
+    };
+    const bool desktop = dark();
+    op("themed", WindowOp::set_theme, "dark");
+    EXPECT_TRUE(dark());
+    op("themed", WindowOp::set_theme, "light");
+    EXPECT_FALSE(dark());
+    op("themed", WindowOp::set_theme, nullptr);
+    EXPECT_EQ(dark(), desktop);
+    op("themed", WindowOp::destroy);
+}
+
 TEST(GtkWindows, FramelessResizableWindowsGetBorderStrips) {
     fw::WindowConfig c;
     c.label = "frameless";

@@ -174,7 +174,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
           {...TOAST_AVOID}
           disabled={button.disabled}
           onClick={() => flow.mainAction()}
-          className={mergeClassNames(AI_BUTTON_CLASS, "flex-1 disabled:cursor-not-allowed disabled:opacity-60")}
+          className={mergeClassNames(AI_BUTTON_CLASS, "flex-1", button.waiting ? "cursor-progress" : "disabled:cursor-not-allowed disabled:opacity-60")}
         >
           {button.percent > 0 ? <span className="absolute inset-y-0 left-0 bg-white/20" style={{ width: `${button.percent}%` }} aria-hidden="true" /> : null}
           <span className="relative">{button.label}</span>

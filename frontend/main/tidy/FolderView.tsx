@@ -189,7 +189,9 @@ export function FolderView(p: FolderViewProps) {
           onFocus={() => setHover(true)}
           onBlur={() => setHover(false)}
           className={mergeClassNames(
-            "relative flex h-12 w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground disabled:opacity-60",
+            // While a run or an undo works the label says what it does: no dimming then.
+            "relative flex h-12 w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground",
+            busy ? "disabled:cursor-progress" : "disabled:opacity-60",
             // While it fills, the track keeps its colour under the pointer so the fill stays apart from it.
             !busy && "hover:bg-cta-hover",
           )}

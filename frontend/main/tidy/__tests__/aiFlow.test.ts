@@ -106,7 +106,7 @@ describe("analysis", () => {
     ["the install dialog closed", "on", 1],
   ] as const)("a local AI refusal while reading, with %s: analysed again without reading, or back to the start", async (_n, after, analyses) => {
     const kit = makeFlow(FILES);
-    kit.engine.analyze = async (items, options) => {
+    kit.engine.analyze = async (_items, options) => {
       if (options.readContent) {
         kit.services.setReading(after);
         throw new LocalAIError("cancelled");
