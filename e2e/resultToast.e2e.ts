@@ -95,8 +95,9 @@ describe.each(CASES)("%s theme (%s)", (theme, lang) => {
     await holdCommand(host, "move_file_safe", 2);
     await page.getByRole("dialog").getByRole("button", { name: tr(lang, "cfUndoOk") }).click();
     await waitHeld(host);
+    // The fill is there from the start of the undo (its width follows the progress; its colours decide).
     const fill = run(page).locator("[data-run-progress]");
-    await until(() => fill.evaluate((el) => el.getBoundingClientRect().width), (w) => w > 0, PATIENCE);
+    await fill.waitFor({ state: "attached" });
     for (const [what, where] of [
       ["label", run(page).locator("span.relative")],
       ["label over the fill", fill],
