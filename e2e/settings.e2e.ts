@@ -186,10 +186,14 @@ describe("settings", () => {
     await openSettings(page, "en", "setNavData");
     await settingsDialog(page).getByRole("button", { name: tr("en", "import") }).click();
     const asked = await until(
-      () => control<{ id: number; directory: boolean; filters: { name: string; extensions: string[] }[] }[]>(host, "dialogs"),
+      () => control<{ id: number; title: string; directory: boolean; filters: { name: string; extensions: string[] }[] }[]>(host, "dialogs"),
       (list) => list.length > 0,
     );
-    expect(asked[0]).toMatchObject({ directory: false, filters: [{ name: "Vantry Configuration", extensions: ["vantryconfig", "json"] }] });
+    expect(asked[0]).toMatchObject({
+      title: tr("en", "configImportTitle"),
+      directory: false,
+      filters: [{ name: tr("en", "configFileFilter"), extensions: ["vantryconfig", "json"] }],
+    });
     await control(host, "dialog-answer", { id: asked[0].id, answer: chosen });
     await page.getByText(tr("en", "importConfirmTitle")).waitFor();
     await context.close();

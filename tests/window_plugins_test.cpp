@@ -109,6 +109,8 @@ TEST(WindowCommands, DecodeLabelOpAndUnits) {
         {"set_position", {{"value", {{"type", "Physical"}, {"x", -10}, {"y", 20}}}}, "main", WindowOp::set_position,
          {{"x", -10}, {"y", 20}}, Units::physical},
         {"current_monitor", json::object(), "main", WindowOp::current_monitor, nullptr, Units::none},
+        {"set_theme", {{"value", "dark"}}, "main", WindowOp::set_theme, "dark", Units::none},
+        {"set_theme", {{"value", nullptr}}, "main", WindowOp::set_theme, nullptr, Units::none},
     };
     for (const auto& c : cases) {
         auto r = fw::plugins::decode_window_call(c.command, inv_of(c.args));
@@ -137,6 +139,8 @@ TEST(WindowCommands, BadArgumentsNameTheArgument) {
          "invalid args `value` for command `set_position`: expected a number `x`"},
         {"show", {{"label", 5}}, "invalid args `label` for command `plugin:window|x`: invalid type: integer `5`, expected a string"},
         {"set_title_bar_style", json::object(), "Command plugin:window|set_title_bar_style not found"},
+        {"set_theme", {{"value", "blue"}}, "invalid args `value` for command `set_theme`: expected \"light\", \"dark\" or null"},
+        {"set_theme", {{"value", 1}}, "invalid args `value` for command `set_theme`: expected \"light\", \"dark\" or null"},
     };
     for (const auto& c : cases) {
         auto r = fw::plugins::decode_window_call(c.command, inv_of(c.args));

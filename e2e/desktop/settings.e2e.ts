@@ -125,12 +125,13 @@ describe("contact", () => {
       const [id] = await waitVisible(display);
       const window = await geometry(display, id!);
       expect(await pagePainted(display.name, window)).toBe(true);
-      // The dialog's place in the 1280 × 800 window: the "Contact and support" entry, then the
-      // first copy button; each click waits for the dialog to show what the next one hits.
+      // The dialog's place in the 1280 × 800 window, under the title bar: the "Contact and
+      // support" entry, then the first copy button; each click waits for the dialog to show what
+      // the next one hits.
       const around = (x: number, y: number) => ({ x: window.x + x - 40, y: window.y + y - 10, width: 80, height: 20 });
-      expect(await actUntilChanged(display.name, around(306, 318), () => click(window, 83, 758))).toBe(true);
-      expect(await actUntilChanged(display.name, around(1002, 202), () => click(window, 306, 318))).toBe(true);
-      await click(window, 1002, 202);
+      expect(await actUntilChanged(display.name, around(306, 341), () => click(window, 83, 758))).toBe(true);
+      expect(await actUntilChanged(display.name, around(1002, 223), () => click(window, 306, 341))).toBe(true);
+      await click(window, 1002, 223);
       const text = await until(
         () => run(path.join(BUILD_DIR, "vantry_desktop_probe"), ["clipboard"], { env: { ...process.env, DISPLAY: display.name } }).then((r) => r.stdout, () => ""),
         (t) => t !== "",

@@ -161,6 +161,7 @@ constexpr std::string_view kCommands[] = {
     "plugin:window|set_min_size",
     "plugin:window|set_position",
     "plugin:window|set_size",
+    "plugin:window|set_theme",
     "plugin:window|set_title",
     "plugin:window|show",
     "plugin:window|start_dragging",

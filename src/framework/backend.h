@@ -48,6 +48,7 @@ enum class WindowOp {
     is_minimized,
     is_focused,
     inner_position,
+    set_theme,  // arg "light", "dark" or null: the look of the native parts the page opens (its drop-down lists); null follows the desktop
 };
 
 // What a backend reports back to the app about its windows (loop thread).

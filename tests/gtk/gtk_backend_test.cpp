@@ -319,6 +319,26 @@ TEST(GtkWindows, MaximizeTogglesOnlyResizableWindows) {
     op("fixed", WindowOp::destroy);
 }
 
+// The page's own look reaches GTK, whose dark setting the web views' drop-down lists follow;
+// taking it back gives the desktop's look again.
+TEST(GtkWindows, ThePagesLookGoesBeforeTheDesktopsUntilTakenBack) {
+    ASSERT_TRUE(h().backend.create_window(notifier_config("themed")).ok());
+    GtkSettings* settings = gtk_settings_get_default();
+    auto dark = [settings] {
+        gboolean on = FALSE;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &on, nullptr);
+        return on == TRUE;
+    };
+    const bool desktop = dark();
+    op("themed", WindowOp::set_theme, "dark");
+    EXPECT_TRUE(dark());
+    op("themed", WindowOp::set_theme, "light");
+    EXPECT_FALSE(dark());
+    op("themed", WindowOp::set_theme, nullptr);
+    EXPECT_EQ(dark(), desktop);
+    op("themed", WindowOp::destroy);
+}
+
 TEST(GtkWindows, FramelessResizableWindowsGetBorderStrips) {
     fw::WindowConfig c;
     c.label = "frameless";
@@ -515,10 +535,70 @@ TEST(GtkDialogs, AnswersArriveWhenTheUserIsDone) {
     EXPECT_TRUE(answer->value().is_null());
 }
 
+// The file choosers size themselves from the font; on a short screen (the tests' 1280 × 800 one)
+// the whole dialog, title bar to buttons, must stay on the screen, with the page's title.
+TEST(GtkDialogs, FileChoosersFitTheScreenAndCarryTheirTitle) {
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+    if (!monitor) monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    ASSERT_NE(monitor, nullptr);
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    // The chooser opens at the size it last had, kept by GTK for the user: here one from a larger screen.
+    g_autoptr(GSettings) chooser_settings = g_settings_new("org.gtk.Settings.FileChooser");
+    g_settings_set(chooser_settings, "window-size", "(ii)", 1096, 822);
+    struct Case {
+        fw::DialogRequest::Kind kind;
+        bool directory;
+        std::string title;
+        std::string shown;
+    };
+    for (const Case& c : {Case{fw::DialogRequest::Kind::save, false, "Exporter la configuration", "Exporter la configuration"},
+                          Case{fw::DialogRequest::Kind::open, false, "", "Vantry"},
+                          Case{fw::DialogRequest::Kind::open, true, "Choisir un dossier", "Choisir un dossier"}}) {
+        std::optional<Result<json>> answer;
+        fw::DialogRequest r;
+        r.kind = c.kind;
+        r.directory = c.directory;
+        r.title = c.title;
+        r.filters = {fw::FileFilter{"Configuration Vantry", {"vantryconfig", "json"}}};
+        r.default_path = (std::filesystem::temp_directory_path() / "vantry-config.vantryconfig").string();
+        h().backend.show_dialog("none", r, [&](Result<json> a) { answer = std::move(a); });
+        GtkWindow* chooser = nullptr;
+        ASSERT_TRUE(pump_until([&] {
+            chooser = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            return chooser && gtk_widget_get_mapped(GTK_WIDGET(chooser));
+        }));
+        pump(300);
+        EXPECT_STREQ(gtk_window_get_title(chooser), c.shown.c_str());
+        GdkWindow* frame = gtk_widget_get_window(GTK_WIDGET(chooser));
+        GdkRectangle box;
+        gdk_window_get_frame_extents(frame, &box);
+        SCOPED_TRACE(c.shown + ": " + std::to_string(box.width) + "x" + std::to_string(box.height) + " at " + std::to_string(box.x) + "," +
+                     std::to_string(box.y) + " in " + std::to_string(area.width) + "x" + std::to_string(area.height));
+        EXPECT_LE(box.width, area.width);
+        EXPECT_LE(box.height, area.height);
+        EXPECT_GE(box.x, area.x);
+        EXPECT_GE(box.y, area.y);
+        EXPECT_LE(box.x + box.width, area.x + area.width);
+        EXPECT_LE(box.y + box.height, area.y + area.height);
+        if (!c.directory) {
+            GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+            ASSERT_NE(filter, nullptr);
+            EXPECT_STREQ(gtk_file_filter_get_name(filter), "Configuration Vantry");
+        }
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        ASSERT_TRUE(pump_until([&] { return answer.has_value(); }));
+        EXPECT_TRUE(answer->ok() && answer->value().is_null());
+        pump_until([] { return find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG) == nullptr; });
+        g_settings_set(chooser_settings, "window-size", "(ii)", 1096, 822);
+    }
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // The file chooser opens in-process, without a desktop portal.
+    // The file chooser opens in-process, without a desktop portal, and keeps its settings in memory.
     setenv("GTK_USE_PORTAL", "0", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     h();
     return RUN_ALL_TESTS();
 }

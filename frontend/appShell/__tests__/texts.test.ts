@@ -12,8 +12,8 @@ const keys = Object.keys(texts.fr);
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 
 describe("dictionary shape", () => {
-  it("holds the same 859 keys in both languages", () => {
-    expect(keys.length).toBe(859);
+  it("holds the same 869 keys in both languages", () => {
+    expect(keys.length).toBe(869);
     expect(Object.keys(texts.en).sort()).toEqual([...keys].sort());
   });
 
@@ -66,13 +66,20 @@ describe("base texts kept exactly as written", () => {
     ["rgUndoingPct", "fr", `Annulation en cours… {pct}${NBSP}%`],
     ["rgRunStoppedNothing", "fr", "Rangement arrêté : aucun fichier n’avait encore bougé."],
     ["deletePresetMessage", "fr", `Voulez-vous vraiment supprimer le modèle «${NNBSP}{name}${NNBSP}» ?\n\nCette action est définitive.`],
-    ["rgDestRootHint", "en", "For example Documents\\Clients, even on another drive. If you choose none, files stay in the sorted folder."],
     ["localAiProgress", "fr", `{done}${NBSP}Go sur {total}${NBSP}Go`],
     ["rgImportDoneOne", "en", "1 folder taken from “{name}”. Check its file type."],
     ["asTrayPause", "en", "Pause for 1 hour"],
     ["resetConfirmWord", "fr", "RÉINITIALISER"],
   ] as const)("%s (%s)", (key, language, text) => {
     expect(texts[language][key]).toBe(text);
+  });
+
+  it("keeps the base's Windows path, and shows this platform's", () => {
+    expect(BASE_EN.rgDestRootHint).toBe("For example Documents\\Clients, even on another drive. If you choose none, files stay in the sorted folder.");
+    for (const language of ["fr", "en"] as const) {
+      expect(texts[language].rgDestRootHint).toContain("Documents/Clients");
+      expect(texts[language].rgDestRootHint).not.toContain("\\");
+    }
   });
 
   it("writes the described English texts with straight double quotes", () => {

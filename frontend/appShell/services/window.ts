@@ -108,6 +108,8 @@ export class AppWindow {
   setSize = (size: LogicalSize | PhysicalSize) => this.call<void>("set_size", { value: size });
   setMinSize = (size: LogicalSize | PhysicalSize | null) => this.call<void>("set_min_size", { value: size });
   setPosition = (position: LogicalPosition | PhysicalPosition) => this.call<void>("set_position", { value: position });
+  /** The look of the native parts the page opens (its drop-down lists); null follows the desktop. Nothing outside the shell. */
+  setTheme = (theme: "light" | "dark" | null) => inShell<void>("window", undefined, () => this.call<void>("set_theme", { value: theme }));
 
   isVisible = () => this.query("is_visible", false);
   isMaximized = () => this.query("is_maximized", false);

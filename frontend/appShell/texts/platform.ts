@@ -1,6 +1,6 @@
 // Texts of the dictionary that name Windows-only things (Windows itself, File Explorer, the
 // Recycle Bin, the clock's notification area, a left click on the tray icon, an antivirus, the
-// engine that comes with the program), as they read on
+// engine that comes with the program, a path written the Windows way), as they read on
 // this platform: `translate` takes a key's text from here first. The key set stays the
 // dictionary's; a Windows build leaves these tables empty. Written in the dictionary's voice and
 // typography (see written.ts), and listed among the written keys.
@@ -13,6 +13,7 @@ export const PLATFORM_FR: Readonly<Record<string, string>> = {
   tourCreateHistoryText: "Vos projets créés\u00a0: ouvrez-les dans le gestionnaire de fichiers ou annulez-les.",
   tourRangerHistoryText: "Chaque rangement est gardé ici\u00a0: ouvrez-le dans le gestionnaire de fichiers ou annulez-le.",
   rgImportEmptyHint: "ou glissez ici un dossier du gestionnaire de fichiers pour reprendre sa structure",
+  rgDestRootHint: "Par exemple Documents/Clients, même sur un autre disque. Sans choix, les fichiers restent dans le dossier rangé.",
   asCloseText:
     "Quand vous fermez la fenêtre, Vantry continue de tourner dans la zone de notifications du bureau pour ranger automatiquement vos dossiers. Pour le rouvrir, cliquez sur son icône › Ouvrir Vantry\u202f; pour le quitter, son icône › Quitter Vantry.",
   localAiMinConfig: "Configuration minimale\u00a0: Linux 64 bits · {ram} Go de mémoire · {disk} Go d'espace libre.",
@@ -37,6 +38,7 @@ export const PLATFORM_EN: Readonly<Record<string, string>> = {
   tourCreateHistoryText: "Your created projects: open them in the file manager or undo them.",
   tourRangerHistoryText: "Every organization is kept here: open it in the file manager or undo it.",
   rgImportEmptyHint: "or drop a folder from the file manager here to reuse its structure",
+  rgDestRootHint: "For example Documents/Clients, even on another disk. If you choose none, files stay in the sorted folder.",
   asCloseText:
     "When you close the window, Vantry keeps running in the desktop's notification area to organize your folders automatically. To reopen it, click its icon › Open Vantry; to quit, its icon › Quit Vantry.",
   localAiMinConfig: "Minimum configuration: 64-bit Linux · {ram} GB of memory · {disk} GB of free space.",

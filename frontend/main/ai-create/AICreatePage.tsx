@@ -38,7 +38,8 @@ function MainButton({ ai }: { ai: AICreateState }) {
       data-testid="ai-create-main"
       disabled={!enabled}
       onClick={() => (describe ? void ai.generate() : ai.openInject())}
-      className={mergeClassNames(AI_BUTTON_CLASS, "w-full shrink-0", !enabled && "cursor-not-allowed opacity-60")}
+      // While it works the label says what it does: no dimming then.
+      className={mergeClassNames(AI_BUTTON_CLASS, "w-full shrink-0", ai.busy === "generate" ? "cursor-progress" : !enabled && "cursor-not-allowed opacity-60")}
     >
       <Icon size={16} className={ai.busy === "generate" ? "animate-spin" : undefined} aria-hidden="true" />
       {label}

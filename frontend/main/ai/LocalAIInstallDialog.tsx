@@ -16,8 +16,11 @@ import {
   isLocalAIInstallPending,
   LOCAL_AI_FAILED_EVENT,
   LOCAL_AI_INSTALL_EVENT,
+  pendingInstallPurpose,
   settleLocalAIInstall,
+  startLocalAI,
 } from "./localAI";
+import { setContentReading } from "./readingStore";
 import { errorParagraphs, estimateSecondsLeft, etaText, formatGiB, offeredBytes, type ProgressSample } from "./installText";
 
 type Phase = "checking" | "choose" | "noEngine" | "running" | "done" | "error";
@@ -59,6 +62,8 @@ export function LocalAIInstallDialog() {
   // The error is the installed engine's refusal to start, not a failed install: nothing to retry here.
   const [startFailure, setStartFailure] = useState(false);
   const [eta, setEta] = useState<number | null>(null);
+  // The model is wanted to read documents: without an engine, reading can be turned off and the task go on.
+  const [forReading, setForReading] = useState(false);
   const running = useRef(false);
   const backgroundRef = useRef(false);
   const samples = useRef<ProgressSample[]>([]);
@@ -106,6 +111,7 @@ export function LocalAIInstallDialog() {
 
   const openFromEvent = useCallback(() => {
     setStartFailure(false);
+    setForReading(pendingInstallPurpose() === "reading");
     if (running.current) {
       setBg(false);
       setOpen(true);
@@ -209,6 +215,33 @@ export function LocalAIInstallDialog() {
     setOpen(false);
   }, []);
 
+  /** Reading goes off and the task that asked goes on without the model. */
+  const continueWithoutReading = useCallback(() => {
+    setContentReading("off");
+    settleLocalAIInstall(new LocalAIError("cancelled"));
+    setOpen(false);
+  }, []);
+
+  /** After a start the installed engine refused: start it again (the user may have replaced it). */
+  const retryStart = useCallback(async () => {
+    if (running.current) return;
+    running.current = true;
+    setPhase("checking");
+    try {
+      await startLocalAI();
+      keepError(null);
+      setStartFailure(false);
+      setPhase("done");
+      closeTimer.current = setTimeout(() => setOpen(false), AUTO_CLOSE_MS);
+    } catch (e) {
+      keepError(toLocalAIError(e));
+      setPhase("error");
+      readStatus();
+    } finally {
+      running.current = false;
+    }
+  }, [readStatus]);
+
   const closeControl = useCallback(() => {
     if (running.current) setBg(true);
     else if (phase === "done") setOpen(false);
@@ -243,6 +276,9 @@ export function LocalAIInstallDialog() {
     ) : phase === "noEngine" ? (
       <>
         <Button variant="ghost" onClick={cancel}>{t("close")}</Button>
+        {forReading ? (
+          <Button variant="outline" onClick={continueWithoutReading}>{t("localAiContinueNoReading")}</Button>
+        ) : null}
         <Button onClick={check}>{t("localAiRetry")}</Button>
       </>
     ) : phase === "choose" ? (
@@ -258,7 +294,10 @@ export function LocalAIInstallDialog() {
     ) : phase === "done" ? (
       <Button onClick={() => setOpen(false)}>{t("close")}</Button>
     ) : startFailure ? (
-      <Button onClick={cancel}>{t("close")}</Button>
+      <>
+        <Button variant="ghost" onClick={cancel}>{t("close")}</Button>
+        <Button onClick={() => void retryStart()}>{t("localAiRetry")}</Button>
+      </>
     ) : (
       <>
         <Button variant="ghost" onClick={cancel}>{t("close")}</Button>
@@ -284,7 +323,7 @@ export function LocalAIInstallDialog() {
         <div data-local-ai-no-engine className="flex flex-col gap-2 text-sm text-foreground">
           <p>{t("localAiErrUnsupported")}</p>
           <p>{t("localAiNoEngineHow")}</p>
-          <p className="text-xs text-muted-foreground">{t("localAiNoEngineReadingOff")}</p>
+          {forReading ? <p className="text-xs text-muted-foreground">{t("localAiNoEngineReadingOff")}</p> : null}
         </div>
       ) : null}
       {phase === "choose" ? <p className="text-sm text-foreground">{t("localAiCanContinue")}</p> : null}

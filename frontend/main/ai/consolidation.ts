@@ -101,7 +101,7 @@ export async function consolidateDomains(results: ReadingResults, request: Readi
     .map(([label, n]) => (n > 1 ? `${label} (×${n})` : label));
   const owner = request.owner || detectOwner([...results.values()].map((r) => r.facts));
   request.onConsolidating?.();
-  await ensureLocalAI();
+  await ensureLocalAI("reading");
   const batches: ConsolidationCandidate[][] = [];
   for (let i = 0; i < candidates.length; i += BATCH) batches.push(candidates.slice(i, i + BATCH));
   const cancelled = () => request.isCancelled?.() === true;

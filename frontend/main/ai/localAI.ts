@@ -81,16 +81,25 @@ export async function startLocalAI(): Promise<number> {
   return port;
 }
 
+/** What the model is wanted for: reading documents (which can also go on without it) or anything else. */
+export type InstallPurpose = "reading" | "other";
+
 interface PendingInstall {
   promise: Promise<void>;
   resolve: () => void;
   reject: (error: unknown) => void;
+  purpose: InstallPurpose;
 }
 
 let pending: PendingInstall | null = null;
 
 export function isLocalAIInstallPending(): boolean {
   return pending !== null;
+}
+
+/** What the pending install request is for; null without one (the settings' own install). */
+export function pendingInstallPurpose(): InstallPurpose | null {
+  return pending?.purpose ?? null;
 }
 
 export function settleLocalAIInstall(error?: unknown): void {
@@ -101,8 +110,8 @@ export function settleLocalAIInstall(error?: unknown): void {
   else request.reject(error);
 }
 
-/** One shared request however many callers need the model at once. */
-export function requestLocalAIInstall(): Promise<void> {
+/** One shared request however many callers need the model at once; the first one says what for. */
+export function requestLocalAIInstall(purpose: InstallPurpose = "other"): Promise<void> {
   if (pending) return pending.promise;
   let resolve!: () => void;
   let reject!: (error: unknown) => void;
@@ -110,7 +119,7 @@ export function requestLocalAIInstall(): Promise<void> {
     resolve = res;
     reject = rej;
   });
-  pending = { promise, resolve, reject };
+  pending = { promise, resolve, reject, purpose };
   raise(LOCAL_AI_INSTALL_EVENT);
   return promise;
 }
@@ -120,19 +129,19 @@ export function requestLocalAIInstall(): Promise<void> {
  * the install dialog says so at once instead of after the task's first part. Resolves when
  * the dialog ends well (or there is nothing to say); a status that cannot be read says nothing.
  */
-export async function askEarlyWithoutEngine(): Promise<void> {
+export async function askEarlyWithoutEngine(purpose: InstallPurpose): Promise<void> {
   let status: LocalAiStatus;
   try {
     status = await getLocalAIStatus();
   } catch {
     return;
   }
-  if (!isLocalAIReady(status) && status.engineAvailable === false) await requestLocalAIInstall();
+  if (!isLocalAIReady(status) && status.engineAvailable === false) await requestLocalAIInstall(purpose);
 }
 
 /** Makes sure the model is installed and its server runs; resolves with the port. */
-export async function ensureLocalAI(): Promise<number> {
+export async function ensureLocalAI(purpose: InstallPurpose = "other"): Promise<number> {
   const status = await getLocalAIStatus();
-  if (!isLocalAIReady(status)) await requestLocalAIInstall();
+  if (!isLocalAIReady(status)) await requestLocalAIInstall(purpose);
   return startLocalAI();
 }

@@ -31,7 +31,7 @@ export async function readDocumentsPass(request: ReadingRequest): Promise<Map<st
 
   const toRead = takeCached(documents, images, cache, language, results);
   if (toRead.length === 0) return results;
-  await askEarlyWithoutEngine();
+  await askEarlyWithoutEngine("reading");
 
   const extracted = await extractAll(toRead, request, cancelled);
   const { queued, byRules, imagesAsDocuments } = sortByRules(toRead, extracted, cache, language, results, Date.now());

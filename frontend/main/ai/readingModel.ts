@@ -88,7 +88,7 @@ export async function askModel(
   let done = 0;
   const start = Date.now();
   request.onStartingAI?.();
-  await ensureLocalAI();
+  await ensureLocalAI("reading");
   request.onProgress?.(0, planned, null);
 
   await askAll(

@@ -3,7 +3,7 @@
 import { ChevronLeft, Folder } from "lucide-react";
 import { Button, mergeClassNames, type Language, type TranslateFn } from "../../appShell";
 import { CARD_CLASS } from "../kit/constants";
-import { PageHeader } from "../kit/layout";
+import { PageHeader, StickyAction } from "../kit/layout";
 import { TextInput } from "../kit/TextInput";
 import { TOAST_AVOID } from "../kit/toastPlace";
 import { shortenHomePath } from "../shared/paths";
@@ -123,27 +123,29 @@ export function CreatePage({ create, createTab, language, t }: CreatePageProps) 
             </p>
           </div>
         </div>
-        <button
-          type="button"
-          data-spotlight="create-run"
-          {...TOAST_AVOID}
-          disabled={disabled}
-          onClick={create.requestProjectCreation}
-          className={mergeClassNames(
-            "relative h-12 w-full overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground transition-colors hover:bg-cta-hover",
-            // While creating the button keeps its colour so the progress fill reads.
-            state.creating ? "cursor-progress" : "disabled:cursor-not-allowed disabled:opacity-50",
-          )}
-        >
-          {state.creating ? (
-            <span
-              className="absolute inset-y-0 left-0 bg-cta-progress transition-[width] duration-300"
-              style={{ width: `${state.creationProgress}%` }}
-              aria-hidden="true"
-            />
-          ) : null}
-          <span className="relative">{state.creating ? `${t("creating")} ${state.creationProgress}${language === "fr" ? "\u00a0" : ""}%` : t("createStructure")}</span>
-        </button>
+        <StickyAction>
+          <button
+            type="button"
+            data-spotlight="create-run"
+            {...TOAST_AVOID}
+            disabled={disabled}
+            onClick={create.requestProjectCreation}
+            className={mergeClassNames(
+              "relative h-12 w-full overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground transition-colors hover:bg-cta-hover",
+              // While creating the button keeps its colour so the progress fill reads.
+              state.creating ? "cursor-progress" : "disabled:cursor-not-allowed disabled:opacity-50",
+            )}
+          >
+            {state.creating ? (
+              <span
+                className="absolute inset-y-0 left-0 bg-cta-progress transition-[width] duration-300"
+                style={{ width: `${state.creationProgress}%` }}
+                aria-hidden="true"
+              />
+            ) : null}
+            <span className="relative">{state.creating ? `${t("creating")} ${state.creationProgress}${language === "fr" ? "\u00a0" : ""}%` : t("createStructure")}</span>
+          </button>
+        </StickyAction>
       </div>
       <CreateHistoryPanel className="mt-auto" />
     </div>

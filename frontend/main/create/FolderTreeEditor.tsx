@@ -28,6 +28,20 @@ export interface FolderTreeEditorProps {
 export function FolderTreeEditor(props: FolderTreeEditorProps) {
   const { folders, selectedFolderId, editingPresetName, t, onImportPath } = props;
   const [over, setOver] = useState(false);
+  // A folder added with "Root" or "Subfolder" opens in rename mode, so what the user types names it.
+  const idsBeforeAdd = useRef<Set<string> | null>(null);
+  const [editId, setEditId] = useState<string | null>(null);
+  useEffect(() => {
+    const before = idsBeforeAdd.current;
+    if (!before) return;
+    idsBeforeAdd.current = null;
+    const added = folderIds(folders).find((id) => !before.has(id));
+    if (added) setEditId(added);
+  }, [folders]);
+  const adding = (add: () => void) => () => {
+    idsBeforeAdd.current = new Set(folderIds(folders));
+    add();
+  };
   const depth = useRef(0);
   const importPath = useRef(onImportPath);
   importPath.current = onImportPath;
@@ -92,11 +106,11 @@ export function FolderTreeEditor(props: FolderTreeEditorProps) {
     <div className="flex min-h-0 flex-1 flex-col gap-2">
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div className="flex flex-wrap items-center gap-1.5">
-          <Button variant="secondary" size="sm" onClick={props.onAddRoot}>
+          <Button variant="secondary" size="sm" onClick={adding(props.onAddRoot)}>
             <Plus size={14} aria-hidden="true" />
             {t("rootFolder")}
           </Button>
-          <Button variant="secondary" size="sm" disabled={!selectedFolderId} onClick={props.onAddSubfolder}>
+          <Button variant="secondary" size="sm" disabled={!selectedFolderId} onClick={adding(props.onAddSubfolder)}>
             <FolderPlus size={14} aria-hidden="true" />
             {t("subfolder")}
           </Button>
@@ -149,10 +163,20 @@ export function FolderTreeEditor(props: FolderTreeEditorProps) {
             onSelect={props.onSelectFolder}
             onDelete={props.onDeleteFolder}
             onRename={props.onRenameFolder}
+            editId={editId}
+            onEditStarted={() => setEditId(null)}
           />
         )}
       </div>
       {props.notice ? <p className="text-2xs text-muted-foreground">{props.notice}</p> : null}
     </div>
   );
+}
+
+function folderIds(nodes: readonly FolderNode[], into: string[] = []): string[] {
+  for (const node of nodes) {
+    into.push(node.id);
+    if (node.children) folderIds(node.children, into);
+  }
+  return into;
 }

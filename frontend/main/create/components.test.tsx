@@ -1,10 +1,13 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../../appShell/i18n";
+import type { FolderNode } from "../shared/folderNode";
 import type { CreateTemplate } from "./model";
 import { FolderTreeEditor, type FolderTreeEditorProps } from "./FolderTreeEditor";
 import { NameDialog } from "./NameDialog";
 import { TemplateGrid, type TemplateGridProps } from "./TemplateGrid";
+import * as tree from "./treeOps";
 
 const drag = vi.hoisted(() => ({ handler: null as null | ((e: unknown) => void) }));
 vi.mock("../../appShell/services/window", () => ({
@@ -159,5 +162,48 @@ describe("structure editor drops", () => {
     await act(async () => undefined);
     expect(drag.handler).toBeNull();
     expect(screen.queryByText(t("dragHint"))).toBeNull();
+  });
+});
+
+// The editor over the real tree edits, as the page holds them.
+function EditorWithState() {
+  const [folders, setFolders] = useState<FolderNode[]>([]);
+  const [selected, setSelected] = useState<string | null>(null);
+  return (
+    <FolderTreeEditor
+      folders={folders}
+      selectedFolderId={selected}
+      editingPresetName=""
+      t={t}
+      onAddRoot={() => setFolders((f) => tree.addRootFolder(f, "fr"))}
+      onAddSubfolder={() => setFolders((f) => tree.addSubfolder(f, selected, "fr"))}
+      onSelectFolder={setSelected}
+      onRenameFolder={(id, name) => setFolders((f) => tree.renameFolder(f, id, name))}
+      onDeleteFolder={vi.fn()}
+      onReset={vi.fn()}
+      onSave={vi.fn()}
+    />
+  );
+}
+
+describe("structure editor additions", () => {
+  it("a new root or subfolder opens in rename mode with its name selected, so typing names it", () => {
+    render(<EditorWithState />);
+    fireEvent.click(screen.getByRole("button", { name: t("rootFolder") }));
+    let field = screen.getByRole("textbox");
+    expect(document.activeElement).toBe(field);
+    expect([(field as HTMLInputElement).selectionStart, (field as HTMLInputElement).selectionEnd]).toEqual([0, "Nouveau dossier 1".length]);
+    fireEvent.change(field, { target: { value: "Clients" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(screen.getByRole("treeitem", { name: "Clients" })).toBeTruthy();
+
+    fireEvent.click(screen.getByText("Clients"));
+    fireEvent.click(screen.getByRole("button", { name: t("subfolder") }));
+    field = screen.getByRole("textbox");
+    expect(document.activeElement).toBe(field);
+    fireEvent.change(field, { target: { value: "Devis" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(screen.getByRole("treeitem", { name: "Devis" })).toBeTruthy();
+    expect(screen.queryByRole("textbox")).toBeNull();
   });
 });

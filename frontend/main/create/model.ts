@@ -200,6 +200,9 @@ export function clearTemplateOverrides(): void {
   removeKey(KEYS.overrides);
 }
 
+// What the user or AI Create wrote about a category, kept with it; a stored text is never longer.
+const DESCRIPTION_MAX = 500;
+
 export function readUserCategories(): CreateCategory[] {
   const value = readJson(KEYS.userCategories);
   if (!Array.isArray(value)) return [];
@@ -217,6 +220,7 @@ export function readUserCategories(): CreateCategory[] {
       isDeletable: element.isDeletable !== false,
     };
     if (typeof element.color === "string") category.color = element.color;
+    if (typeof element.description === "string" && element.description.trim()) category.description = element.description.slice(0, DESCRIPTION_MAX);
     if (typeof element.createdAt === "number") category.createdAt = element.createdAt;
     out.push(category);
   }
@@ -233,6 +237,7 @@ export function saveCreateCategories(categories: readonly CreateCategory[]): boo
         name: c.name,
         icon: c.icon,
         color: c.color,
+        description: c.description || undefined,
         isCustom: c.isCustom,
         isDeletable: c.isDeletable,
         createdAt: c.createdAt,

@@ -216,6 +216,18 @@ describe("injectCategories", () => {
     expect(ids(store.loadCreateCategories())).toEqual([...SHIPPED, "onb-2"]);
   });
 
+  it("a category's description survives a restart and later writes of the list; a damaged one is left out", () => {
+    let list = store.injectCategories(store.loadCreateCategories(), true, [{ ...injected("a"), description: "Projets clients et factures" }], "add").list;
+    list = store.loadCreateCategories();
+    expect(list.categories.find((c) => c.id === "a")?.description).toBe("Projets clients et factures");
+    store.injectCategories(list, true, [injected("b")], "add");
+    const again = store.loadCreateCategories();
+    expect(again.categories.find((c) => c.id === "a")?.description).toBe("Projets clients et factures");
+    expect(again.categories.find((c) => c.id === "b")).not.toHaveProperty("description");
+    seed({ [KEYS.userCategories]: [userCategory("c", { description: 42 }), userCategory("d", { description: "  " })] });
+    expect(store.loadCreateCategories().categories.filter((c) => c.isCustom && c.description !== undefined)).toEqual([]);
+  });
+
   it("reports a refused write", () => {
     const list = store.loadCreateCategories();
     refuseWrites();

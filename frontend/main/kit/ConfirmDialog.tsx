@@ -1,5 +1,5 @@
 // A confirmation with an optional "don't ask again" box; the caller stores the answer.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { TriangleAlert } from "lucide-react";
 import { Button, type TranslateFn } from "../../appShell";
 import { DontAskAgain } from "./DontAskAgain";
@@ -50,6 +50,9 @@ export function ConfirmDialog({
   onCancel,
 }: ConfirmDialogProps) {
   const [dontAskAgain, setDontAskAgain] = useState(false);
+  // Enter answers: the confirm button has the focus, or Cancel when the action is a dangerous one.
+  const confirmRef = useRef<HTMLButtonElement>(null);
+  const cancelRef = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (isOpen) setDontAskAgain(false);
@@ -61,12 +64,13 @@ export function ConfirmDialog({
     <Modal
       title={title}
       onClose={onCancel}
+      initialFocus={danger ? cancelRef : confirmRef}
       footer={
         <>
-          <Button variant="outline" size="sm" onClick={onCancel}>
+          <Button ref={cancelRef} variant="outline" size="sm" onClick={onCancel}>
             {cancelText ?? t("cancel")}
           </Button>
-          <Button variant={danger ? "destructive" : "default"} size="sm" onClick={() => onConfirm(dontAskAgain)}>
+          <Button ref={confirmRef} variant={danger ? "destructive" : "default"} size="sm" onClick={() => onConfirm(dontAskAgain)}>
             {confirmText ?? t("confirm")}
           </Button>
         </>

@@ -1,6 +1,6 @@
 // A recursive view of a folder tree with expansion, selection, delete and inline rename.
 // Rows work from the keyboard too: arrows move and open or close, Enter or Space selects, F2 renames.
-import { useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { ChevronDown, ChevronRight, Folder, Pencil } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
 import type { FolderNode } from "../shared/folderNode";
@@ -12,6 +12,9 @@ export interface FolderTreeProps {
   onSelect: (id: string) => void;
   onDelete?: (id: string) => void;
   onRename?: (id: string, name: string) => void;
+  /** A folder to open in rename mode as soon as it is shown (a folder just added); `onEditStarted` follows. */
+  editId?: string | null;
+  onEditStarted?: () => void;
   level?: number;
 }
 
@@ -41,7 +44,7 @@ function focusRow(row: Element | null | undefined): void {
   if (row instanceof HTMLElement) row.focus();
 }
 
-export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, level = 0 }: FolderTreeProps) {
+export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, editId, onEditStarted, level = 0 }: FolderTreeProps) {
   const { t } = useLocale();
   // A new list opens every node with children again, also ones the user had closed.
   const initial = useMemo(() => withChildrenIds(folders), [folders]);
@@ -56,6 +59,14 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
     editingRef.current = value;
     setEditingState(value);
   };
+
+  useEffect(() => {
+    const node = editId && onRename ? folders.find((n) => n.id === editId) : undefined;
+    if (!node) return;
+    setEditing({ id: node.id, text: node.name });
+    onEditStarted?.();
+    // Only a new request starts an edit.
+  }, [editId]);
 
   const toggle = (id: string) => {
     const next = new Set(open);
@@ -160,6 +171,8 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
                 <input
                   autoFocus
                   value={editing.text}
+                  // The whole name is selected: what the user types replaces it.
+                  onFocus={(event) => event.currentTarget.select()}
                   onClick={(event) => event.stopPropagation()}
                   onChange={(event) => setEditing({ id: node.id, text: event.target.value })}
                   onKeyDown={(event) => {
@@ -223,6 +236,8 @@ export function FolderTree({ folders, selectedId, onSelect, onDelete, onRename, 
                   onSelect={onSelect}
                   onDelete={onDelete}
                   onRename={onRename}
+                  editId={editId}
+                  onEditStarted={onEditStarted}
                   level={level + 1}
                 />
               </div>

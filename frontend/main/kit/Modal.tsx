@@ -1,7 +1,7 @@
 // The one dialog shell: backdrop, panel, header with close, scrolling body, optional footer.
 // Showing it or not is the caller's state; Escape, the backdrop and the close button all call onClose.
 // While open it holds the keyboard: focus moves in, Tab cycles inside, and focus goes back on close.
-import { useId, useRef, type ReactNode } from "react";
+import { useId, useRef, type ReactNode, type RefObject } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
@@ -15,16 +15,18 @@ export interface ModalProps {
   children?: ReactNode;
   widthClass?: string;
   bodyClassName?: string;
+  /** The control that takes the focus on opening; else the first one. */
+  initialFocus?: RefObject<HTMLElement | null>;
 }
 
-export function Modal({ title, subtitle, onClose, footer, children, widthClass = "max-w-[440px]", bodyClassName }: ModalProps) {
+export function Modal({ title, subtitle, onClose, footer, children, widthClass = "max-w-[440px]", bodyClassName, initialFocus }: ModalProps) {
   const { t } = useLocale();
   const titleId = useId();
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
   const panelRef = useRef<HTMLDivElement>(null);
   const closeRef = useRef<HTMLButtonElement>(null);
-  useDialogKeyboard(panelRef, onClose, { skip: closeRef });
+  useDialogKeyboard(panelRef, onClose, { skip: closeRef, focus: initialFocus });
 
   const layer = (
     <div

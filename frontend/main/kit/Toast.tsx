@@ -2,6 +2,7 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { CircleCheck, X } from "lucide-react";
 import { mergeClassNames, useLocale } from "../../appShell";
+import { useActionToast } from "./overlayStack";
 import { TOAST_BOTTOM, useToastLift } from "./toastPlace";
 
 export interface ToastAction {
@@ -37,6 +38,7 @@ export function Toast({ message, title, description, isVisible, onClose, actions
   const { t } = useLocale();
   const box = useRef<HTMLDivElement>(null);
   const lift = useToastLift(box, isVisible);
+  useActionToast(isVisible && !!actions && actions.length > 0);
 
   useEffect(() => {
     if (!isVisible || !toastClosesByItself(actions, autoClose)) return;

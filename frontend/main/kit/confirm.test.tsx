@@ -67,6 +67,16 @@ describe("ConfirmDialog", () => {
     expect(screen.getByRole("button", { name: "confirm" }).className).toMatch(look);
   });
 
+  it.each([
+    ["neutral", "Go"],
+    ["default", "Go"],
+    // A dangerous answer is never one Enter away.
+    ["danger", "cancel"],
+  ] as const)("tone %s opens with the focus on %s, never on the box", (tone, focused) => {
+    render(<ConfirmDialog isOpen tone={tone} title="T" message="m" t={t} confirmText="Go" onConfirm={() => {}} onCancel={() => {}} />);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: focused }));
+  });
+
   it("hands the box's state to onConfirm and unticks it when opened again", () => {
     const onConfirm = vi.fn();
     const view = (isOpen: boolean) => (

@@ -16,13 +16,15 @@ export interface DialogKeyboardOptions {
   initialFocus?: "first" | "panel";
   /** A control the first focus passes over, such as the header's close cross. */
   skip?: RefObject<HTMLElement | null>;
+  /** The control that takes the focus on opening, when there is one (a confirmation's answer). */
+  focus?: RefObject<HTMLElement | null>;
 }
 
 /** `panel` must be focusable itself (tabIndex -1), for dialogs with no control. */
 export function useDialogKeyboard(
   panel: RefObject<HTMLElement | null>,
   onClose: () => void,
-  { initialFocus = "first", skip }: DialogKeyboardOptions = {},
+  { initialFocus = "first", skip, focus }: DialogKeyboardOptions = {},
 ): void {
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
@@ -34,7 +36,7 @@ export function useDialogKeyboard(
     const before = document.activeElement;
     if (node && !node.contains(document.activeElement)) {
       const first = initialFocus === "first" ? focusables(node).find((el) => el !== skip?.current) : undefined;
-      (first ?? node).focus();
+      (focus?.current ?? first ?? node).focus();
     }
     return () => {
       if (before instanceof HTMLElement && before.isConnected && before !== document.body) before.focus();

@@ -69,6 +69,14 @@ export function PageFrame({ children, className }: PageFrameProps) {
   );
 }
 
+/**
+ * Holds a page's main action at the bottom of the page's scrolling area while the page is taller
+ * than the window, so it is never below the fold; in its own place otherwise.
+ */
+export function StickyAction({ children, className }: { children: ReactNode; className?: string }) {
+  return <div className={mergeClassNames("sticky bottom-0 z-10 -mx-1 bg-card px-1 pt-1 pb-1", className)}>{children}</div>;
+}
+
 export interface PageHeaderProps {
   icon?: ReactNode;
   title: ReactNode;

@@ -5,6 +5,8 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
 
 let stack: readonly symbol[] = [];
+// Toasts showing an action (an undo): no dialog opens over them of its own accord.
+let actionToasts = 0;
 // The waiting dialog given the turn, from the moment it is given until that dialog closes.
 let turnHolder: symbol | null = null;
 const listeners = new Set<() => void>();
@@ -46,20 +48,33 @@ function releaseTurn(layer: symbol): void {
   publish(stack);
 }
 
+/** Counts the calling toast as one whose action a dialog must not cover, while `showing` holds. */
+export function useActionToast(showing: boolean): void {
+  useEffect(() => {
+    if (!showing) return;
+    actionToasts++;
+    publish(stack);
+    return () => {
+      actionToasts--;
+      publish(stack);
+    };
+  }, [showing]);
+}
+
 /**
  * For a dialog that opens of its own accord: true once it may show, which is when `due` holds,
- * no overlay is open and no other such dialog holds the turn. It then keeps the turn (whatever
+ * no overlay is open, no toast shows an action and no other such dialog holds the turn. It then keeps the turn (whatever
  * opens over it) until `due` ends or the caller unmounts.
  */
 export function useOverlayTurn(due: boolean): boolean {
   const [layer] = useState(() => Symbol("turn"));
   const [turn, setTurn] = useState(false);
-  const free = useSyncExternalStore(subscribe, () => stack.length === 0 && turnHolder === null, () => false);
+  const free = useSyncExternalStore(subscribe, () => stack.length === 0 && actionToasts === 0 && turnHolder === null, () => false);
   const holding = due && turn;
 
   useEffect(() => {
     if (!due && turn) setTurn(false);
-    if (!due || turn || stack.length > 0 || turnHolder !== null) return;
+    if (!due || turn || stack.length > 0 || actionToasts > 0 || turnHolder !== null) return;
     turnHolder = layer;
     publish(stack);
     setTurn(true);

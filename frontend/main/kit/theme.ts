@@ -1,6 +1,7 @@
 // The application theme: stored in `vantry_theme`, applied as the `dark` class on the document
 // root; "auto" follows the system's colour scheme live.
 import { useCallback, useEffect, useState } from "react";
+import { getCurrentWindow } from "../../appShell/services/window";
 import { writeStorage } from "../../appShell/storage";
 
 export type Theme = "light" | "dark" | "auto";
@@ -51,6 +52,10 @@ export function useTheme(): { theme: Theme; changeTheme: (theme: Theme) => void 
   useEffect(() => endSwitch, []);
 
   useEffect(() => {
+    // The web view's drop-down lists are the desktop's own: they take the chosen look too.
+    getCurrentWindow()
+      .setTheme(theme === "auto" ? null : theme)
+      .catch((error) => console.warn("Thème des listes natives inchangé :", error));
     if (theme !== "auto") {
       applyLook(theme);
       return;

@@ -108,6 +108,17 @@ describe("local AI row", () => {
     expect(screen.getByRole("button", { name: t(button) })).toBeTruthy();
   });
 
+  it("offers no install where no engine can run: it says why and can look again", async () => {
+    native.status.mockResolvedValue({ ...ABSENT, engineReady: false, engineAvailable: false });
+    const { t } = renderSection("fr");
+    await settle();
+    expect(screen.queryByRole("button", { name: t("settingsLocalAiInstall") })).toBeNull();
+    expect(document.body.textContent).toContain(`${t("localAiErrUnsupported")} ${t("localAiNoEngineHow")}`);
+    native.status.mockResolvedValue({ ...ABSENT, engineAvailable: true });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: t("localAiRetry") })));
+    expect(screen.getByRole("button", { name: t("settingsLocalAiInstall") })).toBeTruthy();
+  });
+
   it("is not shown outside the desktop shell", async () => {
     const { t } = renderSection("en", false);
     await settle();

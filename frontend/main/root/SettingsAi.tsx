@@ -68,12 +68,18 @@ function LocalAIRow({ t, language, onShowToast }: Omit<AiSectionProps, "desktop"
     }
   };
 
+  // Nothing to install where no engine can run: the row says so and can look again.
+  const noEngine = !isLocalAIReady(status) && status?.engineAvailable === false;
   return (
     <SettingsRow
       title={t("settingsLocalAiRowTitle")}
-      description={localAIDescription(status, language, t)}
+      description={noEngine ? `${t("localAiErrUnsupported")} ${t("localAiNoEngineHow")}` : localAIDescription(status, language, t)}
       control={
-        isLocalAIReady(status) ? (
+        noEngine ? (
+          <Button {...small} onClick={readStatus}>
+            {t("localAiRetry")}
+          </Button>
+        ) : isLocalAIReady(status) ? (
           <Button {...small} disabled={removing} onClick={() => void uninstall()}>
             {t("settingsLocalAiRemove")}
           </Button>

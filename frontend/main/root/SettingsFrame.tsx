@@ -40,7 +40,8 @@ export function SettingsFrame({ title, items, active, onChange, onClose, childre
 
   return createPortal(
     <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/40 p-4 backdrop-blur-[2px]"
+      // Clear of the title bar, whose window controls stay above every dialog.
+      className="fixed inset-0 z-50 flex items-center justify-center bg-black/40 px-4 pt-14 pb-4 backdrop-blur-[2px]"
       onClick={(event) => {
         if (event.target === event.currentTarget) latestClose.current();
       }}
@@ -51,7 +52,7 @@ export function SettingsFrame({ title, items, active, onChange, onClose, childre
         aria-modal="true"
         aria-label={title}
         tabIndex={-1}
-        className="flex h-[min(648px,calc(100vh-32px))] w-full max-w-[880px] overflow-hidden rounded-2xl border border-border bg-card shadow-modal outline-none"
+        className="flex h-[min(648px,calc(100vh-72px))] w-full max-w-[880px] overflow-hidden rounded-2xl border border-border bg-card shadow-modal outline-none"
       >
         <nav className="flex w-[200px] shrink-0 flex-col border-r border-border p-3">
           <h2 className="px-2 pb-3 text-sm font-semibold text-foreground">{title}</h2>

@@ -16,7 +16,7 @@ import { getRangerBusyHandle } from "../shared/busy";
 import { loadReadingStats } from "../ai/readingStore";
 import { openUrl } from "../shared/nativeWrappers";
 import { CONTACT_EMAIL, siteUrl } from "./siteConfig";
-import { CONFIG_FILE_FILTER, resetWordMatches, technicalLines } from "./settingsText";
+import { configFileFilter, resetWordMatches, technicalLines } from "./settingsText";
 import type { SettingsDialogProps } from "./SettingsDialog";
 
 const small = { size: "sm" as const, variant: "outline" as const };
@@ -207,7 +207,7 @@ export function DataSection(props: SettingsDialogProps) {
   const chooseImport = async () => {
     if (!isDesktopShell()) return file.current?.click();
     try {
-      const picked = await dialog.open({ multiple: false, filters: [CONFIG_FILE_FILTER] });
+      const picked = await dialog.open({ multiple: false, title: t("configImportTitle"), filters: [configFileFilter(t)] });
       if (typeof picked === "string" && picked) props.onImportConfig(picked);
     } catch (error) {
       console.error("Sélection du fichier impossible :", error);

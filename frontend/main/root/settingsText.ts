@@ -1,6 +1,6 @@
 // What the settings dialog works out: the reset word check, the reading-speed and technical
 // lines, the site's pages and the configuration file's default name.
-import { translate, type Language } from "../../appShell/i18n";
+import { translate, type Language, type TranslateFn } from "../../appShell/i18n";
 import { APP_VERSION } from "../window/updates";
 import type { ReadingStats as StoredReadingStats } from "../ai/readingStore";
 
@@ -62,7 +62,8 @@ export function technicalLines(language: Language, userAgent: string, platform: 
 }
 
 /** What the export and import choosers offer. */
-export const CONFIG_FILE_FILTER = { name: "Vantry Configuration", extensions: ["vantryconfig", "json"] };
+/** The configuration file's filter in the file dialogs, named in the interface language. */
+export const configFileFilter = (t: TranslateFn) => ({ name: t("configFileFilter"), extensions: ["vantryconfig", "json"] });
 
 /** "vantry-config-" and the UTC date of the moment. */
 export function exportFileName(now: Date): string {

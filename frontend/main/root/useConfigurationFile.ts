@@ -9,7 +9,7 @@ import type { ConfirmAsk } from "../kit/ConfirmDialog";
 import { useTimers } from "../kit/useTimers";
 import { buildConfigurationText, readConfigurationFile, storeConfiguration, type Configuration } from "./configFile";
 import type { AppSettings } from "./settings";
-import { CONFIG_FILE_FILTER, exportFileName } from "./settingsText";
+import { configFileFilter, exportFileName } from "./settingsText";
 
 interface ConfigurationInput {
   t: TranslateFn;
@@ -33,8 +33,9 @@ export function useConfigurationFile({ t, language, categories, settingsRef, sav
       const now = new Date();
       const text = buildConfigurationText(categories, settingsRef.current, now);
       const target = await saveDialog({
+        title: t("configExportTitle"),
         defaultPath: exportFileName(now),
-        filters: [CONFIG_FILE_FILTER],
+        filters: [configFileFilter(t)],
       });
       if (!target) return;
       await writeTextFile(target, text);

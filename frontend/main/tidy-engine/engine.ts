@@ -6,9 +6,9 @@ import { getLanguage, translate, type Language, type TranslateParams } from "../
 import { FILE_NAMES_IGNORE_CASE } from "../../appShell/platformNames";
 import { readFile } from "../../appShell/services/fs";
 import type { TidyItem } from "../shared/tidyItems";
-import { buildFolderActions, folderKey, folderLayout, type FolderLayout } from "./folderMerge";
+import { buildFolderActions, folderKey, folderLayout, isProgramFile, type FolderLayout } from "./folderMerge";
 import { planDocumentFolders, pickExistingFolderName } from "./documentPlan";
-import { detectFolderPurpose, findBestExistingFolder, pickAllowedOrFallback } from "./existingFolders";
+import { detectFolderPurpose, findBestExistingFolder, folderContent, pickAllowedOrFallback, type FolderContent } from "./existingFolders";
 import { sanitizeFolderName } from "./folderNameCleaner";
 import { loadLearnedFolders, type LearnedFolder } from "./learned";
 import { resolveTidyOptions, type TidyOptions } from "./options";
@@ -335,7 +335,8 @@ export class TidyEngine {
     );
     const collator = pathCollator(language);
     let layout: FolderLayout | null = null;
-    const placements = placeFiles({ files: movable, duplicates, allowed: allowedFolders, options, language });
+    const contents = this.existingFolderContents(allowedFolders, root, items);
+    const placements = placeFiles({ files: movable, duplicates, allowed: allowedFolders, contents, options, language });
     const build = (mode: ProposalId, plan: ReadonlyMap<string, string[]> | null): TidyProposal => {
       const actions = this.buildModeActions({
         mode,
@@ -365,6 +366,33 @@ export class TidyEngine {
       return this.describe(mode, all, root, options, language);
     };
     return [build("simple", null), build("harmonized", planFor(false)), build("advanced", planFor(true))];
+  }
+
+  /** What each reused folder lying in the analysed list mostly holds. */
+  private existingFolderContents(allowed: readonly string[], root: string, items: readonly TidyItem[]): Map<string, FolderContent | null> {
+    const contents = new Map<string, FolderContent | null>();
+    if (allowed.length === 0) return contents;
+    const byPath = new Map<string, string>(allowed.map((name) => [`${root}/${name}`, name]));
+    const files = new Map<string, FileClassification[]>();
+    const programs = new Set<string>();
+    for (const item of items) {
+      if (item.isDir) continue;
+      const path = normalizePath(item.path);
+      for (let cut = path.lastIndexOf("/"); cut > root.length; cut = path.lastIndexOf("/", cut - 1)) {
+        const name = byPath.get(path.slice(0, cut));
+        if (name === undefined) continue;
+        const c = this.fileClassifications.get(item.path);
+        if (c) {
+          const list = files.get(name);
+          if (list) list.push(c);
+          else files.set(name, [c]);
+        }
+        if (isProgramFile(item)) programs.add(name);
+        break;
+      }
+    }
+    for (const name of allowed) contents.set(name, folderContent(files.get(name) ?? [], programs.has(name)));
+    return contents;
   }
 
   buildModeActions(input: Parameters<typeof buildModeActions>[0]): TidyAction[] {

@@ -29,6 +29,11 @@ function isShortCode(name: string, key: string): boolean {
   return /^[a-z0-9]{2,5}$/.test(key) && name === name.toUpperCase() && name !== name.toLowerCase();
 }
 
+/** A program or a piece of one (an installer, a library, a package). */
+export function isProgramFile(item: TidyItem): boolean {
+  return PROGRAM_FILES.has(extensionForCount(item));
+}
+
 function extensionForCount(item: TidyItem): string {
   if (typeof item.extension === "string" && item.extension) return item.extension.toLowerCase();
   const name = String(item.name ?? "");

@@ -4,7 +4,7 @@ import { fileNameKey } from "../../appShell/platformNames";
 import type { FileClassification } from "./classification";
 import { documentTitle } from "./titles";
 import { text } from "./domains";
-import { findBestExistingFolder, pickAllowedOrFallback } from "./existingFolders";
+import { findBestExistingFolder, pickAllowedOrFallback, type FolderContent } from "./existingFolders";
 import { sanitizeFolderName } from "./folderNameCleaner";
 import { findLearnedFolder, type LearnedFolder } from "./learned";
 import { validDate } from "./names";
@@ -39,19 +39,22 @@ export interface PlacementInput {
   files: readonly FileClassification[];
   duplicates: ReadonlySet<string>;
   allowed: readonly string[];
+  /** What each allowed folder mostly holds, when known. */
+  contents?: ReadonlyMap<string, FolderContent | null>;
   options: TidyOptions;
   language: "fr" | "en";
 }
 
-export function placeFiles({ files, duplicates, allowed, options, language }: PlacementInput): Placement[] {
+export function placeFiles({ files, duplicates, allowed, contents, options, language }: PlacementInput): Placement[] {
   return files.map((c) => {
     const item = c.file;
     const name = String(item.name);
     const duplicate = duplicates.has(item.path);
+    // A file no existing folder has a reason to take goes to its own category folder, made for it.
     const category = duplicate
       ? "Doublons"
       : allowed.length
-        ? (findBestExistingFolder(c, allowed) ?? pickAllowedOrFallback(c.level1Category, allowed))
+        ? (findBestExistingFolder(c, allowed, contents) ?? pickAllowedOrFallback(c.level1Category, allowed) ?? c.level1Category)
         : c.level1Category;
     let tail = "";
     if (!duplicate && allowed.length === 0) {
@@ -199,7 +202,9 @@ export function buildModeActions(input: ModeInput): TidyAction[] {
     }
   }
 
-  if (allowed.length) return moves;
-  const creates: TidyAction[] = [...categories, ...subfolders].map((path) => ({ type: "create_folder", from: R, to: `${R}/${path}` }));
+  // Reusing a structure makes only the folders it lacks: copies' Doublons and the category
+  // folders of files no existing folder takes.
+  const made = allowed.length ? categories.filter((c) => !allowed.includes(c)) : [...categories, ...subfolders];
+  const creates: TidyAction[] = made.map((path) => ({ type: "create_folder", from: R, to: `${R}/${path}` }));
   return [...creates, ...moves];
 }

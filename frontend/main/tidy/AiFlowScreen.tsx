@@ -131,7 +131,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
         subtitle={t("rgAssisted")}
         actions={
           <>
-            <Stepper current={flowStep(s)} />
+            <Stepper current={flowStep(s)} canGoBack={(n) => flow.canGoBackTo(n)} onGoBack={(n) => flow.goBackTo(n)} />
             <QuitButton label={t("rgQuit")} onClick={onLeave} />
           </>
         }
@@ -151,7 +151,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
           <StructureChoice
             choice={s.structureChoice}
             onChoice={flow.setStructureChoice}
-            detectedFolders={s.detectedStructure?.folders ?? []}
+            detectedFolders={s.detectedStructure?.folders ?? null}
             chosenPath={s.chosenStructurePath || null}
             onChooseStructure={() => void flow.pickReferenceFolder()}
             busy={busy}
@@ -174,7 +174,7 @@ export function AiFlowScreen({ flow, s, t, language, busy, undo, readingOn, hist
           {...TOAST_AVOID}
           disabled={button.disabled}
           onClick={() => flow.mainAction()}
-          className={mergeClassNames(AI_BUTTON_CLASS, "flex-1 disabled:cursor-not-allowed disabled:opacity-60")}
+          className={mergeClassNames(AI_BUTTON_CLASS, "flex-1", button.waiting ? "cursor-progress" : "disabled:cursor-not-allowed disabled:opacity-60")}
         >
           {button.percent > 0 ? <span className="absolute inset-y-0 left-0 bg-white/20" style={{ width: `${button.percent}%` }} aria-hidden="true" /> : null}
           <span className="relative">{button.label}</span>

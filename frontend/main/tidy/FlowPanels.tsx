@@ -189,7 +189,8 @@ export type StructureChoiceValue = "detected" | "choose" | "new";
 export interface StructureChoiceProps {
   choice: StructureChoiceValue;
   onChoice: (choice: StructureChoiceValue) => void;
-  detectedFolders: readonly string[];
+  /** The folders found in the zone; none when it holds no structure to keep. */
+  detectedFolders: readonly string[] | null;
   chosenPath: string | null;
   onChooseStructure: () => void;
   busy?: boolean;
@@ -200,15 +201,17 @@ export function StructureChoice({ choice, onChoice, detectedFolders, chosenPath,
   return (
     <div className={mergeClassNames("flex flex-col gap-2", busy && "pointer-events-none opacity-60")} role="radiogroup">
       <h3 className="text-sm font-semibold">{t("rgHowOrganize")}</h3>
-      <ChoiceCard selected={choice === "detected"} busy={busy} onSelect={() => onChoice("detected")} title={t("rgBaseExisting")} description={t("rgBaseExistingDesc")}>
-        <span className="flex flex-wrap gap-1">
-          {detectedFolders.map((name) => (
-            <span key={name} className="rounded-full bg-secondary px-2 py-0.5 text-2xs">
-              {name}
-            </span>
-          ))}
-        </span>
-      </ChoiceCard>
+      {detectedFolders ? (
+        <ChoiceCard selected={choice === "detected"} busy={busy} onSelect={() => onChoice("detected")} title={t("rgBaseExisting")} description={t("rgBaseExistingDesc")}>
+          <span className="flex flex-wrap gap-1">
+            {detectedFolders.map((name) => (
+              <span key={name} className="rounded-full bg-secondary px-2 py-0.5 text-2xs">
+                {name}
+              </span>
+            ))}
+          </span>
+        </ChoiceCard>
+      ) : null}
       <ChoiceCard selected={choice === "choose"} busy={busy} onSelect={() => onChoice("choose")} title={t("rgBaseOther")} description={t("rgBaseOtherDesc")}>
         {choice === "choose" ? (
           <span className="flex items-center gap-2">

@@ -5,7 +5,7 @@ import { Archive, Code, FileText, Folder, FolderOpen, LayoutGrid, Pencil, Plus, 
 import { Button, mergeClassNames, type Language, type TranslateFn } from "../../appShell";
 import { CheckedNotes } from "../kit/CheckedNotes";
 import { DeleteButton } from "../kit/DeleteButton";
-import { PageHeader } from "../kit/layout";
+import { PageHeader, StickyAction } from "../kit/layout";
 import { TOAST_AVOID } from "../kit/toastPlace";
 import { shortenHomePath } from "../shared/paths";
 import { TidyHistory } from "./historyRows";
@@ -176,29 +176,33 @@ export function FolderView(p: FolderViewProps) {
           )}
         </div>
       </div>
-      <button
-        type="button"
-        data-spotlight="ranger-run"
-        {...TOAST_AVOID}
-        title={run.running && !run.stopping ? t("rgStopRunHint") : undefined}
-        disabled={(busy && !run.running) || run.stopping || !previewed}
-        onClick={run.running ? p.onStop : p.onRun}
-        onMouseEnter={() => setHover(true)}
-        onMouseLeave={() => setHover(false)}
-        onFocus={() => setHover(true)}
-        onBlur={() => setHover(false)}
-        className={mergeClassNames(
-          "relative flex h-12 w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground disabled:opacity-60",
-          // While it fills, the track keeps its colour under the pointer so the fill stays apart from it.
-          !busy && "hover:bg-cta-hover",
-        )}
-      >
-        {busy ? <span data-run-progress className="absolute inset-y-0 left-0 bg-cta-progress transition-[width]" style={{ width: `${p.progress}%` }} aria-hidden="true" /> : null}
-        <span className="relative flex items-center gap-2">
-          {run.running && !run.stopping && hover ? <Square size={14} aria-hidden="true" /> : null}
-          {runLabel}
-        </span>
-      </button>
+      <StickyAction>
+        <button
+          type="button"
+          data-spotlight="ranger-run"
+          {...TOAST_AVOID}
+          title={run.running && !run.stopping ? t("rgStopRunHint") : undefined}
+          disabled={(busy && !run.running) || run.stopping || !previewed}
+          onClick={run.running ? p.onStop : p.onRun}
+          onMouseEnter={() => setHover(true)}
+          onMouseLeave={() => setHover(false)}
+          onFocus={() => setHover(true)}
+          onBlur={() => setHover(false)}
+          className={mergeClassNames(
+            // While a run or an undo works the label says what it does: no dimming then.
+            "relative flex h-12 w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-cta text-sm font-semibold text-cta-foreground",
+            busy ? "disabled:cursor-progress" : "disabled:opacity-60",
+            // While it fills, the track keeps its colour under the pointer so the fill stays apart from it.
+            !busy && "hover:bg-cta-hover",
+          )}
+        >
+          {busy ? <span data-run-progress className="absolute inset-y-0 left-0 bg-cta-progress transition-[width]" style={{ width: `${p.progress}%` }} aria-hidden="true" /> : null}
+          <span className="relative flex items-center gap-2">
+            {run.running && !run.stopping && hover ? <Square size={14} aria-hidden="true" /> : null}
+            {runLabel}
+          </span>
+        </button>
+      </StickyAction>
       <TidyHistory entries={p.history} busy={busy} language={language} t={t} onUndo={p.onUndo} />
     </div>
   );

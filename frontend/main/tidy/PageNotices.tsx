@@ -35,6 +35,9 @@ export function usePageNotices() {
 
 export function PageNotices({ notices, t }: { notices: ReturnType<typeof usePageNotices>; t: TranslateFn }) {
   const { status, result, setResult, undoDone, setUndoDone } = notices;
+  // Stable, so the page's renders do not restart the toasts' countdowns.
+  const closeResult = useCallback(() => setResult(null), [setResult]);
+  const closeUndoDone = useCallback(() => setUndoDone(false), [setUndoDone]);
   return (
     <>
       {status.visible ? (
@@ -50,9 +53,9 @@ export function PageNotices({ notices, t }: { notices: ReturnType<typeof usePage
         actions={result?.actions as ToastAction[] | undefined}
         duration={RESULT_TOAST_MS}
         autoClose
-        onClose={() => setResult(null)}
+        onClose={closeResult}
       />
-      <Toast isVisible={undoDone} title={t("rgUndoDone")} description={t("rgUndoDoneText")} duration={UNDO_TOAST_MS} autoClose onClose={() => setUndoDone(false)} />
+      <Toast isVisible={undoDone} title={t("rgUndoDone")} description={t("rgUndoDoneText")} duration={UNDO_TOAST_MS} autoClose onClose={closeUndoDone} />
     </>
   );
 }

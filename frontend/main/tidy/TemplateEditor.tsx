@@ -17,6 +17,7 @@ import {
   addFolder,
   addSubfolder,
   canSave,
+  missingForSave,
   deleteRule,
   draftFromTemplate,
   isCatchAllTopRule,
@@ -170,8 +171,8 @@ export function TemplateEditor({ mode, initialPreset, onSave, onCancel, currentL
       widthClass="max-w-[620px]"
       footer={
         <>
-          <span role="status" className="mr-auto text-xs text-warning">
-            {check.message}
+          <span role="status" className={mergeClassNames("mr-auto text-xs", check.message ? "text-warning" : "text-muted-foreground")}>
+            {check.message ?? missingForSave(draft, t)}
           </span>
           <Button variant="outline" onClick={onCancel}>
             {t("cancel")}

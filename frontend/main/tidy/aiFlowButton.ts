@@ -7,6 +7,8 @@ export interface MainButton {
   disabled: boolean;
   /** The bar inside the button, when above 0. */
   percent: number;
+  /** The label tells what a running step does: the button is off but must read as well as on. */
+  waiting: boolean;
 }
 
 type ButtonState = Pick<AiFlowView, "stage" | "generating" | "zonePath" | "structureChoice" | "chosenStructurePath" | "proposals" | "lastExecutedActionId" | "progress" | "label">;
@@ -38,7 +40,7 @@ export function mainButton(s: ButtonState, busy: boolean, undo: { running: boole
   else disabled = busy || nothingToMove;
 
   const percent = undo.running ? undo.percent : inProgress ? s.progress : 0;
-  return { label, disabled, percent: percent > 0 ? percent : 0 };
+  return { label, disabled, percent: percent > 0 ? percent : 0, waiting: inProgress || undo.running };
 }
 
 /** The stepper's step: the folder, the analysis, the sort, then done once a run was applied. */

@@ -290,13 +290,35 @@ export class AiTidyFlow {
           // An entry that cannot be read is left out.
         }
       }
-      this.set({ chosenStructurePath: picked, chosenStructureFolders: names });
+      const changed = picked !== this.s.chosenStructurePath ? this.structureChanged() : {};
+      this.set({ chosenStructurePath: picked, chosenStructureFolders: names, ...changed });
     } catch {
       // A picker or a listing that fails leaves the choice as it was.
     }
   }
 
-  setStructureChoice = (structureChoice: StructureChoice) => this.set({ structureChoice });
+  setStructureChoice = (structureChoice: StructureChoice) => {
+    if (structureChoice !== this.s.structureChoice) this.set({ structureChoice, ...this.structureChanged() });
+  };
+
+  /** Proposals made for another structure are made again, and edits made on them go with them. */
+  private structureChanged(): Partial<AiFlowView> {
+    return this.s.proposals.length > 0 || this.s.proposalsOptionsKey ? { proposals: [], proposalsOptionsKey: "", overrides: {}, keepNameExts: [] } : {};
+  }
+
+  /** The stepper's way back, without analysing again: 2 is the structure choice, 1 the folder. */
+  canGoBackTo(step: number): boolean {
+    const s = this.s;
+    if (!s.on || this.isBusy() || s.lastExecutedActionId) return false;
+    if (step === 1) return s.stage === "structure" || s.stage === "proposals";
+    return step === 2 && s.stage === "proposals";
+  }
+
+  goBackTo(step: number): void {
+    if (!this.canGoBackTo(step)) return;
+    if (step === 1) this.resetRun();
+    else this.set({ stage: "structure" });
+  }
   selectProposal = (selectedProposal: string) => this.set({ selectedProposal });
   setOptionsOpen = (optionsOpen: boolean) => this.set({ optionsOpen });
 
@@ -417,7 +439,11 @@ export class AiTidyFlow {
     } catch (error) {
       if (!this.current(g)) return;
       this.set({ stage: "initial", label: "", progress: 0 });
-      if (isLocalAIError(error)) return;
+      if (isLocalAIError(error)) {
+        // Reading was turned off from the install dialog: the analysis goes on without it.
+        if (reading && !this.services.readingEnabled()) void this.analyzeZone();
+        return;
+      }
       console.error("Erreur analyse:", error);
       this.page.showStatus(this.t("rgAnalyzeFailed", { error: String(error) }), "error");
     }

@@ -234,6 +234,13 @@ export function canSave(draft: EditorDraft, check: EditorCheck): boolean {
   return draft.name.trim() !== "" && draft.rules.length > 0 && !check.blocking;
 }
 
+/** Why the save button is off, when the rules' own check has nothing to say: the first thing missing. */
+export function missingForSave(draft: EditorDraft, t: T): string | null {
+  if (draft.rules.length === 0) return t("rgNeedDestination");
+  if (draft.name.trim() === "") return t("rgNeedTemplateName");
+  return null;
+}
+
 export function templateFromDraft(draft: EditorDraft, language: Language, othersLabel: string): TidyTemplate {
   const destinationRoot = draft.destinationRoot.trim();
   const template: TidyTemplate = {

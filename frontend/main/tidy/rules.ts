@@ -1,7 +1,7 @@
 // Rules of a template: names, folder paths, ordering, normalising stored rules, and the rule a
 // whole folder follows.
 import { makeId } from "../../appShell/makeId";
-import { localizedText, type Language, type LocalizedText } from "../../appShell/i18n";
+import { localizedText, translate, type Language, type LocalizedText } from "../../appShell/i18n";
 import { sanitizeFolderName } from "../tidy-engine/folderNameCleaner";
 import {
   DOCUMENT_EXTENSIONS,
@@ -108,7 +108,7 @@ export function normalizeTidyRule(stored: unknown, upgradeDocuments: "always" | 
   return { id, folderName: storedName(o.folderName), extensionPreset, extensions, dateMode, isOthers };
 }
 
-/** "Images · Vidéos · Audio · +3", or "<rules> dossiers • <extensions> extensions". */
+/** "Images · Vidéos · Audio · +3", or "2 dossiers • 1 extension" in the language's own plurals. */
 export function templateSummary(template: Pick<TidyTemplate, "rules">, language: Language = "fr"): string {
   const rules = Array.isArray(template.rules) ? template.rules : [];
   const families: string[] = [];
@@ -124,7 +124,10 @@ export function templateSummary(template: Pick<TidyTemplate, "rules">, language:
     return labels.length > 3 ? `${head} · +${labels.length - 3}` : head;
   }
   const extensionCount = rules.reduce((n, r) => n + (Array.isArray(r.extensions) ? r.extensions.length : 0), 0);
-  return `${rules.length} dossiers • ${extensionCount} extensions`;
+  // French counts 0 and 1 as one; English only 1.
+  const one = (n: number) => (language === "fr" ? n <= 1 : n === 1);
+  const count = (n: number, key: string) => translate(language, one(n) ? `${key}One` : `${key}Many`, { n });
+  return `${count(rules.length, "rgSummaryFolders")} • ${count(extensionCount, "rgSummaryExtensions")}`;
 }
 
 export interface FolderRuleChoice<R> {

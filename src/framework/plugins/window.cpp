@@ -11,7 +11,7 @@ namespace vantry::fw::plugins {
 
 namespace {
 
-enum class ArgKind { none, size, optional_size, position, close };
+enum class ArgKind { none, size, optional_size, position, close, theme };
 
 struct CommandSpec {
     WindowOp op;
@@ -45,6 +45,7 @@ const std::map<std::string, CommandSpec>& command_specs() {
         {"inner_position", {WindowOp::inner_position}},
         {"current_monitor", {WindowOp::current_monitor}},
         {"primary_monitor", {WindowOp::primary_monitor}},
+        {"set_theme", {WindowOp::set_theme, ArgKind::theme}},
     };
     return specs;
 }
@@ -103,6 +104,12 @@ Result<WindowCall> decode_window_call(const std::string& command, const Invocati
         case ArgKind::position:
             if (!has_value) return Err{cmd::invalid_args("value", command, "command " + command + " missing required key value")};
             return wrap(decode_pair(call, *value, "x", "y", false));
+        case ArgKind::theme:
+            if (!has_value) return call;  // the desktop's own again
+            if (!value->is_string() || (*value != "light" && *value != "dark"))
+                return Err{cmd::invalid_args("value", command, "expected \"light\", \"dark\" or null")};
+            call.arg = *value;
+            return call;
     }
     return call;
 }

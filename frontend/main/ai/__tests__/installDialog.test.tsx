@@ -167,13 +167,16 @@ describe("install dialog", () => {
 
 describe("without an engine that can run here", () => {
   const noEngine = { engineReady: false, modelReady: false, engineAvailable: false };
-  const noEngineTexts = () => [en("localAiErrUnsupported"), en("localAiNoEngineHow"), en("localAiNoEngineReadingOff")];
+  const noEngineTexts = () => [en("localAiErrUnsupported"), en("localAiNoEngineHow")];
 
   it("says what to install, offers no download, and a retry that finds one offers the install", async () => {
     shell.status = noEngine;
     render(<LocalAIInstallDialog />);
     openDialog();
     for (const text of noEngineTexts()) expect(await screen.findByText(text)).toBeTruthy();
+    // Asked from the settings, not for reading: nothing about reading.
+    expect(screen.queryByText(en("localAiNoEngineReadingOff"))).toBeNull();
+    expect(screen.queryByRole("button", { name: en("localAiContinueNoReading") })).toBeNull();
     expect(screen.getByRole("heading", { name: en("localAiNoEngineTitle") })).toBeTruthy();
     expect(screen.queryByRole("button", { name: /Install \(/ })).toBeNull();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Try again" })));
@@ -194,6 +197,26 @@ describe("without an engine that can run here", () => {
     expect(screen.getByRole("heading", { name: en("localAiNoEngineTitle") })).toBeTruthy();
   });
 
+  it.each([
+    ["AI Create", () => ensureLocalAI(), false],
+    ["document reading", () => readDocumentsPass({ files: [{ path: "/d/a.pdf", name: "a.pdf", extension: "pdf", size: 10, modifiedAt: 1 }] }), true],
+  ] as const)("asked for %s: offers turning reading off only where it helps", async (_n, ask, reading) => {
+    shell.status = noEngine;
+    render(<LocalAIInstallDialog />);
+    const asked = ask();
+    expect(await screen.findByText(en("localAiNoEngineHow"))).toBeTruthy();
+    expect(screen.queryByText(en("localAiNoEngineReadingOff")) !== null).toBe(reading);
+    const go = screen.queryByRole("button", { name: en("localAiContinueNoReading") });
+    expect(go !== null).toBe(reading);
+    if (go) {
+      localStorage.setItem("vantry_ai_content_reading", "on");
+      fireEvent.click(go);
+      expect(localStorage.getItem("vantry_ai_content_reading")).toBe("off");
+      expect(screen.queryByRole("dialog")).toBeNull();
+    } else fireEvent.click(screen.getAllByRole("button", { name: "Close" }).at(-1)!);
+    await expect(asked).rejects.toMatchObject({ name: "LocalAIError" });
+  });
+
   it("a reading pass asks before reading any document, and closing ends it with nothing read", async () => {
     shell.status = noEngine;
     render(<LocalAIInstallDialog />);
@@ -210,13 +233,25 @@ describe("an installed engine that cannot start", () => {
   it.each([
     ["too old", "engine_old:b12428:--kv-unified", en("localAiErrEngineOld", { version: "b12428", option: "--kv-unified" })],
     ["failing", "start_failed:main: error", en("localAiErrStart")],
-  ])("%s: the dialog says why under its own title, with nothing to retry", async (_n, failure, text) => {
+  ])("%s: the dialog says why under its own title; Try again starts the engine again", async (_n, failure, text) => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"], shouldAdvanceTime: true });
     shell.startError = failure;
     render(<LocalAIInstallDialog />);
     await expect(ensureLocalAI()).rejects.toMatchObject({ name: "LocalAIError" });
     expect(await screen.findByText(text)).toBeTruthy();
     expect(screen.getByRole("heading", { name: en("localAiStartFailedTitle") })).toBeTruthy();
-    expect(screen.queryByRole("button", { name: "Try again" })).toBeNull();
+    const starts = shell.starts;
+    // Still refused: the dialog stays and says so again.
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Try again" })));
+    expect(await screen.findByText(text)).toBeTruthy();
+    expect(shell.starts).toBe(starts + 1);
+    // The user put a working engine in place: the next try starts it and the dialog closes.
+    shell.startError = null;
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Try again" })));
+    expect(await screen.findByText(en("localAiDone"))).toBeTruthy();
+    expect(shell.starts).toBe(starts + 2);
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    expect(screen.queryByRole("dialog")).toBeNull();
     expect(shell.invoked).not.toContain("local_ai_install");
   });
 });

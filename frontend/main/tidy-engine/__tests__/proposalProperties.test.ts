@@ -5,6 +5,7 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { TidyItem } from "../../shared/tidyItems";
 import { TidyEngine } from "../engine";
+import { detectFolderPurpose } from "../existingFolders";
 import { sanitizeFolderName } from "../folderNameCleaner";
 import type { TidyOptions } from "../options";
 import type { ContentInfo, DocumentFacts } from "../readerTypes";
@@ -242,15 +243,26 @@ function checkProposal(w: World, engine: TidyEngine, p: TidyProposal): void {
   if (firstMove >= 0) expect(lastCreate).toBeLessThan(firstMove);
   const made = new Set<string>();
   for (const a of actions) if (a.type === "create_folder") for (let d = a.to; d.length > root.length; d = parentOf(d)) made.add(d);
-  // Reusing a structure creates nothing, except that copies still go to Doublons, which the run makes.
-  const allowed = engine.getTargetRootAndAllowedFolders().allowedFolders;
-  if (allowed.length > 0) made.add(`${root}/Doublons`);
   for (const a of actions) {
     if (a.type === "create_folder") continue;
     const parent = parentOf(a.to);
     expect(parent === root || made.has(parent) || w.existing.get(parent) === "dir", a.to).toBe(true);
   }
-  if (allowed.length > 0) expect(lastCreate).toBe(-1);
+  // Reusing a structure makes only top-level folders it lacks, and puts nothing into a reused
+  // folder that neither its name nor its content asks for.
+  const allowed = engine.getTargetRootAndAllowedFolders().allowedFolders;
+  if (allowed.length > 0) {
+    for (const a of actions) {
+      if (a.type === "create_folder") expect(allowed.includes(a.to.slice(root.length + 1)) || a.to.slice(root.length + 1).includes("/"), a.to).toBe(false);
+    }
+    for (const a of actions) {
+      const folder = a.type === "move_file" ? a.to.slice(root.length + 1).split("/")[0] : null;
+      // A catch-all of the user's ("autres") is where files of no known kind belong.
+      if (!folder || !allowed.includes(folder) || detectFolderPurpose(folder).keywords.length > 0 || /^(autres?|divers|misc)$/i.test(folder)) continue;
+      const holds = [...w.existing].some(([p, kind]) => kind === "file" && isUnder(p, `${root}/${folder}`));
+      expect(holds, `${a.from} went into ${folder}, which says nothing and holds nothing`).toBe(true);
+    }
+  }
 
   // 5. Files of subfolders move only with a merged folder; simple renames only to avoid a clash;
   //    only exact copies go to Doublons.

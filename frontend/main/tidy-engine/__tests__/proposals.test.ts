@@ -62,15 +62,16 @@ describe("generateProposals", () => {
     expect(formats.proposals.simple.folderStructure).toEqual(["Images", "Images/JPG/2024", "Images/HEIC/2024"]);
   });
 
-  it("reuses the detected structure without creating folders", async () => {
+  it("reuses the detected folders whose name suits a file, and makes a category folder for the rest", async () => {
     const items = [folder("Factures"), folder("Photos"), file("Facture EDF.pdf"), file("vacances.png"), file("song.mp3")];
     const { proposals } = await run(items, { context: { structureChoice: "detected", referenceFolders: ["Factures", "Photos", ".cache", "$RECYCLE", "../x"] } });
     for (const p of Object.values(proposals)) {
-      expect(creates(p)).toEqual([]);
-      expect(moves(p)).toEqual(["Facture EDF.pdf -> Factures/Facture EDF.pdf", "vacances.png -> Photos/vacances.png", "song.mp3 -> Factures/song.mp3"]);
+      expect(creates(p)).toEqual(["Audio"]);
+      expect(moves(p)).toEqual(["Facture EDF.pdf -> Factures/Facture EDF.pdf", "vacances.png -> Photos/vacances.png", "song.mp3 -> Audio/song.mp3"]);
     }
-    const withOthers = await run(items, { context: { structureChoice: "detected", referenceFolders: ["Factures", "Photos", "autres"] } });
-    expect(moves(withOthers.proposals.simple)[2]).toBe("song.mp3 -> autres/song.mp3");
+    // The user's own catch-all takes files of no known kind, not songs.
+    const withOthers = await run([...items, file("notes.xyz")], { context: { structureChoice: "detected", referenceFolders: ["Factures", "Photos", "autres"] } });
+    expect(moves(withOthers.proposals.simple).slice(2)).toEqual(["song.mp3 -> Audio/song.mp3", "notes.xyz -> autres/notes.xyz"]);
   });
 
   it("uses the chosen folder's structure as the target root", async () => {

@@ -102,6 +102,26 @@ describe("analysis", () => {
   });
 
   it.each([
+    ["reading turned off from the install dialog", "off", 2],
+    ["the install dialog closed", "on", 1],
+  ] as const)("a local AI refusal while reading, with %s: analysed again without reading, or back to the start", async (_n, after, analyses) => {
+    const kit = makeFlow(FILES);
+    kit.engine.analyze = async (_items, options) => {
+      if (options.readContent) {
+        kit.services.setReading(after);
+        throw new LocalAIError("cancelled");
+      }
+      return { existingFolders: [], structureDetected: false };
+    };
+    kit.flow.enter();
+    kit.flow.mainAction();
+    await settle(vi);
+    expect(kit.engine.analyses.map((a) => a.options.readContent)).toEqual([true, false].slice(0, analyses));
+    expect(kit.flow.get().stage).toBe(analyses === 2 ? "proposals" : "initial");
+    expect(kit.rec.status).toEqual([]);
+  });
+
+  it.each([
     ["an empty folder", { "/z": null }, null, "rgReadEmpty"],
     ["a folder that keeps changing", FILES, "grow", "rgReadUnstable"],
     ["a scan error", FILES, "fail", "rgReadFailed"],
@@ -445,6 +465,59 @@ describe("applying a proposal", () => {
     await settle(vi);
     expect(kit.io.files()).toEqual(FILES);
     expect([kit.flow.get().stage, kit.flow.get().zonePath, kit.flow.get().lastExecutedActionId]).toEqual(["initial", "/z", null]);
+  });
+});
+
+describe("going back from the proposals", () => {
+  const TREE = { "/z/a.pdf": "A", "/z/b.jpg": "B", "/z/Un": null, "/z/Deux": null, "/z/Trois": null };
+
+  it("the stepper goes back to the structure choice without a second analysis; another choice makes the proposals again", async () => {
+    const kit = await (async () => {
+      const k = makeFlow(TREE);
+      k.engine.proposals = [proposal("simple", []), proposal("harmonized", [move("/z/a.pdf", "/z/Un/a.pdf")]), proposal("advanced", [])];
+      k.flow.enter();
+      k.flow.mainAction();
+      await settle(vi);
+      expect(k.flow.get().stage).toBe("structure");
+      k.flow.mainAction();
+      await settle(vi);
+      return k;
+    })();
+    expect([kit.flow.get().stage, kit.engine.generations, kit.engine.analyses.length]).toEqual(["proposals", 1, 1]);
+    kit.flow.rename("/z/a.pdf", "Mine.pdf");
+    expect([kit.flow.canGoBackTo(1), kit.flow.canGoBackTo(2), kit.flow.canGoBackTo(3)]).toEqual([true, true, false]);
+
+    // Back and forth on the same choice keeps the proposals and the edits.
+    kit.flow.goBackTo(2);
+    expect(kit.flow.get().stage).toBe("structure");
+    kit.flow.mainAction();
+    await settle(vi);
+    expect([kit.flow.get().stage, kit.engine.generations, kit.flow.get().overrides]).toEqual(["proposals", 1, { "/z/a.pdf": { name: "Mine.pdf" } }]);
+
+    // Another structure: proposals made again for it, the edits on the old ones gone; no new analysis.
+    kit.flow.goBackTo(2);
+    kit.flow.setStructureChoice("new");
+    kit.flow.mainAction();
+    await settle(vi);
+    expect([kit.flow.get().stage, kit.engine.generations, kit.flow.get().overrides, kit.engine.analyses.length]).toEqual(["proposals", 2, {}, 1]);
+    expect(kit.engine.contexts.at(-1)?.structureChoice).toBe("new");
+
+    // The folder step starts over with the same folder.
+    kit.flow.goBackTo(1);
+    expect([kit.flow.get().stage, kit.flow.get().zonePath, kit.flow.get().proposals]).toEqual(["initial", "/z", []]);
+  });
+
+  it("no way back while busy or once a run was applied", async () => {
+    const kit = await atProposals([move("/z/a.pdf", "/z/Documents/a.pdf")]);
+    kit.setBusy(true);
+    expect([kit.flow.canGoBackTo(1), kit.flow.canGoBackTo(2)]).toEqual([false, false]);
+    kit.flow.goBackTo(2);
+    expect(kit.flow.get().stage).toBe("proposals");
+    kit.setBusy(false);
+    kit.flow.mainAction();
+    await settle(vi);
+    expect(kit.flow.get().lastExecutedActionId).not.toBeNull();
+    expect([kit.flow.canGoBackTo(1), kit.flow.canGoBackTo(2)]).toEqual([false, false]);
   });
 });
 

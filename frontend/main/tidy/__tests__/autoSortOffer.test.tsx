@@ -1,5 +1,5 @@
 // The auto-sort offer after a clean rule run: due 1.2 s after it, shown only once no other
-// dialog is open, and never stacked over the undo confirmation.
+// dialog is open and the run's undo toast is gone, and never stacked over the undo confirmation.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { changeLanguage, translate } from "../../../appShell/i18n";
@@ -40,10 +40,22 @@ async function cleanRun() {
 
 // Whole-page tests render a lot under jsdom: room for a loaded machine (no speed is measured).
 describe("auto-sort offer", { timeout: 60_000 }, () => {
-  it("opens 1.2 s after a clean run when nothing else is open", async () => {
+  it("waits for the run's undo toast to go, for its whole 20 s, then opens", async () => {
     await cleanRun();
+    await act(() => vi.advanceTimersByTimeAsync(19_000));
     expect(offerTitle()).toBeNull();
+    expect(screen.getByText("1 file(s) organized successfully.")).toBeTruthy();
+    expect(screen.queryAllByRole("dialog")).toHaveLength(0);
+    await act(() => vi.advanceTimersByTimeAsync(1_000));
+    await waitFor(() => expect(offerTitle()).not.toBeNull());
+    expect(screen.queryByText("1 file(s) organized successfully.")).toBeNull();
+  });
+
+  it("opens as soon as the undo toast is closed", async () => {
+    await cleanRun();
     await act(() => vi.advanceTimersByTimeAsync(1200));
+    expect(offerTitle()).toBeNull();
+    fireEvent.click(screen.getAllByRole("button", { name: t("close") }).at(-1)!);
     await waitFor(() => expect(offerTitle()).not.toBeNull());
   });
 

@@ -70,6 +70,17 @@ describe("template editor", () => {
     expect(headers().map((h) => h.getAttribute("aria-expanded"))).toEqual(["false", "false"]);
   });
 
+  it("says why it cannot create the template: no destination folder, then no name", () => {
+    editor();
+    const create = () => screen.getByRole("button", { name: t("rgCreateTemplate") });
+    const status = () => screen.getAllByRole("status").find((s) => s.closest("[role='dialog']"))!.textContent;
+    fireEvent.change(screen.getByPlaceholderText(t("rgTemplateNamePh")), { target: { value: "Lecture" } });
+    expect([create().hasAttribute("disabled"), status()]).toEqual([true, t("rgNeedDestination")]);
+    fireEvent.click(screen.getByRole("button", { name: t("rgAddFolder") }));
+    fireEvent.change(screen.getByPlaceholderText(t("rgTemplateNamePh")), { target: { value: " " } });
+    expect([create().hasAttribute("disabled"), status()]).toEqual([true, t("rgChooseType")]);
+  });
+
   it("chips: typed formats are added once and removed by their button", () => {
     editor();
     fireEvent.click(screen.getByRole("button", { name: t("rgAddFolder") }));

@@ -69,7 +69,11 @@ describe("templateSummary", () => {
       "fr",
       "Images · Vidéos · Audio · +3",
     ],
-    ["custom only", [rule("1", "A", ["a", "b"]), rule("2", "Autres", [], { isOthers: true, extensionPreset: "images" })], "en", "2 dossiers • 2 extensions"],
+    ["custom only", [rule("1", "A", ["a", "b"]), rule("2", "Autres", [], { isOthers: true, extensionPreset: "images" })], "en", "2 folders • 2 extensions"],
+    ["custom only, French", [rule("1", "A", ["a", "b"]), rule("2", "B", ["c"])], "fr", "2 dossiers • 3 extensions"],
+    ["one folder, no extension", [rule("1", "A", [])], "en", "1 folder • 0 extensions"],
+    ["one folder, no extension, French", [rule("1", "A", [])], "fr", "1 dossier • 0 extension"],
+    ["one extension", [rule("1", "A", ["a"]), rule("2", "B", [])], "en", "2 folders • 1 extension"],
   ])("%s", (_label, rules, language, text) => expect(templateSummary({ rules }, language as "fr" | "en")).toBe(text));
 });
 

@@ -25,10 +25,9 @@ std::optional<uint32_t> unwrap(GVariant* given) {
     return std::nullopt;
 }
 
-void apply(uint32_t value) {
-    auto dark = prefers_dark_from_portal(value);
+void set_dark(bool dark) {
     GtkSettings* settings = gtk_settings_get_default();
-    if (dark && settings) g_object_set(settings, "gtk-application-prefer-dark-theme", *dark ? TRUE : FALSE, nullptr);
+    if (settings) g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
 }  // namespace
@@ -46,6 +45,13 @@ struct ColorSchemeFollower::State {
     GCancellable* cancel = g_cancellable_new();
     bool tried_read = false;
     bool gone = false;
+    // What the desktop wants (GTK's own setting until the portal says), and the program's choice.
+    bool desktop_dark = false;
+    std::optional<bool> chosen;
+    void apply(uint32_t value) {
+        if (auto dark = prefers_dark_from_portal(value)) desktop_dark = *dark;
+        set_dark(chosen.value_or(desktop_dark));
+    }
     ~State() {
         g_clear_object(&cancel);
         g_clear_object(&bus);
@@ -75,7 +81,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
     auto v = unwrap(value);
-    if (v && !state->gone) apply(*v);
+    if (v && !state->gone) state->apply(*v);
 }
 
 void read_value(const std::shared_ptr<ColorSchemeFollower::State>& state, const char* method) {
@@ -95,7 +101,7 @@ void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ssv)"))) return;
     g_variant_get(params, "(&s&sv)", &ns, &key, &value);
     auto v = unwrap(value);
-    if (v && g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) apply(*v);
+    if (v && g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) (*static_cast<StateRef*>(data))->apply(*v);
 }
 
 }  // namespace
@@ -119,7 +125,15 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 ColorSchemeFollower::ColorSchemeFollower() : state_(std::make_shared<State>()) {
+    gboolean dark = FALSE;
+    if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+    state_->desktop_dark = dark;
     g_bus_get(G_BUS_TYPE_SESSION, state_->cancel, on_bus, new StateRef(state_));
+}
+
+void ColorSchemeFollower::set_override(std::optional<bool> dark) {
+    state_->chosen = dark;
+    set_dark(dark.value_or(state_->desktop_dark));
 }
 
 ColorSchemeFollower::~ColorSchemeFollower() {

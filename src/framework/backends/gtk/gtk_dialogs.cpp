@@ -42,9 +42,8 @@ void set_default_path(GtkFileChooser* chooser, const fw::DialogRequest& r) {
         gtk_file_chooser_set_current_name(chooser, base);
 }
 
-void on_file_response(GtkNativeDialog* dialog, gint response, gpointer p) {
+void on_file_response(GtkDialog* dialog, gint response, gpointer p) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(p));
-    g_autoptr(GtkNativeDialog) owned = dialog;  // created for this one answer
     std::vector<std::string> paths;
     if (response == GTK_RESPONSE_ACCEPT) {
         // The list and the names it holds are ours.
@@ -52,25 +51,51 @@ void on_file_response(GtkNativeDialog* dialog, gint response, gpointer p) {
         std::unique_ptr<GSList, decltype(free_names)> files(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)), free_names);
         for (GSList* f = files.get(); f; f = f->next) paths.emplace_back(static_cast<char*>(f->data));
     }
+    gtk_widget_destroy(GTK_WIDGET(dialog));  // made for this one answer
     pending->done(fw::open_answer(paths, pending->multiple));
+}
+
+GdkRectangle dialog_room(GtkWindow* parent) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* over = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
+    GdkMonitor* monitor = over ? gdk_display_get_monitor_at_window(display, over) : gdk_display_get_primary_monitor(display);
+    if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle area{0, 0, 0, 0};
+    if (monitor) gdk_monitor_get_workarea(monitor, &area);
+    // The file chooser sizes itself from the font alone; nine tenths of the screen's working area
+    // leave its title bar and buttons on screen.
+    return GdkRectangle{area.x, area.y, area.width * 9 / 10, area.height * 9 / 10};
 }
 
 void show_file_dialog(GtkWindow* parent, const fw::DialogRequest& r, Done done) {
     bool save = r.kind == fw::DialogRequest::Kind::save;
     GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
                                        : (r.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(r.title.empty() ? nullptr : r.title.c_str(), parent,
-                                                               action, nullptr, nullptr);
+    // A dialog of our own rather than the native wrapper, so that it can be sized to the screen.
+    // Without a title of the page's, the product's name, never the program's file name.
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(r.title.empty() ? "Vantry" : r.title.c_str(), parent, action,
+                                                    g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL,
+                                                    g_dgettext("gtk30", save ? "_Save" : "_Open"), GTK_RESPONSE_ACCEPT,
+                                                    nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    GdkRectangle room = dialog_room(parent);
+    if (room.width > 0 && room.height > 0) {
+        GdkGeometry most{};
+        most.max_width = room.width;
+        most.max_height = room.height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(dialog), nullptr, &most, GDK_HINT_MAX_SIZE);
+    }
+    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, !save && r.multiple);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     if (!r.directory) add_filters(chooser, r.filters);
     set_default_path(chooser, r);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), parent != nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), parent != nullptr);
     auto* pending = new Pending{std::move(done), !save && r.multiple};
     g_signal_connect(dialog, "response", G_CALLBACK(on_file_response), pending);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    gtk_widget_show(dialog);
 }
 
 void show_message(GtkWindow* parent, const fw::DialogRequest& r, Done done) {

@@ -292,6 +292,10 @@ Result<json> GtkBackend::window_op(const std::string& label, fw::WindowOp op, co
         case WindowOp::is_maximized: return json(v->maximized);
         case WindowOp::is_minimized: return json(v->minimized);
         case WindowOp::is_focused: return json(static_cast<bool>(gtk_window_is_active(w)));
+        case WindowOp::set_theme:
+            // GTK's look is the whole program's: every window's drop-down lists follow it.
+            if (color_scheme_) color_scheme_->set_override(arg.is_string() ? std::optional<bool>(arg == "dark") : std::nullopt);
+            return json(nullptr);
         case WindowOp::start_dragging: start_dragging(*v); return json(nullptr);
         case WindowOp::set_size:
             apply_size(*v, static_cast<int>(std::ceil(arg.value("width", 800.0))),

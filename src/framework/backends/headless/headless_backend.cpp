@@ -131,6 +131,7 @@ Result<json> Headless::window_op(const std::string& label, fw::WindowOp op, cons
         case WindowOp::is_visible: return json(w.visible);
         case WindowOp::is_minimized: return json(w.minimized);
         case WindowOp::is_focused: return json(w.focused);
+        case WindowOp::set_theme: w.theme = arg; return json(nullptr);
         case WindowOp::inner_position: return json{{"x", w.x}, {"y", w.y}};
         case WindowOp::is_maximized: return json(w.maximized);
         case WindowOp::start_dragging: return json(nullptr);

@@ -30,6 +30,7 @@ struct WindowState {
     bool visible = false, focused = false, minimized = false, maximized = false;
     double width = 800, height = 600, x = 0, y = 0;
     std::optional<double> min_width, min_height;
+    json theme;  // what the page last asked of set_theme: "light", "dark" or null
     uint64_t pending_close = 0;
     std::vector<std::shared_ptr<http::EventStream>> streams;
 };

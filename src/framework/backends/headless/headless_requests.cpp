@@ -42,6 +42,7 @@ json Headless::describe(const WindowState& w) const {
             {"focused", w.focused},
             {"minimized", w.minimized},
             {"maximized", w.maximized},
+            {"theme", w.theme},
             {"width", w.width},
             {"height", w.height},
             {"x", w.x},
