@@ -48,6 +48,7 @@ enum class WindowOp {
     is_minimized,
     is_focused,
     inner_position,
+    set_background_color,  // arg {red, green, blue, alpha}, 0 to 255: what shows where the page has not drawn
 };
 
 // What a backend reports back to the app about its windows (loop thread).

@@ -2,24 +2,9 @@
 // root; "auto" follows the system's colour scheme live.
 import { useCallback, useEffect, useState } from "react";
 import { writeStorage } from "../../appShell/storage";
+import { loadTheme, lookOf, systemSchemeQuery, THEME_KEY, type Theme } from "./look";
 
-export type Theme = "light" | "dark" | "auto";
-export const THEME_KEY = "vantry_theme";
-
-export function loadTheme(): Theme {
-  try {
-    const stored = localStorage.getItem(THEME_KEY);
-    return stored === "light" || stored === "dark" ? stored : "auto";
-  } catch {
-    return "auto";
-  }
-}
-
-const DARK_QUERY = "(prefers-color-scheme: dark)";
-
-function systemPrefersDark(): boolean {
-  return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
-}
+export { loadTheme, THEME_KEY, type Theme };
 
 /** Switches the look at once: transitions are off while the class changes. */
 export function applyLook(look: "light" | "dark"): void {
@@ -36,13 +21,10 @@ export function useTheme(): { theme: Theme; changeTheme: (theme: Theme) => void 
   const [theme, setTheme] = useState<Theme>(loadTheme);
 
   useEffect(() => {
-    if (theme !== "auto") {
-      applyLook(theme);
-      return;
-    }
-    applyLook(systemPrefersDark() ? "dark" : "light");
-    if (typeof window.matchMedia !== "function") return;
-    const query = window.matchMedia(DARK_QUERY);
+    applyLook(lookOf(theme));
+    if (theme !== "auto") return;
+    const query = systemSchemeQuery();
+    if (!query) return;
     const follow = (event: MediaQueryListEvent) => applyLook(event.matches ? "dark" : "light");
     query.addEventListener("change", follow);
     return () => query.removeEventListener("change", follow);
