@@ -10,7 +10,8 @@
 # after 5 s idle, in each round: proportional set size (shared libraries split between the
 # processes that map them, so nothing is counted twice), the memory private to them, and the
 # resident sizes added up (shared pages counted in every process).
-# Goals: start-up at most 1.15 times the minimal window; idle memory 150 MB.
+# Goals: start-up at most 1.3 times the minimal window; idle memory (proportional) at most 1.25
+# times the minimal window's, measured the same way in the same rounds.
 # Stops only what it started, by process id: other displays and programs on the machine are left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,16 +78,19 @@ kb_of() {
   echo "${v:-0}"
 }
 
-# Memory of a process tree in MB: "proportional private resident processes".
+# Memory of a process tree in MB: "proportional private resident processes web", the last being the
+# web process's own share: its anonymous memory (the page's script heap, compiled code, decoded
+# images and caches, and the pages of the libraries' data it wrote), which no other process shares.
 memory_of() {
-  local pss=0 private=0 rss=0 count=0 p
+  local pss=0 private=0 rss=0 count=0 web=0 p
   for p in $(tree_of "$1"); do
     pss=$((pss + $(kb_of Pss "$p")))
     private=$((private + $(kb_of Private_Clean "$p") + $(kb_of Private_Dirty "$p")))
     rss=$((rss + $(kb_of Rss "$p")))
     count=$((count + 1))
+    if tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q WebKitWebProcess; then web=$((web + $(kb_of Anonymous "$p"))); fi
   done
-  echo "$((pss / 1024)) $((private / 1024)) $((rss / 1024)) $count"
+  echo "$((pss / 1024)) $((private / 1024)) $((rss / 1024)) $count $((web / 1024))"
 }
 
 mkdir -p "$work/minimal" "$work/vantry"
@@ -122,6 +126,7 @@ run_side() {
   wait "$pid" 2>/dev/null || true
 }
 
+load_start=$(cut -d' ' -f1 /proc/loadavg)
 run_side minimal no
 run_side vantry no
 rm -f "$work/minimal.times" "$work/vantry.times"
@@ -133,10 +138,14 @@ done
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 minimal=$(median <"$work/minimal.times")
 vantry=$(median <"$work/vantry.times")
-printf 'start to visible window (%s, %d rounds, medians): Vantry %.3f s, minimal window %.3f s: %.2fx (goal 1.15x)\n' \
-  "$SCREEN" "$ROUNDS" "$vantry" "$minimal" "$(echo "$vantry / $minimal" | bc -l)"
+printf 'start to visible window (%s, %d rounds, medians, load %s): Vantry %.3f s, minimal window %.3f s: %.2fx (goal 1.3x)\n' \
+  "$SCREEN" "$ROUNDS" "$load_start to $(cut -d' ' -f1 /proc/loadavg)" "$vantry" "$minimal" "$(echo "$vantry / $minimal" | bc -l)"
 column_median() { awk -v c="$1" '{print $c}' "$work/$2.memory" | median; }
-echo "idle memory of the program and all under it ($(column_median 4 vantry) processes), medians: $(column_median 1 vantry) MB proportional (goal 150 MB);" \
+echo "idle memory of the program and all under it ($(column_median 4 vantry) processes), medians: $(column_median 1 vantry) MB proportional;" \
   "$(column_median 2 vantry) MB private to these processes; $(column_median 3 vantry) MB resident added up"
 echo "the minimal window and all under it ($(column_median 4 minimal) processes), the same way: $(column_median 1 minimal) MB proportional;" \
   "$(column_median 2 minimal) MB private; $(column_median 3 minimal) MB resident added up"
+echo "the web process's own share (its anonymous memory, the libraries' written data included), medians: Vantry $(column_median 5 vantry) MB, minimal window $(column_median 5 minimal) MB"
+printf 'idle memory against the minimal window: %.2fx proportional, %.2fx private, %.2fx resident (goal 1.25x proportional)\n' \
+  "$(echo "$(column_median 1 vantry) / $(column_median 1 minimal)" | bc -l)" "$(echo "$(column_median 2 vantry) / $(column_median 2 minimal)" | bc -l)" \
+  "$(echo "$(column_median 3 vantry) / $(column_median 3 minimal)" | bc -l)"

@@ -7,22 +7,14 @@ import path from "node:path";
 import { expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { collectEvents, pageInvoke, restartable, tempDir, until } from "./harness";
-import { holdCommand, manifest, waitHeld } from "./tidyKit";
+import { holdCommand, manifest, storedHistory, waitHeld } from "./tidyKit";
 
 const COUNT = 400;
 const SLICE = 50; // the mover's moves per call to the core
 const MOVED = 3 * SLICE; // moves answered before the call the kill cuts
 const CUT = 20; // moves that call made before the kill
 
-interface Run {
-  id: string;
-  filesCount: number;
-  files: { source: string; destination: string }[];
-  unconfirmed?: { source: string; destination: string }[];
-  inProgress?: boolean;
-  interrupted?: boolean;
-}
-const history = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]") as Run[]);
+const history = storedHistory;
 
 it("sorts every file after a kill in the middle of a batch, and marks the cut run interrupted", { timeout: 360_000 }, async () => {
   const home = tempDir("vantry-autosort-kill-");

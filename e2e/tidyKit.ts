@@ -72,3 +72,41 @@ export async function openTidy(page: Page): Promise<void> {
 }
 
 export const sidebarRow = (page: Page, id: string) => page.locator(`[data-item-id="${id}"]`);
+
+export interface StoredRun {
+  id: string;
+  filesCount: number;
+  files: { source: string; destination: string }[];
+  unconfirmed?: { source: string; destination: string }[];
+  inProgress?: boolean;
+  interrupted?: boolean;
+}
+
+/**
+ * The stored tidy history as a kill at this moment would leave it: a run writes its moves a slice
+ * at a time under keys of its own ("vantry_ranger_actions_run_<id>_<n>"), which join its entry
+ * while it is in progress.
+ */
+export const storedHistory = (page: Page) =>
+  page.evaluate(() => {
+    type Slice = { files?: StoredRun["files"]; unconfirmed?: StoredRun["files"] };
+    const list = JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]") as StoredRun[];
+    const prefix = "vantry_ranger_actions_run_";
+    const slices = new Map<string, { n: number; slice: Slice }[]>();
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i)!;
+      if (!key.startsWith(prefix)) continue;
+      const rest = key.slice(prefix.length);
+      const id = rest.slice(0, rest.lastIndexOf("_"));
+      slices.set(id, [...(slices.get(id) ?? []), { n: Number(rest.slice(rest.lastIndexOf("_") + 1)), slice: JSON.parse(localStorage.getItem(key)!) }]);
+    }
+    for (const run of list) {
+      if (!run.inProgress) continue;
+      for (const { slice } of (slices.get(run.id) ?? []).sort((a, b) => a.n - b.n)) {
+        run.files = [...run.files, ...(slice.files ?? [])];
+        if (slice.unconfirmed) run.unconfirmed = [...(run.unconfirmed ?? []), ...slice.unconfirmed];
+      }
+      run.filesCount = run.files.length;
+    }
+    return list;
+  });

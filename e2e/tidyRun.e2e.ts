@@ -7,7 +7,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { artifact, launchBrowser, openWindow, restartable, until, type Host } from "./harness";
-import { holdCommand, makeHome, manifest, openTidy, releaseCommand, useTidyHost, waitHeld, writeTree } from "./tidyKit";
+import { holdCommand, makeHome, manifest, openTidy, releaseCommand, storedHistory, useTidyHost, waitHeld, writeTree } from "./tidyKit";
 
 let browser: Browser;
 
@@ -95,13 +95,9 @@ describe("a kill in the middle", () => {
     await holdCommand(host, "move_files_safe", 3);
     await run(page);
     await waitHeld(host);
-    // The entry as the recorder wrote it before the kill.
-    const recorded = await until(
-      () => page.evaluate(() => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]")[0]?.inProgress === true),
-      (yes) => yes,
-      30_000,
-    );
-    expect(recorded).toBe(true);
+    // The entry as the recorder wrote it before the kill: the two calls answered, the held one as sent.
+    const recorded = await until(() => storedHistory(page), (h) => h[0]?.files.length === 100 && h[0].unconfirmed?.length === 50, 30_000);
+    expect(recorded[0].inProgress).toBe(true);
     await context.close();
     host.process.kill("SIGKILL");
     await host.exited;

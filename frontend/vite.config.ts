@@ -1,4 +1,4 @@
-import { defineConfig } from "vite";
+import { build, defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
@@ -17,11 +17,37 @@ function chunkOf(id: string): string | undefined {
   return undefined;
 }
 
+// The main page's first script (root/earlyShow), bundled on its own and inlined in place of the
+// page's mark, ahead of every style sheet and module, so it runs as the page starts at no fetch's
+// cost. The pages' policy allows it by its hash (scripts/embed.mjs).
+const EARLY_MARK = "<!-- early script -->";
+function earlyScript(): Plugin {
+  return {
+    name: "vantry-early-script",
+    async transformIndexHtml(html, context) {
+      if (path.basename(context.filename) !== "index.html") return html;
+      if (!html.includes(EARLY_MARK)) throw new Error(`index.html has no ${EARLY_MARK}`);
+      const out = await build({
+        configFile: false,
+        logLevel: "warn",
+        build: {
+          write: false,
+          minify: true,
+          lib: { entry: path.join(here, "main", "root", "earlyShowEntry.ts"), formats: ["iife"], name: "vantryEarly" },
+        },
+      });
+      const chunk = (Array.isArray(out) ? out : [out]).flatMap((o) => ("output" in o ? o.output : [])).find((o) => o.type === "chunk");
+      if (!chunk || chunk.type !== "chunk") throw new Error("the early script was not built");
+      return html.replace(EARLY_MARK, () => `<script>${chunk.code.trim()}</script>`);
+    },
+  };
+}
+
 export default defineConfig(({ mode }) => ({
   root: path.join(here, "pages"),
   publicDir: path.join(here, "public"),
   base: "/",
-  plugins: [react(), tailwindcss()],
+  plugins: [earlyScript(), react(), tailwindcss()],
   server: { port: 1420, strictPort: true },
   build: {
     outDir: path.join(here, "..", "dist"),

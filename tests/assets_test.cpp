@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+
+#include <openssl/evp.h>
 
 #include "context/embedded.h"
 
@@ -47,13 +50,46 @@ TEST(EmbeddedTable, AbsentKeyAndCaseMismatchGiveNothing) {
 
 TEST(EmbeddedTable, ScriptHashesFollowThePagesOrder) {
     EmbeddedAssets assets(generated_files());
-    auto hashes = assets.csp_hashes("/index.html");
+    auto hashes = assets.csp_hashes("/notifier.html");
     ASSERT_GE(hashes.size(), 3u);
     for (auto& h : hashes) {
         EXPECT_EQ(h.rfind("'sha256-", 0), 0u) << h;
         EXPECT_EQ(h.back(), '\'');
     }
-    EXPECT_EQ(assets.csp_hashes("/notifier.html"), hashes);
+    // The main page adds its own inline script's.
+    auto main = assets.csp_hashes("/index.html");
+    ASSERT_EQ(main.size(), hashes.size() + 1);
+    EXPECT_TRUE(std::equal(hashes.begin(), hashes.end(), main.begin()));
+}
+
+// A page's inline script runs only when the policy names its hash: one the policy missed would
+// silently not run at all.
+TEST(EmbeddedTable, EveryInlineScriptOfAPageIsAllowedByItsHash) {
+    EmbeddedAssets assets(generated_files());
+    for (const char* page : {"/index.html", "/notifier.html"}) {
+        auto bytes = assets.get(page);
+        ASSERT_TRUE(bytes.has_value()) << page;
+        std::string html(bytes->begin(), bytes->end());
+        auto allowed = assets.csp_hashes(page);
+        size_t inline_scripts = 0;
+        for (size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1)) {
+            size_t open_end = html.find('>', at);
+            ASSERT_NE(open_end, std::string::npos);
+            if (html.substr(at, open_end - at).find("src=") != std::string::npos) continue;
+            size_t close = html.find("</script>", open_end);
+            ASSERT_NE(close, std::string::npos);
+            std::string body = html.substr(open_end + 1, close - open_end - 1);
+            unsigned char digest[EVP_MAX_MD_SIZE];
+            unsigned int length = 0;
+            ASSERT_EQ(EVP_Digest(body.data(), body.size(), digest, &length, EVP_sha256(), nullptr), 1);
+            unsigned char text[4 * EVP_MAX_MD_SIZE];
+            int written = EVP_EncodeBlock(text, digest, static_cast<int>(length));
+            std::string expected = "'sha256-" + std::string(reinterpret_cast<char*>(text), written) + "'";
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), expected), allowed.end()) << page << ": " << expected;
+            ++inline_scripts;
+        }
+        EXPECT_EQ(inline_scripts, std::string(page) == "/index.html" ? 1u : 0u) << page;
+    }
 }
 
 TEST(EmbeddedTable, LogoKeysShareOneValue) {

@@ -111,6 +111,10 @@ TEST(WindowCommands, DecodeLabelOpAndUnits) {
         {"current_monitor", json::object(), "main", WindowOp::current_monitor, nullptr, Units::none},
         {"set_theme", {{"value", "dark"}}, "main", WindowOp::set_theme, "dark", Units::none},
         {"set_theme", {{"value", nullptr}}, "main", WindowOp::set_theme, nullptr, Units::none},
+        {"set_background_color", {{"value", {16, 17, 19}}}, "main", WindowOp::set_background_color,
+         {{"red", 16}, {"green", 17}, {"blue", 19}, {"alpha", 255}}, Units::none},
+        {"set_background_color", {{"value", {0, 0, 0, 0}}}, "main", WindowOp::set_background_color,
+         {{"red", 0}, {"green", 0}, {"blue", 0}, {"alpha", 0}}, Units::none},
     };
     for (const auto& c : cases) {
         auto r = fw::plugins::decode_window_call(c.command, inv_of(c.args));
@@ -137,6 +141,14 @@ TEST(WindowCommands, BadArgumentsNameTheArgument) {
          "invalid args `value` for command `set_size`: expected `type` \"Logical\" or \"Physical\""},
         {"set_position", {{"value", {{"type", "Physical"}, {"x", "1"}, {"y", 2}}}},
          "invalid args `value` for command `set_position`: expected a number `x`"},
+        {"set_background_color", {{"value", {1, 2}}},
+         "invalid args `value` for command `set_background_color`: invalid type: sequence, expected an array of 3 or 4 colour channels"},
+        {"set_background_color", {{"value", {1, 2, 256}}},
+         "invalid args `value` for command `set_background_color`: `blue` must be a whole number from 0 to 255"},
+        {"set_background_color", {{"value", {1, 2.5, 3}}},
+         "invalid args `value` for command `set_background_color`: `green` must be a whole number from 0 to 255"},
+        {"set_background_color", json::object(),
+         "invalid args `value` for command `set_background_color`: command set_background_color missing required key value"},
         {"show", {{"label", 5}}, "invalid args `label` for command `plugin:window|x`: invalid type: integer `5`, expected a string"},
         {"set_title_bar_style", json::object(), "Command plugin:window|set_title_bar_style not found"},
         {"set_theme", {{"value", "blue"}}, "invalid args `value` for command `set_theme`: expected \"light\", \"dark\" or null"},

@@ -48,6 +48,14 @@ for (const name of scriptOrder) {
   hashes.push(`'sha256-${crypto.createHash("sha256").update(raw).digest("base64")}'`);
 }
 
+// Each page's inline scripts, allowed by their hash: the text between the tags, exactly.
+const pageHashes = [];
+for (const page of ["/index.html", "/notifier.html"]) {
+  const html = keys.includes(page) ? fs.readFileSync(path.join(dist, page), "utf8") : "";
+  const inline = [...html.matchAll(/<script(?![^>]*\bsrc=)[^>]*>([\s\S]*?)<\/script>/g)].map((m) => m[1]).filter((body) => body.trim() !== "");
+  pageHashes.push({ page, hashes: inline.map((body) => `'sha256-${crypto.createHash("sha256").update(body, "utf8").digest("base64")}'`) });
+}
+
 const cstr = (s) => JSON.stringify(s); // valid C++ for our ASCII-or-UTF-8 keys
 let cpp = `// Generated from the front-end build; do not edit.
 #include "context/embedded.h"
@@ -66,7 +74,8 @@ cpp += `};\nconstexpr std::string_view kScriptHashes[] = {\n`;
 for (const h of hashes) cpp += `    ${cstr(h)},\n`;
 if (hashes.length === 0) cpp += `    "",\n`;
 cpp += `};
-constexpr PageHashes kPageHashes[] = {{"/index.html", {}}, {"/notifier.html", {}}};
+${pageHashes.map((p, i) => `constexpr std::string_view kPage${i}Hashes[] = {${p.hashes.map(cstr).join(", ") || '""'}};`).join("\n")}
+constexpr PageHashes kPageHashes[] = {${pageHashes.map((p, i) => `{${cstr(p.page)}, std::span<const std::string_view>(kPage${i}Hashes, ${p.hashes.length})}`).join(", ")}};
 const EmbeddedFileTable kTable{kFiles, std::span<const std::string_view>(kScriptHashes, ${hashes.length}), kPageHashes};
 }  // namespace
 

@@ -156,6 +156,7 @@ constexpr std::string_view kCommands[] = {
     "plugin:window|scale_factor",
     "plugin:window|scene_identifier",
     "plugin:window|set_always_on_top",
+    "plugin:window|set_background_color",
     "plugin:window|set_focus",
     "plugin:window|set_focusable",
     "plugin:window|set_min_size",

@@ -49,6 +49,7 @@ enum class WindowOp {
     is_focused,
     inner_position,
     set_theme,  // arg "light", "dark" or null: the look of the native parts the page opens (its drop-down lists); null follows the desktop
+    set_background_color,  // arg {red, green, blue, alpha}, 0 to 255: what shows where the page has not drawn
 };
 
 // What a backend reports back to the app about its windows (loop thread).

@@ -15,7 +15,7 @@ const ZONE = "/home/u/dl";
 const entry = { categoryId: "dl", mode: "auto" as const, path: ZONE, label: "Téléchargements", preset: template({ name: { fr: "Tri", en: "Sort" }, rules: [rule("Docs", ["pdf"])] }) };
 const move = (name: string, targetDir = `${ZONE}/Docs`, extra = {}) => ({ source: `${ZONE}/${name}`, fileName: name, targetDir, folderLabel: "Docs", ...extra });
 const move_ = (name: string) => move(name, `${ZONE}/Docs/2024`);
-const history = () => JSON.parse(localStorage.getItem("vantry_ranger_actions") ?? "[]");
+const { historyAsAKillLeavesIt: history } = await import("../tidy/__tests__/storedHistory");
 
 beforeEach(() => {
   bridge = new FakeBridge();

@@ -6,7 +6,7 @@ import { parentPath } from "../../appShell/paths";
 import { moveCause } from "../../appShell/moveCauses";
 import { ensureDir, moveBack } from "../tidy";
 import { MOVE_SLICE, moveSliceRecorded, type ListedMove } from "../tidy";
-import { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles } from "../tidy";
+import { HISTORY_EVENT, readHistoryEntry, withoutRestoredFiles, writeTidyHistory } from "../tidy";
 import { createHistoryRecorder } from "../tidy";
 import { TIDY_KEYS } from "../tidy";
 import type { TidyHistoryEntry, TidyHistoryFile } from "../tidy";
@@ -31,9 +31,10 @@ function readStoredHistory(): TidyHistoryEntry[] {
   }
 }
 
-function storeHistory(entries: readonly TidyHistoryEntry[]): void {
-  saveTidyHistory(entries);
+function storeHistory(entries: readonly TidyHistoryEntry[]): boolean {
+  const { stored } = writeTidyHistory(entries);
   window.dispatchEvent(new Event(HISTORY_EVENT));
+  return stored;
 }
 
 /** Removes folders a run created, deepest first, each only when empty; failures are left be. */

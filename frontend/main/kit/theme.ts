@@ -3,24 +3,9 @@
 import { useCallback, useEffect, useState } from "react";
 import { getCurrentWindow } from "../../appShell/services/window";
 import { writeStorage } from "../../appShell/storage";
+import { loadTheme, lookOf, systemSchemeQuery, THEME_KEY, type Theme } from "./look";
 
-export type Theme = "light" | "dark" | "auto";
-export const THEME_KEY = "vantry_theme";
-
-export function loadTheme(): Theme {
-  try {
-    const stored = localStorage.getItem(THEME_KEY);
-    return stored === "light" || stored === "dark" ? stored : "auto";
-  } catch {
-    return "auto";
-  }
-}
-
-const DARK_QUERY = "(prefers-color-scheme: dark)";
-
-function systemPrefersDark(): boolean {
-  return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
-}
+export { loadTheme, THEME_KEY, type Theme };
 
 // The frame that turns transitions back on after a switch, while one is waiting.
 let switchFrame = 0;
@@ -56,13 +41,10 @@ export function useTheme(): { theme: Theme; changeTheme: (theme: Theme) => void 
     getCurrentWindow()
       .setTheme(theme === "auto" ? null : theme)
       .catch((error) => console.warn("Thème des listes natives inchangé :", error));
-    if (theme !== "auto") {
-      applyLook(theme);
-      return;
-    }
-    applyLook(systemPrefersDark() ? "dark" : "light");
-    if (typeof window.matchMedia !== "function") return;
-    const query = window.matchMedia(DARK_QUERY);
+    applyLook(lookOf(theme));
+    if (theme !== "auto") return;
+    const query = systemSchemeQuery();
+    if (!query) return;
     const follow = (event: MediaQueryListEvent) => applyLook(event.matches ? "dark" : "light");
     query.addEventListener("change", follow);
     return () => query.removeEventListener("change", follow);

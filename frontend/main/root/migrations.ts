@@ -6,8 +6,9 @@ import { writeStorage } from "../../appShell/storage";
 export const SCHEMA_VERSION_KEY = "vantry_schema_version";
 export const BACKUP_KEY_PREFIX = "vantry_backup_";
 const BACKUP_BEFORE = "vantry_backup_before_v";
-// The Tidy history can be large and is never touched by a migration.
-const NOT_BACKED_UP = new Set(["vantry_ranger_actions"]);
+// The Tidy history (and the slices of a run in progress) can be large and is never touched by a
+// migration.
+const notBackedUp = (key: string) => key === "vantry_ranger_actions" || key.startsWith("vantry_ranger_actions_run_");
 
 export interface Migration {
   version: number;
@@ -63,7 +64,7 @@ export function snapshotStores(): Record<string, string> {
   const copy: Record<string, string> = {};
   for (let i = 0; i < localStorage.length; i++) {
     const key = localStorage.key(i);
-    if (!key || !key.startsWith("vantry_") || key.startsWith(BACKUP_KEY_PREFIX) || NOT_BACKED_UP.has(key)) continue;
+    if (!key || !key.startsWith("vantry_") || key.startsWith(BACKUP_KEY_PREFIX) || notBackedUp(key)) continue;
     const value = localStorage.getItem(key);
     if (value !== null) copy[key] = value;
   }

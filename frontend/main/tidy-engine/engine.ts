@@ -18,6 +18,7 @@ import { classifyFile, detectUsageType, getDocSemanticCategory, type FileClassif
 import { pathCollator } from "./collator";
 import { detectStrictDuplicatePaths, hashFiles, sha256Hex, type HashFilesCommand, type Progress } from "./duplicates";
 import { AI_GENERATED_PATTERNS, THUMBNAIL_PATTERNS } from "./families";
+import { forgetVersionKeys } from "./versions";
 import {
   buildSuggestedRename,
   getRelativeParts,
@@ -115,6 +116,8 @@ export class TidyEngine {
     this.proposals = [];
     this.fileClassifications = new Map();
     this.duplicatePathsCache = null;
+    // A folder's name keys can number in the hundred thousands: they go with its analysis.
+    forgetVersionKeys();
   }
 
   setOrganizationContext(context: OrganizationContext | null): void {

@@ -41,6 +41,11 @@ function rankOf(matched: string, rank: number): number {
 const keyCache = new Map<string, VersionKey | null>();
 const KEY_CACHE_LIMIT = 200_000;
 
+/** Lets go of the names' keys: the folder they were computed for is done with. */
+export function forgetVersionKeys(): void {
+  keyCache.clear();
+}
+
 /** The name stripped of its copy and version marks, or null for names too short or only numbers. */
 export function versionKey(name: string): VersionKey | null {
   const key = sharedVersionKey(String(name ?? ""));

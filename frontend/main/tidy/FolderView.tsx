@@ -13,9 +13,8 @@ import { RuleTreePreview } from "./RuleTreePreview";
 import { displayName } from "./stores";
 import { templateSummary } from "./rules";
 import type { RunFlags } from "./pageLogic";
-import type { LiveItem } from "./ruleRun";
 import type { TidyFolder, TidyHistoryEntry, TidyTemplate } from "./types";
-import { LIVE_LIST_LIMIT } from "./useRuleRun";
+import { LIVE_LIST_LIMIT, type LiveList } from "./useRuleRun";
 
 const HEADER_ICONS: Record<string, typeof Folder> = { Archive, Grid: LayoutGrid, FileText, Folder, Code };
 
@@ -29,7 +28,7 @@ export interface FolderViewProps {
   busy: boolean;
   run: RunFlags;
   progress: number;
-  live: { items: LiveItem[]; total: number };
+  live: LiveList;
   history: readonly TidyHistoryEntry[];
   headerActions?: ReactNode;
   onChooseLocation: () => void;
@@ -141,7 +140,7 @@ export function FolderView(p: FolderViewProps) {
         </div>
         <div className="min-w-0">
           {busy ? (
-            <LiveList title={t(run.undoing ? "rgUndoing" : "rgInProgress")} live={p.live} height={previewHeight} t={t} />
+            <LiveItems title={t(run.undoing ? "rgUndoing" : "rgInProgress")} live={p.live} height={previewHeight} t={t} />
           ) : previewed ? (
             <div className="flex flex-col gap-2">
               <h2 className="text-xs font-semibold text-muted-foreground uppercase">{t("preview")}</h2>
@@ -208,9 +207,9 @@ export function FolderView(p: FolderViewProps) {
   );
 }
 
-function LiveList({ title, live, height, t }: { title: string; live: { items: LiveItem[]; total: number }; height: number | null; t: TranslateFn }) {
+function LiveItems({ title, live, height, t }: { title: string; live: LiveList; height: number | null; t: TranslateFn }) {
   const shown = live.items.slice(0, LIVE_LIST_LIMIT);
-  const rest = live.items.length - shown.length;
+  const rest = live.items.length - shown.length + (live.more ?? 0);
   return (
     <div className="flex flex-col gap-2">
       <h2 className="text-xs font-semibold text-muted-foreground uppercase">{title}</h2>

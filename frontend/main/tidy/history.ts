@@ -1,5 +1,6 @@
 // The tidy history: trimming, crash-safe saving with storage-full fallbacks, and loading.
 import { writeStorage } from "../../appShell/storage";
+import { joinJournals, journalKeysOutside } from "./runJournal";
 import { TIDY_KEYS } from "./stores";
 import type { TidyHistoryEntry, TidyHistoryFile } from "./types";
 
@@ -39,20 +40,31 @@ function rawWrite(entries: readonly TidyHistoryEntry[]): boolean {
   }
 }
 
+/** What a history write kept: the list the page keeps, and whether storage took it (whole or shortened). */
+export interface HistoryWrite {
+  kept: TidyHistoryEntry[];
+  stored: boolean;
+}
+
 /**
- * Writes the trimmed list and answers the list the page keeps: when storage is full, the 20
- * newest (two with files) are tried, then the newest alone through writeStorage, which tells
- * the user; the page then keeps the trimmed list in memory.
+ * Writes the trimmed list: when storage is full, the 20 newest (two with files) are tried, then
+ * the newest alone through writeStorage, which tells the user; the page then keeps the trimmed
+ * list in memory.
  */
-export function saveTidyHistory(entries: readonly TidyHistoryEntry[]): TidyHistoryEntry[] {
+export function writeTidyHistory(entries: readonly TidyHistoryEntry[]): HistoryWrite {
   const trimmed = trimTidyHistory(entries);
-  if (rawWrite(trimmed)) return trimmed;
+  if (rawWrite(trimmed)) return { kept: trimmed, stored: true };
   const shorter = trimmed
     .slice(0, FALLBACK_ENTRIES)
     .map((e, i) => (i < FALLBACK_WITH_FILES || (e.files.length === 0 && !e.canUndo) ? e : withoutFiles(e)));
-  if (rawWrite(shorter)) return shorter;
-  writeStorage(TIDY_KEYS.history, JSON.stringify(shorter.slice(0, 1)));
-  return trimmed;
+  if (rawWrite(shorter)) return { kept: shorter, stored: true };
+  const stored = writeStorage(TIDY_KEYS.history, JSON.stringify(shorter.slice(0, 1)));
+  return { kept: trimmed, stored };
+}
+
+/** Writes the list as writeTidyHistory does and answers the list the page keeps. */
+export function saveTidyHistory(entries: readonly TidyHistoryEntry[]): TidyHistoryEntry[] {
+  return writeTidyHistory(entries).kept;
 }
 
 /** Ids of the runs this window is recording now: a load while they go on must not call them interrupted. */
@@ -105,16 +117,13 @@ export function readHistoryEntry(value: unknown): TidyHistoryEntry | null {
   return entry;
 }
 
-/**
- * The stored history, or null when there is none to take (absent, not a list, unreadable).
- * On the page's first load, entries left in progress become interrupted and the list is saved.
- */
-export function loadTidyHistory(firstLoad: boolean): TidyHistoryEntry[] | null {
+/** The stored list; null when absent, "unreadable" when it is there but no list can be read from it. */
+function readStoredList(): TidyHistoryEntry[] | null | "unreadable" {
   let text: string | null;
   try {
     text = localStorage.getItem(TIDY_KEYS.history);
   } catch {
-    return null;
+    return "unreadable";
   }
   if (text === null) return null;
   let value: unknown;
@@ -122,12 +131,47 @@ export function loadTidyHistory(firstLoad: boolean): TidyHistoryEntry[] | null {
     value = JSON.parse(text);
   } catch (error) {
     console.error("❌ Historique Ranger illisible, ignoré:", error);
-    return null;
+    return "unreadable";
   }
-  if (!Array.isArray(value)) return null;
-  const entries = value.map(readHistoryEntry).filter((e): e is TidyHistoryEntry => e !== null);
-  if (firstLoad && entries.some((e) => e.inProgress && !liveRuns.has(e.id))) return saveTidyHistory(markInterruptedEntries(entries));
-  return entries;
+  if (!Array.isArray(value)) return "unreadable";
+  return value.map(readHistoryEntry).filter((e): e is TidyHistoryEntry => e !== null);
+}
+
+/**
+ * The stored history, or null when there is none to take (absent, not a list, unreadable). On
+ * the page's first load, the slices of runs a kill cut short join their entries, entries left in
+ * progress become interrupted and the list is saved; then the slices go.
+ */
+export function loadTidyHistory(firstLoad: boolean): TidyHistoryEntry[] | null {
+  const stored = readStoredList();
+  if (stored === "unreadable") return null;
+  if (!firstLoad) return stored;
+  const stale = journalKeysOutside(liveRuns);
+  if (stored === null && stale.length === 0) return null;
+  const { entries, joined } = stale.length > 0 ? joinJournals(stored ?? [], liveRuns) : { entries: stored ?? [], joined: false };
+  let kept: TidyHistoryEntry[] | null = stored;
+  if (joined || entries.some((e) => e.inProgress && !liveRuns.has(e.id))) {
+    let write = writeTidyHistory(markInterruptedEntries(entries));
+    // Slices fill the storage the joined list needs: they go, and the list is tried again.
+    if (!write.stored && stale.length > 0) {
+      removeKeys(stale);
+      write = writeTidyHistory(markInterruptedEntries(entries));
+    }
+    if (!write.stored) return write.kept;
+    kept = write.kept;
+  }
+  removeKeys(stale);
+  return kept;
+}
+
+function removeKeys(keys: readonly string[]): void {
+  for (const key of keys) {
+    try {
+      localStorage.removeItem(key);
+    } catch {
+      /* left for the next start */
+    }
+  }
 }
 
 /** After an undo: the restored items leave the entry; when none would be left it only stops being undoable. */

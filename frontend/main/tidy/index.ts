@@ -3,7 +3,7 @@
 // leaves it out.
 export { type TidyTemplate, type TidyHistoryEntry, type TidyHistoryFile, type TidyRule, type KnownDirs } from "./types";
 export { ensureDir, moveToFreeName, uniqueTargetPath, fileExtension, isIgnoredFile, samePath, getKnownDirs, baseName } from "./files";
-export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, withoutRestoredFiles, loadTidyHistory } from "./history";
+export { HISTORY_EVENT, readHistoryEntry, saveTidyHistory, writeTidyHistory, withoutRestoredFiles, loadTidyHistory } from "./history";
 export { createHistoryRecorder } from "./recorder";
 export { MOVE_SLICE, moveListed, moveSliceRecorded, type ListedMove, type MoveOutcome } from "./moveList";
 export { settleInterruptedRuns } from "./interrupted";

@@ -59,6 +59,41 @@ export function undoShortfallText(t: TranslateFn, result: UndoResult): string {
   return parts.join(" ");
 }
 
+/** The live list as the page shows it: its first items, how many more wait behind them, and the total. */
+export interface LiveList {
+  items: LiveItem[];
+  total: number;
+  more?: number;
+}
+
+/**
+ * The rule run's live list in bounded time: the first `limit` items not moved yet, in order. A
+ * removal costs the paths removed and the shown items; the items behind are reached once each.
+ */
+export function liveListTracker(items: readonly LiveItem[], limit = LIVE_LIST_LIMIT) {
+  const moved = new Set<string>();
+  let shown = items.slice(0, limit);
+  let next = shown.length;
+  let left = items.length;
+  const view = (): LiveList => ({ items: shown, total: items.length, more: left - shown.length });
+  return {
+    view,
+    remove(paths: Iterable<string>): LiveList {
+      for (const p of paths) {
+        if (moved.has(p)) continue;
+        moved.add(p);
+        left--;
+      }
+      shown = shown.filter((i) => !moved.has(i.path));
+      while (shown.length < limit && next < items.length) {
+        const item = items[next++];
+        if (!moved.has(item.path)) shown.push(item);
+      }
+      return view();
+    },
+  };
+}
+
 export function useRuleRun(deps: RuleRunDeps) {
   const d = useRef(deps);
   d.current = deps;
@@ -73,7 +108,8 @@ export function useRuleRun(deps: RuleRunDeps) {
   const stopRequested = useRef(false);
   const startedAt = useRef(0);
   const [progress, setProgress] = useState(0);
-  const [live, setLive] = useState<{ items: LiveItem[]; total: number }>({ items: [], total: 0 });
+  const [live, setLive] = useState<LiveList>({ items: [], total: 0 });
+  const liveTracker = useRef<ReturnType<typeof liveListTracker> | null>(null);
   const pendingRemovals = useRef(new Set<string>());
   const removalTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const resetTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -97,9 +133,9 @@ export function useRuleRun(deps: RuleRunDeps) {
     if (removalTimer.current) return;
     removalTimer.current = setTimeout(() => {
       removalTimer.current = null;
-      const gone = new Set(pendingRemovals.current);
+      const gone = [...pendingRemovals.current];
       pendingRemovals.current.clear();
-      setLive((l) => ({ ...l, items: l.items.filter((i) => !gone.has(i.path)) }));
+      if (liveTracker.current) setLive(liveTracker.current.remove(gone));
     }, LIVE_REMOVAL_MS);
   };
 
@@ -154,7 +190,10 @@ export function useRuleRun(deps: RuleRunDeps) {
           recorder,
           created,
           shouldStop: () => stopRequested.current,
-          onPlanned: (items) => setLive({ items, total: items.length }),
+          onPlanned: (items) => {
+            liveTracker.current = liveListTracker(items);
+            setLive(liveTracker.current.view());
+          },
           onMoved: (path, moved, total) => {
             queueRemoval(path);
             setProgress(Math.round((moved / total) * 100));
@@ -194,6 +233,7 @@ export function useRuleRun(deps: RuleRunDeps) {
         if (removalTimer.current) clearTimeout(removalTimer.current);
         removalTimer.current = null;
         pendingRemovals.current.clear();
+        liveTracker.current = null;
         stopRequested.current = false;
         setFlags({ running: false, stopping: false });
       }

@@ -3,13 +3,14 @@
 // three go through one queue, so two of them never interleave.
 import { isDesktopShell } from "../../appShell/ipc";
 import { getCurrentWindow, logicalSize } from "../../appShell/services/window";
+import { MAIN_WINDOW_SIZE } from "./mainWindowSize";
 
 export interface LogicalSize {
   width: number;
   height: number;
 }
 
-export const MAIN_WINDOW_SIZE = { width: 1280, height: 800, minWidth: 960, minHeight: 600 } as const;
+export { MAIN_WINDOW_SIZE };
 /** Kept free inside the monitor's work area. */
 export const WORK_AREA_MARGIN = 16;
 

@@ -11,7 +11,7 @@ namespace vantry::fw::plugins {
 
 namespace {
 
-enum class ArgKind { none, size, optional_size, position, close, theme };
+enum class ArgKind { none, size, optional_size, position, close, theme, color };
 
 struct CommandSpec {
     WindowOp op;
@@ -46,6 +46,7 @@ const std::map<std::string, CommandSpec>& command_specs() {
         {"current_monitor", {WindowOp::current_monitor}},
         {"primary_monitor", {WindowOp::primary_monitor}},
         {"set_theme", {WindowOp::set_theme, ArgKind::theme}},
+        {"set_background_color", {WindowOp::set_background_color, ArgKind::color}},
     };
     return specs;
 }
@@ -66,6 +67,24 @@ Result<WindowCall> decode_pair(WindowCall call, const json& v, const char* a, co
         double n = it->get<double>();
         if (positive && n <= 0) return Err{std::string("`") + key + "` must be greater than zero"};
         out[key] = n;
+    }
+    call.arg = std::move(out);
+    return call;
+}
+
+// [red, green, blue] or [red, green, blue, alpha], whole numbers from 0 to 255.
+Result<WindowCall> decode_color(WindowCall call, const json& v) {
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) return Err{cmd::type_mismatch(v, "an array of 3 or 4 colour channels")};
+    json out = json::object();
+    const char* names[] = {"red", "green", "blue", "alpha"};
+    for (size_t i = 0; i < 4; ++i) {
+        if (i == v.size()) {
+            out[names[i]] = 255;
+            break;
+        }
+        if (!v[i].is_number_integer() || v[i].get<int64_t>() < 0 || v[i].get<int64_t>() > 255)
+            return Err{std::string("`") + names[i] + "` must be a whole number from 0 to 255"};
+        out[names[i]] = v[i].get<int64_t>();
     }
     call.arg = std::move(out);
     return call;
@@ -110,6 +129,9 @@ Result<WindowCall> decode_window_call(const std::string& command, const Invocati
                 return Err{cmd::invalid_args("value", command, "expected \"light\", \"dark\" or null")};
             call.arg = *value;
             return call;
+        case ArgKind::color:
+            if (!has_value) return Err{cmd::invalid_args("value", command, "command " + command + " missing required key value")};
+            return wrap(decode_color(call, *value));
     }
     return call;
 }

@@ -9,6 +9,7 @@ import { flowStep, mainButton } from "../aiFlowButton";
 import type { AiFlowView } from "../aiFlowController";
 import { INVENTORY_ITEM_LIMIT, isMissingInventoryCommand, walkInventoryFallback } from "../aiInventory";
 import { inventoryOf, LocalAIError, makeFlow, move, proposal, settle, t } from "./aiFlowKit";
+import { historyAsAKillLeavesIt } from "./storedHistory";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -332,7 +333,7 @@ describe("applying a proposal", () => {
     const kit = await atProposals([...names.map((n) => move(`/z/${n}`, `/z/Documents/${n}`)), move("/z/x/same.pdf", "/z/Docs/same.pdf"), move("/z/y/same.pdf", "/z/Docs/same.pdf")], tree);
     const seen: number[] = [];
     kit.io.beforeMove = () => {
-      const entry = kit.history.get()[0];
+      const entry = historyAsAKillLeavesIt()[0];
       seen.push((entry?.files.length ?? 0) + (entry?.unconfirmed?.length ?? 0));
     };
     kit.flow.mainAction();

@@ -1,6 +1,7 @@
 // The tidy history: trimming, saving when storage fills up, loading and after an undo.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadTidyHistory, markInterruptedEntries, readHistoryEntry, saveTidyHistory, trimTidyHistory, withoutRestoredFiles } from "../history";
+import { liveRuns, loadTidyHistory, markInterruptedEntries, readHistoryEntry, saveTidyHistory, trimTidyHistory, withoutRestoredFiles } from "../history";
+import { JOURNAL_PREFIX, journalKey } from "../runJournal";
 import { TIDY_KEYS } from "../stores";
 import type { TidyHistoryEntry } from "../types";
 
@@ -116,6 +117,73 @@ describe("loadTidyHistory", () => {
   it("an 8000-file entry survives a round trip", () => {
     store([entry("big", 8000)]);
     expect(readHistoryEntry(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)[0])!.files).toHaveLength(8000);
+  });
+});
+
+describe("loading after a kill during a run", () => {
+  beforeEach(() => {
+    localStorage.clear();
+    liveRuns.clear();
+  });
+  const store = (value: unknown) => localStorage.setItem(TIDY_KEYS.history, JSON.stringify(value));
+  const rec = (n: number) => ({ source: `/s/${n}`, destination: `/d/${n}`, fileName: `${n}` });
+  const slice = (id: string, index: number, value: object) => localStorage.setItem(journalKey(id, index), JSON.stringify(value));
+  const head = (id: string, at: number) => ({ id, timestamp: new Date(at).toISOString(), categoryName: "Downloads", presetName: "Classic" });
+  const journalLeft = () => Object.keys(localStorage).filter((k) => k.startsWith(JOURNAL_PREFIX));
+  const run = (id: string, at: number, extra: Partial<TidyHistoryEntry> = {}) =>
+    ({ ...entry(id, 0, { timestamp: new Date(at), createdDirs: [], canUndo: true, inProgress: true }), ...extra });
+
+  it("joins the slices in order, each move once, marks the entry interrupted and clears the slices", () => {
+    // Another writer stored the list while the run went on, with the run's first moves in it.
+    store([run("r", 5, { files: [rec(0), rec(1)], filesCount: 2 }), entry("old", 1)]);
+    slice("r", 1, { files: [rec(2)], unconfirmed: [rec(3), rec(4)], createdDirs: ["/d/2024"] });
+    slice("r", 0, { head: head("r", 5), files: [rec(0), rec(1)], createdDirs: ["/d"] });
+    const [first, old] = loadTidyHistory(true)!;
+    expect(first).toMatchObject({ id: "r", interrupted: true, canUndo: true, filesCount: 3, createdDirs: ["/d", "/d/2024"] });
+    expect(first.files.map((f) => f.destination)).toEqual(["/d/0", "/d/1", "/d/2"]);
+    expect(first.unconfirmed!.map((f) => f.destination)).toEqual(["/d/3", "/d/4"]);
+    expect(first.inProgress).toBeUndefined();
+    expect(old.id).toBe("old");
+    expect(journalLeft()).toEqual([]);
+    expect(loadTidyHistory(false)![0]).toMatchObject({ id: "r", filesCount: 3, interrupted: true });
+  });
+
+  it("a load while the run goes on in this window leaves its entry and slices alone", () => {
+    store([run("r", 5)]);
+    slice("r", 0, { head: head("r", 5), files: [rec(0)] });
+    liveRuns.add("r");
+    expect(loadTidyHistory(true)![0]).toMatchObject({ inProgress: true, filesCount: 0 });
+    expect(journalLeft()).toHaveLength(1);
+  });
+
+  it.each([
+    ["lost by another writer", [entry("new", 1, { timestamp: new Date(9) }), entry("old", 1, { timestamp: new Date(1) })], ["new", "r", "old"]],
+    ["never written (no list at all)", null, ["r"]],
+  ])("a run whose head the list %s comes back from its first slice, in its place by time", (_label, list, ids) => {
+    if (list) store(list);
+    slice("r", 0, { head: head("r", 5), files: [rec(0), rec(1)] });
+    const loaded = loadTidyHistory(true)!;
+    expect(loaded.map((e) => e.id)).toEqual(ids);
+    expect(loaded.find((e) => e.id === "r")).toMatchObject({ interrupted: true, canUndo: true, filesCount: 2, categoryName: "Downloads" });
+    expect(journalLeft()).toEqual([]);
+  });
+
+  it("slices left beside a finished entry (a kill before they went) go without adding to it", () => {
+    store([entry("r", 2)]);
+    slice("r", 0, { head: head("r", 5), files: [rec(7)] });
+    expect(loadTidyHistory(true)![0]).toMatchObject({ id: "r", filesCount: 2 });
+    expect(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)[0].filesCount).toBe(2);
+    expect(journalLeft()).toEqual([]);
+  });
+
+  it("an unreadable list is left as it is, with the slices", () => {
+    localStorage.setItem(TIDY_KEYS.history, "[oops");
+    slice("r", 0, { head: head("r", 5), files: [rec(0)] });
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    expect(loadTidyHistory(true)).toBeNull();
+    expect(localStorage.getItem(TIDY_KEYS.history)).toBe("[oops");
+    expect(journalLeft()).toHaveLength(1);
+    vi.restoreAllMocks();
   });
 });
 

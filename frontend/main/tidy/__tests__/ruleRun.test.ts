@@ -1,9 +1,11 @@
 // The rule run over an in-memory folder: where each entry goes, how it ends, the recorder's
 // writes, and undo.
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { DESKTOP_TEMPLATES, DOWNLOADS_TEMPLATES } from "../builtins";
 import { createHistoryHolder } from "../historyHolder";
-import { createHistoryRecorder } from "../recorder";
+import { readHistoryEntry } from "../history";
+import { createHistoryRecorder, RECORD_WRITE_INTERVAL_MS } from "../recorder";
+import { JOURNAL_PREFIX } from "../runJournal";
 import { MOVE_SLICE } from "../moveList";
 import { executeRuleRun, foldsCase, planRuleRun, type RunOutcome } from "../ruleRun";
 import { TIDY_KEYS } from "../stores";
@@ -11,8 +13,10 @@ import type { TidyTemplate } from "../types";
 import { undoEntry } from "../undo";
 import { undoShortfallText } from "../useRuleRun";
 import { translate } from "../../../appShell";
+import { liveListTracker } from "../useRuleRun";
 import { MemoryIo } from "./memoryIo";
 import { rule, template } from "./fixtures";
+import { historyAsAKillLeavesIt } from "./storedHistory";
 
 const downloads = DOWNLOADS_TEMPLATES[0];
 
@@ -176,7 +180,7 @@ describe("how a run ends", () => {
     const recorder = createHistoryRecorder("Downloads", "Classic", new Set(), history);
     const seen: number[] = [];
     io.beforeMove = () => {
-      const entry = history.get()[0];
+      const entry = historyAsAKillLeavesIt()[0];
       seen.push((entry?.files.length ?? 0) + (entry?.unconfirmed?.length ?? 0));
     };
     const plan = await planRuleRun(io, "/dl", downloads, "en");
@@ -199,32 +203,137 @@ describe("how a run ends", () => {
 });
 
 describe("recorder", () => {
-  it("writes at the first record, then at most once a second, and the final entry once", () => {
-    let clock = 10_000;
-    const history = createHistoryHolder();
-    const writes: number[] = [];
-    history.subscribe(() => writes.push(history.get()[0].files.length));
-    const r = createHistoryRecorder("F", "T", new Set(["/d"]), history, () => clock);
-    const add = (n: number) => r.add({ source: `/s${n}`, destination: `/d/${n}`, fileName: `${n}` });
-    add(1);
-    clock += 500;
-    add(2);
-    clock += 600;
-    add(3);
-    expect(writes).toEqual([1, 3]);
-    expect(history.get()[0].inProgress).toBe(true);
-    const entry = r.finish();
-    expect(r.finish()).toBe(entry);
-    expect(writes).toEqual([1, 3, 3]);
-    expect(history.get()).toHaveLength(1);
-    expect(history.get()[0].inProgress).toBeUndefined();
-    expect(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)[0]).toMatchObject({ filesCount: 3, createdDirs: ["/d"], canUndo: true });
+  const rec = (n: number) => ({ source: `/s/${n}`, destination: `/d/${n}`, fileName: `${n}` });
+  const range = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => rec(from + i));
+  const journalKeys = () => Object.keys(localStorage).filter((k) => k.startsWith(JOURNAL_PREFIX));
+
+  it("single records: written at the first, then at most once a second, and a second after one left unwritten", () => {
+    vi.useFakeTimers();
+    try {
+      let clock = 10_000;
+      const r = createHistoryRecorder("F", "T", new Set(["/d"]), createHistoryHolder(), () => clock);
+      const left = () => historyAsAKillLeavesIt()[0]?.files.length ?? 0;
+      r.add(rec(1));
+      expect(left()).toBe(1);
+      clock += 500;
+      r.add(rec(2));
+      expect(left()).toBe(1);
+      clock += 600;
+      r.add(rec(3));
+      expect(left()).toBe(3);
+      clock += 100;
+      r.add(rec(4));
+      vi.advanceTimersByTime(RECORD_WRITE_INTERVAL_MS);
+      expect(left()).toBe(4);
+      expect(historyAsAKillLeavesIt()[0]).toMatchObject({ inProgress: true, createdDirs: ["/d"], canUndo: true });
+      r.finish();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
-  it("records nothing when nothing moved", () => {
+  it("a kill at each step of a slice leaves every move made, the call's own ones as unanswered", () => {
+    const created = new Set<string>();
+    const r = createHistoryRecorder("F", "T", created, createHistoryHolder());
+    const left = () => {
+      const e = historyAsAKillLeavesIt()[0];
+      return { files: e.files.length, unconfirmed: e.unconfirmed?.length ?? 0, dirs: e.createdDirs };
+    };
+    created.add("/d");
+    r.save();
+    expect(left()).toEqual({ files: 0, unconfirmed: 0, dirs: ["/d"] });
+    r.plan(range(0, 50));
+    expect(left()).toEqual({ files: 0, unconfirmed: 50, dirs: ["/d"] });
+    r.confirm(range(0, 48));
+    created.add("/d/2024");
+    r.plan(range(50, 100));
+    expect(left()).toEqual({ files: 48, unconfirmed: 50, dirs: ["/d", "/d/2024"] });
+    // A taken name tried again under its next free one: the plan is written anew.
+    r.plan([...range(50, 99), { ...rec(99), destination: "/d/99 (1)" }]);
+    expect(left()).toEqual({ files: 48, unconfirmed: 50, dirs: ["/d", "/d/2024"] });
+    r.confirm([...range(50, 99), { ...rec(99), destination: "/d/99 (1)" }]);
+    expect(left()).toEqual({ files: 98, unconfirmed: 0, dirs: ["/d", "/d/2024"] });
+    expect(historyAsAKillLeavesIt()[0].files.at(-1)!.destination).toBe("/d/99 (1)");
+    r.finish();
+  });
+
+  it("a slice's writes cost the slice, not the run so far", () => {
+    const written: number[] = [];
+    const realSet = Storage.prototype.setItem;
+    const spy = vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, value: string) {
+      written.push(value.length);
+      realSet.call(this, key, value);
+    });
+    let during: number[] = [];
+    try {
+      const r = createHistoryRecorder("F", "T", new Set(), createHistoryHolder());
+      for (let at = 0; at < 200 * MOVE_SLICE; at += MOVE_SLICE) {
+        // The first slice also writes the run's head into the list.
+        if (at === MOVE_SLICE) written.length = 0;
+        r.plan(range(at, at + MOVE_SLICE));
+        r.confirm(range(at, at + MOVE_SLICE));
+      }
+      during = [...written];
+      expect(r.finish()!.files).toHaveLength(200 * MOVE_SLICE);
+    } finally {
+      spy.mockRestore();
+    }
+    expect(during).toHaveLength(2 * 199);
+    // Names grow by a digit or two on the way.
+    expect(Math.max(...during)).toBeLessThan(1.2 * during[0]);
+  });
+
+  it("the finished entry replaces the head whole, and its slices go", () => {
+    const history = createHistoryHolder();
+    const r = createHistoryRecorder("F", "T", new Set(["/d"]), history);
+    r.plan(range(0, 3));
+    r.confirm(range(0, 3));
+    r.plan(range(3, 5));
+    r.confirm(range(3, 5));
+    const entry = r.finish();
+    expect(r.finish()).toBe(entry);
+    expect(journalKeys()).toEqual([]);
+    expect(history.get()).toHaveLength(1);
+    expect(history.get()[0].inProgress).toBeUndefined();
+    expect(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)[0]).toMatchObject({ filesCount: 5, createdDirs: ["/d"], canUndo: true });
+  });
+
+  it("records nothing when nothing moved, and a head written for folders alone goes", () => {
     const history = createHistoryHolder();
     expect(createHistoryRecorder("F", "T", new Set(), history).finish()).toBeNull();
     expect(localStorage.getItem(TIDY_KEYS.history)).toBeNull();
+    const r = createHistoryRecorder("F", "T", new Set(["/d"]), history);
+    r.save();
+    expect(historyAsAKillLeavesIt()).toHaveLength(1);
+    expect(r.finish()).toBeNull();
+    expect(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)).toEqual([]);
+    expect(journalKeys()).toEqual([]);
+  });
+
+  it("when the slices take the room the whole entry needs, they go and the entry is stored", () => {
+    const realSet = Storage.prototype.setItem;
+    const used = () => Object.keys(localStorage).reduce((n, k) => n + k.length + (localStorage.getItem(k)?.length ?? 0), 0);
+    let limit = Infinity;
+    const spy = vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, value: string) {
+      const before = localStorage.getItem(key)?.length ?? 0;
+      if (used() - before + key.length + value.length > limit) throw new DOMException("full", "QuotaExceededError");
+      realSet.call(this, key, value);
+    });
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    try {
+      const r = createHistoryRecorder("F", "T", new Set(), createHistoryHolder());
+      for (let at = 0; at < 400; at += MOVE_SLICE) {
+        r.plan(range(at, at + MOVE_SLICE));
+        r.confirm(range(at, at + MOVE_SLICE));
+      }
+      limit = used() * 1.5;
+      expect(r.finish()!.files).toHaveLength(400);
+      expect(readHistoryEntry(JSON.parse(localStorage.getItem(TIDY_KEYS.history)!)[0])!.files).toHaveLength(400);
+      expect(journalKeys()).toEqual([]);
+    } finally {
+      spy.mockRestore();
+      vi.restoreAllMocks();
+    }
   });
 });
 
@@ -340,5 +449,31 @@ describe("undo", () => {
     const r = await undo(io, history, entry!);
     expect(order[0]).toBe(entry!.files.at(-1)!.destination);
     expect(r.progress).toEqual([40, 80, 100]);
+  });
+});
+
+describe("live list", () => {
+  const items = Array.from({ length: 600 }, (_, i) => ({ name: `f${i}`, path: `/dl/f${i}`, isDir: i >= 590 }));
+  // What the page must show: the first items not moved yet, in order, and how many more remain.
+  const expected = (moved: Set<string>, limit: number) => {
+    const left = items.filter((i) => !moved.has(i.path));
+    return { shown: left.slice(0, limit).map((i) => i.name), more: Math.max(0, left.length - limit) };
+  };
+
+  it.each([
+    ["from the front", (i: number) => i],
+    ["every third item first (one rule's files)", (i: number) => (i * 3) % 600 + Math.floor((i * 3) / 600)],
+    ["from the back", (i: number) => 599 - i],
+  ])("removals %s keep the first items left in order, with the count of the others", (_label, order) => {
+    const tracker = liveListTracker(items, 240);
+    const moved = new Set<string>();
+    for (let step = 0; step < 600; step += 37) {
+      const batch = Array.from({ length: Math.min(37, 600 - step) }, (_, k) => items[order(step + k)].path);
+      for (const p of batch) moved.add(p);
+      // A path heard twice counts once.
+      const view = tracker.remove([...batch, batch[0]]);
+      expect({ shown: view.items.map((i) => i.name), more: view.more }).toEqual(expected(moved, 240));
+      expect(view.total).toBe(600);
+    }
   });
 });

@@ -341,6 +341,12 @@ Result<json> GtkBackend::window_op(const std::string& label, fw::WindowOp op, co
         }
         case WindowOp::current_monitor: return monitor_json(monitor_of(*v));
         case WindowOp::primary_monitor: return monitor_json(primary_monitor(*v));
+        case WindowOp::set_background_color: {
+            GdkRGBA bg{arg.value("red", 255) / 255.0, arg.value("green", 255) / 255.0, arg.value("blue", 255) / 255.0,
+                       arg.value("alpha", 255) / 255.0};
+            webkit_web_view_set_background_color(v->web, &bg);
+            return json(nullptr);
+        }
     }
     return Err{"window operation not supported"};
 }

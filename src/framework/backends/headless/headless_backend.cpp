@@ -135,6 +135,7 @@ Result<json> Headless::window_op(const std::string& label, fw::WindowOp op, cons
         case WindowOp::inner_position: return json{{"x", w.x}, {"y", w.y}};
         case WindowOp::is_maximized: return json(w.maximized);
         case WindowOp::start_dragging: return json(nullptr);
+        case WindowOp::set_background_color: return json(nullptr);
         case WindowOp::set_size:
             w.width = std::max(arg.value("width", w.width), w.min_width.value_or(0));
             w.height = std::max(arg.value("height", w.height), w.min_height.value_or(0));
