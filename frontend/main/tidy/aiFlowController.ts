@@ -316,7 +316,7 @@ export class AiTidyFlow {
 
   goBackTo(step: number): void {
     if (!this.canGoBackTo(step)) return;
-    if (step === 1) this.resetRun();
+    if (step === 1) this.resetAiRun();
     else this.set({ stage: "structure" });
   }
   selectProposal = (selectedProposal: string) => this.set({ selectedProposal });

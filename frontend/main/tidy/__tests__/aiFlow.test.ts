@@ -114,7 +114,7 @@ describe("analysis", () => {
       }
       return { existingFolders: [], structureDetected: false };
     };
-    kit.flow.enter();
+    kit.flow.enterAiTidy();
     kit.flow.mainAction();
     await settle(vi);
     expect(kit.engine.analyses.map((a) => a.options.readContent)).toEqual([true, false].slice(0, analyses));
@@ -476,7 +476,7 @@ describe("going back from the proposals", () => {
     const kit = await (async () => {
       const k = makeFlow(TREE);
       k.engine.proposals = [proposal("simple", []), proposal("harmonized", [move("/z/a.pdf", "/z/Un/a.pdf")]), proposal("advanced", [])];
-      k.flow.enter();
+      k.flow.enterAiTidy();
       k.flow.mainAction();
       await settle(vi);
       expect(k.flow.get().stage).toBe("structure");
