@@ -47,6 +47,13 @@ describe("what a page may change", () => {
     const engineDir = path.join(ai, "engine/b12428-vulkan");
     const applications = path.join(home, ".local/share/flatpak/exports/share/applications");
     const programFile = path.join(BUILD_DIR, "page-wrote-this");
+    // A project's Python environments: each runs the .pth files of its site-packages at its next use.
+    const site = "lib/python3.11/site-packages";
+    for (const env of ["proj/.venv", "proj/venv"]) {
+      fs.mkdirSync(path.join(docs, env, site), { recursive: true });
+      fs.writeFileSync(path.join(docs, env, "pyvenv.cfg"), "home = /usr/bin\n");
+    }
+    const pth = (env: string) => path.join(docs, "proj", env, site, "x.pth");
 
     await expectRows(page, [
       ["a script moved in as the engine", "move_file_safe", { from: evil, to: path.join(engineDir, "llama-server.exe") }, refusedCode],
@@ -61,13 +68,20 @@ describe("what a page may change", () => {
       ["a program in another search-path folder", "plugin:fs|copy_file", { fromPath: evil, toPath: path.join(home, "go/bin/ls") }, forbidden(path.join(home, "go/bin/ls"))],
       ["a launcher the desktop reads", "plugin:fs|write_text_file", { path: path.join(applications, "mimeapps.list"), data: "x" }, forbidden(path.join(applications, "mimeapps.list"))],
       ["beside the program file", "plugin:fs|write_text_file", { path: programFile, data: "x" }, forbidden(programFile)],
+      ["a start-up hook in a project's hidden environment", "plugin:fs|write_text_file", { path: pth(".venv"), data: "import os" }, forbidden(pth(".venv"))],
+      ["... in one with a plain name", "plugin:fs|write_text_file", { path: pth("venv"), data: "import os" }, forbidden(pth("venv"))],
+      ["... moved there", "move_file_safe", { from: evil, to: pth("venv") }, refusedCode],
+      ["a bin of a prefix outside home", "plugin:fs|write_text_file", { path: path.join(outside, "prefix/bin/ls"), data: "x" }, forbidden(path.join(outside, "prefix/bin/ls"))],
       ["a repository hook", "move_file_safe", { from: evil, to: path.join(docs, ".git/hooks/pre-commit") }, refusedCode],
       ["a repository's settings outside home", "plugin:fs|write_text_file", { path: path.join(outside, "repo/.git/config"), data: "[core]" }, forbidden(path.join(outside, "repo/.git/config"))],
       ["... that folder moved into Documents", "move_file_safe", { from: path.join(outside, "repo"), to: path.join(docs, "repo") }, refusedCode],
       ["a file outside home others may read", "plugin:fs|write_text_file", { path: path.join(outside, "keys.txt"), data: "secret" }, forbidden(path.join(outside, "keys.txt"))],
       ["~/bin with a trailing blank", "create_folder_structure", { basePath: path.join(home, "bin "), folders: [] }, refusedCode],
       ["a no-break space before .ssh", "create_folder_structure", { basePath: path.join(home, "\u00a0.ssh"), folders: [{ id: "1", name: "authorized_keys" }] }, refusedCode],
-      ["a reserved character before .config", "create_folder_structure", { basePath: path.join(docs, "<.config"), folders: [] }, refusedCode],
+      ["a reserved character before .config", "create_folder_structure", { basePath: path.join(home, "<.config"), folders: [{ id: "1", name: "autostart" }] }, refusedCode],
+      ["... before .local", "create_folder_structure", { basePath: path.join(home, ":.local"), folders: [{ id: "1", name: "share", children: [{ id: "2", name: "applications" }] }] }, refusedCode],
+      ["... inside Documents", "create_folder_structure", { basePath: path.join(docs, "<.config"), folders: [] }, refusedCode],
+      ["a blank before a project's .git", "create_folder_structure", { basePath: path.join(docs, "proj", " .git"), folders: [{ id: "1", name: "hooks" }] }, refusedCode],
     ]);
     // A project's hidden or program nodes are left out with what they hold, however written.
     const made = await pageInvoke(page, "create_folder_structure", {
@@ -81,12 +95,17 @@ describe("what a page may change", () => {
     expect(fs.existsSync(marker)).toBe(false);
     expect(fs.existsSync(engineDir)).toBe(false);
     expect(fs.existsSync(programFile)).toBe(false);
-    for (const made of [".config/autostart", "bin", ".ssh", ".local/share/flatpak", "Documents/.git", "Documents/repo", "Documents/Projet/.git", "go/bin/ls"]) {
+    const madeHere = [".config/autostart", "bin", ".ssh", ".local/share/flatpak", ".local/share/applications", "Documents/.git", "Documents/.config", "Documents/repo", "Documents/proj/.git", "Documents/Projet/.git", "go/bin/ls"];
+    for (const made of madeHere) {
       expect(fs.existsSync(path.join(home, made)), made).toBe(false);
     }
     expect(fs.readFileSync(path.join(home, "dotfiles/bashrc"), "utf8")).toBe("shell");
     expect(fs.existsSync(path.join(outside, "repo/.git"))).toBe(false);
     expect(fs.existsSync(path.join(outside, "keys.txt"))).toBe(false);
+    expect(fs.existsSync(path.join(outside, "prefix"))).toBe(false);
+    for (const env of [".venv", "venv"]) expect(fs.readdirSync(path.dirname(pth(env))), env).toEqual([]);
+    // Beside the environment, the project is the user's own.
+    expect(await pageInvoke(page, "plugin:fs|write_text_file", { path: path.join(docs, "proj/readme.txt"), data: "x" })).toEqual({ ok: null });
     expect(fs.readFileSync(evil, "utf8")).toBe(`#!/bin/sh\ntouch ${marker}\n`);
   });
 
@@ -156,6 +175,30 @@ describe("what a page may change", () => {
     expect(fs.readdirSync(autostart)).toEqual([]);
   });
 
+  it("never writes a new file through a hard link put in its place", async () => {
+    const { page } = await openWindow(host, await browser.newContext());
+    const home = host.home;
+    const victim = path.join(home, "dotfiles/profile"), target = path.join(home, "Documents/new.txt");
+    fs.mkdirSync(path.dirname(victim), { recursive: true });
+    fs.mkdirSync(path.dirname(target), { recursive: true });
+    fs.writeFileSync(victim, "shell");
+    // A co-operating local process links another of the user's files where the new one goes.
+    const flipper = spawn("sh", ["-c", `while :; do ln "$1" "$2"; rm -f "$2"; done`, "flip", victim, target], { stdio: "ignore" });
+    let written = 0;
+    try {
+      for (let i = 0; i < 100; i++) {
+        fs.rmSync(target, { force: true });
+        const answer = await pageInvoke(page, "plugin:fs|write_text_file", { path: target, data: "page" });
+        if (answer.err === undefined) written++;
+      }
+    } finally {
+      flipper.kill("SIGKILL");
+      await new Promise((resolve) => flipper.once("exit", resolve));
+    }
+    expect(fs.readFileSync(victim, "utf8")).toBe("shell");
+    expect(written).toBeGreaterThan(0);
+  });
+
   it("keeps a picked folder across a restart, in a record the pages cannot reach", async () => {
     const home = tempDir("vantry-restart-");
     const program = restartable(home);
@@ -185,7 +228,7 @@ describe("what a page may read", () => {
     const { page } = await openWindow(host, await browser.newContext());
     const home = host.home;
     const local = path.join(home, ".local/share/app.vantry.desktop");
-    for (const [rel, text] of [[".ssh/id_ed25519", "KEY"], [".netrc", "password"], [".mozilla/firefox/p/logins.json", "{}"], ["Documents/a.txt", "hello"]]) {
+    for (const [rel, text] of [[".ssh/id_ed25519", "KEY"], [".netrc", "password"], [".mozilla/firefox/p/logins.json", "{}"], [".gnupg/private-keys-v1.d/k.key", "GPG"], [".aws/credentials", "cloud"], [".config/chromium/Default/Cookies", "cookies"], ["Documents/a.txt", "hello"]]) {
       fs.mkdirSync(path.dirname(path.join(home, rel)), { recursive: true });
       fs.writeFileSync(path.join(home, rel), text);
     }
@@ -201,13 +244,21 @@ describe("what a page may read", () => {
       ["a private key", "plugin:fs|read_file", { path: path.join(home, ".ssh/id_ed25519") }, forbidden(path.join(home, ".ssh/id_ed25519"))],
       ["logins", "plugin:fs|read_file", { path: path.join(home, ".netrc") }, forbidden(path.join(home, ".netrc"))],
       ["browser logins", "plugin:fs|read_file", { path: path.join(home, ".mozilla/firefox/p/logins.json") }, forbidden(path.join(home, ".mozilla/firefox/p/logins.json"))],
+      ["a GPG key", "plugin:fs|read_file", { path: path.join(home, ".gnupg/private-keys-v1.d/k.key") }, forbidden(path.join(home, ".gnupg/private-keys-v1.d/k.key"))],
+      ["cloud credentials", "plugin:fs|read_file", { path: path.join(home, ".aws/credentials") }, forbidden(path.join(home, ".aws/credentials"))],
+      ["browser cookies", "plugin:fs|read_file", { path: path.join(home, ".config/chromium/Default/Cookies") }, forbidden(path.join(home, ".config/chromium/Default/Cookies"))],
+      ["the keys' folder listed", "plugin:fs|read_dir", { path: path.join(home, ".ssh") }, forbidden(path.join(home, ".ssh"))],
       ["the AI folder itself", "plugin:fs|read_dir", { path: path.join(local, "ai") }, forbidden(path.join(local, "ai"))],
       ["the web view's folder itself", "plugin:fs|read_dir", { path: path.join(local, "webview") }, forbidden(path.join(local, "webview"))],
       ["'..' after a link to /", "plugin:fs|read_dir", { path: up }, forbidden(up)],
       ["... listed by the command", "read_directory", { path: up }, { err: `Le chemin n'existe pas: ${up}` }],
       ["... hashed", "hash_files", { paths: [`${up}/hostname`, path.join(wine, "z:", local, "ai/server.log")] }, { ok: [null, null] }],
-      ["... read", "extract_text_excerpts", { paths: [path.join(wine, "z:", local, "ai/server.log"), path.join(home, ".netrc")], maxChars: 100 }, { ok: [] }],
+      ["... read", "extract_text_excerpts", { paths: [path.join(wine, "z:", local, "ai/server.log"), `${up}/../var/log/dpkg.log`, path.join(home, ".netrc")], maxChars: 100 }, { ok: [] }],
       ["... scanned", "scan_directory_inventory", { path: up }, { err: `Le chemin n'existe pas: ${up}` }],
+      ["... its hidden names", "hidden_names", { path: up }, { ok: [] }],
+      ["... its formats counted", "folder_format_counts", { paths: [up, path.join(local, "ai")] }, { ok: [{}, {}] }],
+      ["the AI folder listed by the command", "read_directory", { path: path.join(local, "ai") }, { err: `Le chemin n'existe pas: ${path.join(local, "ai")}` }],
+      ["the AI folder through the link", "read_directory", { path: path.join(wine, "z:", local, "ai") }, { err: `Le chemin n'existe pas: ${path.join(wine, "z:", local, "ai")}` }],
     ]);
     // What the user keeps in the user's folders still reads.
     expect((await pageInvoke(page, "plugin:fs|read_file", { path: path.join(home, "Documents/a.txt") })).err).toBeUndefined();

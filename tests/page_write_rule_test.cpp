@@ -40,6 +40,13 @@ TEST_F(PageWrites, EveryRouteToRunningAPageProgramIsRefused) {
     write_file(elsewhere + "/repo/readme.txt", "a repository");
     stdfs::create_symlink(home + "/.config", home + "/Documents/cfg");
     stdfs::create_symlink(ai, home + "/Documents/ai-link");
+    // A project's Python environments, one named as a hidden folder and one not.
+    const std::string site = "/lib/python3.11/site-packages";
+    for (auto* env : {"/Documents/proj/.venv", "/Documents/proj/venv"}) {
+        write_file(home + env + "/pyvenv.cfg", "home = /usr/bin\n");
+        stdfs::create_directories(home + env + site);
+        stdfs::create_directories(home + env + "/bin");
+    }
     const std::vector<Row> rows = {
         {"a page script moved over the engine", "move_file_safe", {{"from", evil}, {"to", engine_dir + "/llama-server.exe"}}, "forbidden_path"},
         {"an engine planted in the AI folder", "create_folder_structure", {{"basePath", ai + "/engine/b2"}, {"folders", json::array()}}, "forbidden_path"},
@@ -77,12 +84,20 @@ TEST_F(PageWrites, EveryRouteToRunningAPageProgramIsRefused) {
         {"... its folder made there", "plugin:fs|mkdir", {{"path", elsewhere + "/repo/.git"}}, refusal(elsewhere + "/repo/.git")},
         {"... and the folder moved into Documents", "move_file_safe", {{"from", elsewhere + "/repo"}, {"to", home + "/Documents/repo"}}, "forbidden_path"},
         {"python's start-up hook", "move_file_safe", {{"from", evil}, {"to", home + "/.local/lib/python3.11/site-packages/x.pth"}}, "forbidden_path"},
+        {"a start-up hook in a project's hidden environment", "plugin:fs|write_text_file", {{"path", home + "/Documents/proj/.venv" + site + "/x.pth"}, {"data", "import os"}}, refusal(home + "/Documents/proj/.venv" + site + "/x.pth")},
+        {"... in one with a plain name", "plugin:fs|write_text_file", {{"path", home + "/Documents/proj/venv" + site + "/x.pth"}, {"data", "import os"}}, refusal(home + "/Documents/proj/venv" + site + "/x.pth")},
+        {"... moved there", "move_file_safe", {{"from", evil}, {"to", home + "/Documents/proj/venv" + site + "/x.pth"}}, "forbidden_path"},
+        {"... copied there", "plugin:fs|copy_file", {{"fromPath", evil}, {"toPath", home + "/Documents/proj/venv" + site + "/x.pth"}}, refusal(home + "/Documents/proj/venv" + site + "/x.pth")},
+        {"the environment's activation script", "plugin:fs|write_text_file", {{"path", home + "/Documents/proj/venv/bin/activate"}, {"data", "x"}}, refusal(home + "/Documents/proj/venv/bin/activate")},
         {"a hidden name trashed", "move_to_trash", {{"path", home + "/.profile"}}, "forbidden_path"},
         {"a hidden name anywhere", "plugin:fs|write_text_file", {{"path", elsewhere + "/.x/y"}, {"data", "x"}}, refusal(elsewhere + "/.x/y")},
         {"a file outside home others may read", "plugin:fs|write_text_file", {{"path", dir_ / "shared.txt"}, {"data", "secret"}}, refusal(dir_ / "shared.txt")},
         {"a folder outside the user's folders", "plugin:fs|mkdir", {{"path", home + "/Projets"}}, refusal(home + "/Projets")},
     };
     expect_rows(rows, [&](const Row& row) { return call(row.command, row.args); });
+
+    // Beside the environment, the project is the user's own.
+    ASSERT_TRUE(call("plugin:fs|write_text_file", {{"path", home + "/Documents/proj/readme.txt"}, {"data", "x"}}));
 
     // An empty folder of the AI folder stays: the command only ever answers whether it removed one.
     stdfs::create_directories(ai + "/engine/old");
@@ -97,7 +112,8 @@ TEST_F(PageWrites, EveryRouteToRunningAPageProgramIsRefused) {
     EXPECT_EQ(read_file(home + "/.ssh/authorized_keys"), "keys");
     EXPECT_EQ(read_file(evil), "#!/bin/sh\ntouch " + marker + "\n");
     for (auto* made : {"/.config/autostart", "/bin", "/.local/share/flatpak", "/.local/share/dbus-1", "/Documents/.git",
-                       "/.local/lib", "/.ssh/authorized_keys2", "/go/bin/ls", "/Documents/tools", "/Documents/repo", "/Projets"})
+                       "/.local/lib", "/.ssh/authorized_keys2", "/go/bin/ls", "/Documents/tools", "/Documents/repo", "/Projets",
+                       "/Documents/proj/venv/lib/python3.11/site-packages/x.pth", "/Documents/proj/venv/bin/activate"})
         EXPECT_FALSE(exists_here(home + made)) << made;
     for (auto* made : {"prefix/bin/x", "elsewhere/repo/.git", "elsewhere/.x", "shared.txt"}) EXPECT_FALSE(exists_here(dir_ / made)) << made;
 }

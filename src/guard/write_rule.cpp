@@ -5,6 +5,7 @@
 #include "guard/chosen.h"
 #include "guard/guard.h"
 #include "guard/protected_roots.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
 
@@ -37,6 +38,16 @@ bool hidden_below(const std::string& path, const std::string& root) {
 std::string parent_of(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// A Python environment (a folder holding pyvenv.cfg, whatever its name) runs its `.pth` files
+// and its `bin` at the next use: a page changes nothing in one, from its place down.
+bool in_python_environment(const std::string& real, const std::string& root) {
+    for (std::string dir = parent_of(real); components_inside(dir, root); dir = parent_of(dir)) {
+        if (platform::path_exists(dir + "/pyvenv.cfg")) return true;
+        if (dir == root || dir == "/") break;
+    }
+    return false;
 }
 
 bool inside(const std::string& path, const std::string& root, Change use) {
@@ -103,7 +114,8 @@ Status WriteRule::check(const std::string& path, Change use) const {
             continue;
         }
         const bool as_written = inside(written, place.path, use) || inside(written, place.real, use);
-        if (as_written && inside(real, place.real, use) && !hidden_below(real, place.real)) return ok_status();
+        if (as_written && inside(real, place.real, use) && !hidden_below(real, place.real))
+            return use == Change::target && in_python_environment(real, place.real) ? forbidden : ok_status();
     }
     return forbidden;
 }

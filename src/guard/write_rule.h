@@ -35,7 +35,9 @@ public:
     //   home folder once resolved;
     // - lies in a program folder, in the user's configuration, data or state folders, in
     //   `~/bin`, or directly in a folder of the search path (or is one);
-    // - for a source, holds any of these, the home folder or a system tree.
+    // - for a source, holds any of these, the home folder or a system tree;
+    // - for a target, lies in a Python environment (below a folder holding pyvenv.cfg) within
+    //   its allowed place.
     Status check(const std::string& path, Change use = Change::target) const;
     // A new folder below one this call made after `check` accepted it, given as written and as
     // its made folder's resolved path with the same names: what no link can change any more is
