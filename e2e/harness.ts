@@ -356,10 +356,20 @@ export async function outsideTheWindow(page: Page): Promise<string[]> {
   });
 }
 
+/** The folder's entries, none when it is gone: one read, so the program may remove the folder at any
+ *  moment without failing the test (checking first and listing after would race it). */
+export function entriesOf(dir: string): fs.Dirent[] {
+  try {
+    return fs.readdirSync(dir, { withFileTypes: true });
+  } catch (e) {
+    if ((e as NodeJS.ErrnoException).code === "ENOENT") return [];
+    throw e;
+  }
+}
+
 /** Every file below the folder, links left out (they are not followed either). */
 export function filesUnder(dir: string): string[] {
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+  return entriesOf(dir).flatMap((e) => {
     const p = path.join(dir, e.name);
     if (e.isSymbolicLink()) return [];
     return e.isDirectory() ? filesUnder(p) : [p];

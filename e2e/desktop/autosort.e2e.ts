@@ -4,7 +4,7 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { artifact, ownProcess, until, PATIENCE } from "../harness";
+import { artifact, entriesOf, ownProcess, until, PATIENCE } from "../harness";
 import { geometry, launch, newHome, seedLocal as seed, useDisplay, visibleWindows, waitVisible, type Display } from "../desktop";
 import { screenshotRegion } from "./screen";
 
@@ -19,7 +19,7 @@ async function windowsBySize(): Promise<{ id: string; width: number; height: num
 const notifierWindow = async () => (await windowsBySize()).find((w) => w.width < 600);
 const mainShown = async () => (await windowsBySize()).some((w) => w.width >= 1000);
 const xdotool = (...args: string[]) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display.name } });
-const files = (dir: string) => (fs.existsSync(dir) ? fs.readdirSync(dir).filter((n) => !fs.statSync(path.join(dir, n)).isDirectory()) : []);
+const files = (dir: string) => entriesOf(dir).filter((e) => !e.isDirectory()).map((e) => e.name);
 
 /** Presses the done toast's Undo: its place in the toast is fixed by the layout (right side, before the close button). */
 async function pressUndo(): Promise<void> {
