@@ -8,7 +8,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { collectEvents, pageInvoke, restartable, tempDir, until, type Host } from "./harness";
+import { collectEvents, entriesOf, pageInvoke, restartable, tempDir, until, type Host } from "./harness";
 import { holdCommand, releaseCommand, waitHeld } from "./tidyKit";
 
 vi.setConfig({ testTimeout: 600_000 });
@@ -108,7 +108,7 @@ async function arrive(s: Session, zone: string, files: Record<string, number | n
 
 const stored = <T>(page: Page, key: string) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? "null"), key) as Promise<T>;
 const history = (page: Page) => stored<{ filesCount: number; canUndo: boolean; failed?: { count: number; error: string } }[] | null>(page, "vantry_ranger_actions").then((h) => h ?? []);
-const names = (dir: string) => (fs.existsSync(dir) ? fs.readdirSync(dir).filter((n) => n.endsWith(".pdf")).sort() : []);
+const names = (dir: string) => entriesOf(dir).map((e) => e.name).filter((n) => n.endsWith(".pdf")).sort();
 
 interface Cause {
   name: string;

@@ -13,7 +13,8 @@ vi.mock("../window/windowHelpers", () => ({
   interceptWindowClose: async () => () => undefined,
 }));
 
-const { AutoSortRuntime, SEEN_KEY, WAITING_KEY } = await import("./runtime");
+const { AutoSortRuntime } = await import("./runtime");
+const { SEEN_KEY, WAITING_KEY } = await import("./marks");
 const { NotificationCenter } = await import("./notifications");
 const { saveAutoSortEntry } = await import("./config");
 const { rule, template } = await import("./__tests__/testFixtures");

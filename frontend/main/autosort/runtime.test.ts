@@ -24,7 +24,8 @@ vi.mock("../window/windowHelpers", () => ({
   },
 }));
 
-const { AutoSortRuntime, SEEN_KEY, AUTOSTART_SET_KEY } = await import("./runtime");
+const { AutoSortRuntime, AUTOSTART_SET_KEY } = await import("./runtime");
+const { SEEN_KEY } = await import("./marks");
 const { NotificationCenter } = await import("./notifications");
 const { saveAutoSortEntry, setAutoSortMode } = await import("./config");
 const { readReviewQueue } = await import("./reviewQueue");

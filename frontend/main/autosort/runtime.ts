@@ -20,6 +20,7 @@ import { listZone } from "./zoneListing";
 import { settleInterruptedRuns } from "../tidy";
 import { recordFailedMoves, type FailedMove } from "./mover";
 import { runWithLimit } from "../analysis/facts";
+import { readWaiting, readWatermarks, SEEN_KEY, WAITING_KEY } from "./marks";
 
 export const RUNTIME_DEFAULTS = {
   quietDelay: 120_000,
@@ -33,13 +34,6 @@ export const RUNTIME_DEFAULTS = {
 };
 export type RuntimeConstants = typeof RUNTIME_DEFAULTS;
 
-export const SEEN_KEY = "vantry_auto_sort_seen";
-/**
- * By zone, the files that arrived and were neither moved nor answered when the marks were saved:
- * a file made just before it was seen, or moved in with old times, is not above the mark, so the
- * next start's catch-up finds it by its path.
- */
-export const WAITING_KEY = "vantry_auto_sort_waiting";
 const STATS_IN_FLIGHT = 16;
 export const AUTOSTART_SET_KEY = "vantry_autostart_auto_set";
 export const NEW_FILES_EVENT = "auto-sort:new-files";
@@ -96,30 +90,6 @@ export interface RuntimeOptions {
   now?: () => number;
   notifications?: NotificationCenter;
   placement?: DocumentPlacement | null;
-}
-
-export function readWaiting(): Record<string, string[]> {
-  try {
-    const value: unknown = JSON.parse(localStorage.getItem(WAITING_KEY) ?? "{}");
-    if (typeof value !== "object" || value === null || Array.isArray(value)) return {};
-    const out: Record<string, string[]> = {};
-    for (const [zone, paths] of Object.entries(value)) if (Array.isArray(paths)) out[zone] = paths.filter((p): p is string => typeof p === "string");
-    return out;
-  } catch {
-    return {};
-  }
-}
-
-export function readWatermarks(): Record<string, number> {
-  try {
-    const value: unknown = JSON.parse(localStorage.getItem(SEEN_KEY) ?? "{}");
-    if (typeof value !== "object" || value === null || Array.isArray(value)) return {};
-    const out: Record<string, number> = {};
-    for (const [zone, mark] of Object.entries(value)) if (typeof mark === "number" && Number.isFinite(mark)) out[zone] = mark;
-    return out;
-  } catch {
-    return {};
-  }
 }
 
 const readsDocuments = (entry: AutoSortEntry) => entry.preset.reading?.enabled === true && !!entry.preset.destinationRoot?.trim();
