@@ -3,8 +3,9 @@
 // the rules (its figures after that flatter them): a fresh set is needed for an honest measure.
 import type { AnsweredPaper } from "../frontend/main/analysis/__tests__/fixtures/answered";
 import { SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS } from "./analysisFreshPapers2";
+import { FOURTH_FRESH_PAPERS } from "./analysisFreshPapers3";
 
-export { SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS };
+export { FOURTH_FRESH_PAPERS, SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS };
 
 export const FRESH_PAPERS: AnsweredPaper[] = [
   {
