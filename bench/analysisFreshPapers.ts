@@ -1,6 +1,6 @@
 // Papers written after the rules were mended, to measure how the rules read papers they were not
-// written for. Invented people, firms and numbers. Each set was measured once, then used to mend
-// the rules (its figures after that flatter them): a fresh set is needed for an honest measure.
+// written for. Invented people, firms and numbers. The first three sets were each measured once,
+// then used to mend the rules (their figures after that flatter them); the fourth never was.
 import type { AnsweredPaper } from "../frontend/main/analysis/__tests__/fixtures/answered";
 import { SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS } from "./analysisFreshPapers2";
 import { FOURTH_FRESH_PAPERS } from "./analysisFreshPapers3";
