@@ -1,10 +1,11 @@
 // Papers written after the rules were mended, to measure how the rules read papers they were not
-// written for. Invented people, firms and numbers. The first two sets were each measured once,
-// then used to mend the rules (their figures after that flatter them); the third never was.
+// written for. Invented people, firms and numbers. The first three sets were each measured once,
+// then used to mend the rules (their figures after that flatter them); the fourth never was.
 import type { AnsweredPaper } from "../frontend/main/analysis/__tests__/fixtures/answered";
 import { SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS } from "./analysisFreshPapers2";
+import { FOURTH_FRESH_PAPERS } from "./analysisFreshPapers3";
 
-export { SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS };
+export { FOURTH_FRESH_PAPERS, SECOND_FRESH_PAPERS, THIRD_FRESH_PAPERS };
 
 export const FRESH_PAPERS: AnsweredPaper[] = [
   {

@@ -61,9 +61,11 @@ const DUE = labelBefore([
   "cotisation (?:annuelle |totale |ttc )*a payer", "a payer", "prix(?! unitaire| ht| au| du| hors)", "montant (?:total )?de (?:votre|la) facture",
   "ouvrant droit (?:au|a la) (?:credit|reduction) d'impot",
 ], 25);
-// Also a fee, a membership fee, a package, a debit or transfer of a sum.
+// Also a fee, a membership or school fee, a package (its count of hours or days in its words), a
+// debit or transfer of a sum.
 const TOTAL = labelBefore([
-  "total", "montant total", "total general", "grand total", "montant", "honoraires", "cotisation", "forfait",
+  "total", "montant total", "total general", "grand total", "montant", "honoraires", "cotisation",
+  "forfait(?: [a-z' ]{0,20}\\d{1,3} (?:heures|jours|seances|lecons|mois))?", "droits (?:de scolarite|d'inscription|universitaires)",
   "(?:prelevement|virement|debit|paiement|remboursement) de",
 ], 35);
 // Reduced or increased fines are the alternatives, not the sum due.

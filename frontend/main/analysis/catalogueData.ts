@@ -1410,7 +1410,7 @@ export const DOCUMENT_TYPES: readonly DocumentType[] = [
       "la poste mobile",
       "red by sfr",
       "\\bb ?& ?you\\b",
-      "forfait (?:\\w+ )?\\d+ ?go\\b",
+      "forfait (?:\\w+ ){0,2}\\d+ ?go\\b",
       "\\bligne \\d{2} ?\\d{2}",
     ],
     weak: [

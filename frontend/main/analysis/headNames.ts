@@ -236,6 +236,7 @@ const BODIES: Lead[] = [
   lead("regie des eaux", "housing", false), lead("garage", "vehicle", false), lead("hotel de ville", "admin", false),
   lead("mairie", "admin", false), lead("ville", "admin", false), lead("commune", "admin", false),
   lead("prefecture", "admin", false), lead("sous-prefecture", "admin", false), lead("syndic", "housing", true),
+  lead("syndicat", undefined, true),
   lead("greffe du tribunal", "legal", true), lead("tribunal", "legal", true), lead("cour d'appel", "legal", true),
   lead("conseil de prud'hommes", "legal", true),
   lead("ecole", "education", true), lead("college", "education", true), lead("lycee", "education", true),

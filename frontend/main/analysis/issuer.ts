@@ -106,7 +106,9 @@ function firstPersonLetter(folded: string): boolean {
   return singular >= 2 && singular > plural;
 }
 
-const PERSON_SENDER = new RegExp(`^(?:M\\.|Mme|Mlle|Monsieur|Madame)?\\s*([${CAPITAL}][\\p{L}'’-]+(?: [${CAPITAL}][\\p{L}'’-]+){1,2})(?:,|\\s)+\\d`, "u");
+// The address may open on a complement before its number: "Résidence Les Tilleuls, bâtiment C 18 avenue …".
+const ADDRESS_COMPLEMENT = "(?:(?:Résidence|Bâtiment|Bât\\.|Appartement|Appt|Escalier|Lieu-dit|Hameau|Chez)\\b\\D{0,40})?";
+const PERSON_SENDER = new RegExp(`^(?:M\\.|Mme|Mlle|Monsieur|Madame)?\\s*([${CAPITAL}][\\p{L}'’-]+(?: [${CAPITAL}][\\p{L}'’-]+){1,2})(?:,|\\s)+${ADDRESS_COMPLEMENT}\\d`, "u");
 // A couple writing: "M. et Mme Lefort", "Monsieur et Madame Roux".
 const COUPLE_SENDER = new RegExp(`^(?:M\\.|Monsieur|Mme|Madame) (?:et|ou|&) (?:Mme|Madame|M\\.|Monsieur) [${CAPITAL}][\\p{L}'’-]+(?: [${CAPITAL}][\\p{L}'’-]+)?(?:,|\\s)+\\d`, "u");
 const PROFESSIONAL_TITLE = /^(?:Dr|Docteur|Pr|Professeur|Ma[îi]tre|Me)\b/u;

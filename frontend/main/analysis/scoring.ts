@@ -190,7 +190,9 @@ export function entityTypeHints(entities: DocumentEntities | undefined): Map<str
   return hints;
 }
 
-function scoreType(entry: CompiledDocumentType, folded: SearchText, read: SearchText, head: number, hints: TypeHint[] | undefined): ScoredType {
+function scoreType(
+  entry: CompiledDocumentType, folded: SearchText, read: SearchText, head: number, hints: TypeHint[] | undefined, strongCounts: Map<string, number>,
+): ScoredType {
   let score = 0;
   let strongHits = 0;
   let headHit = false;
@@ -238,6 +240,7 @@ function scoreType(entry: CompiledDocumentType, folded: SearchText, read: Search
     evidence.push(hint.why);
   }
   const { id, group, fr, en } = entry.type;
+  strongCounts.set(id, strongHits);
   return { id, group, fr, en, score, evidence };
 }
 
@@ -250,6 +253,30 @@ function marginFactor(margin: number): number {
 }
 
 const BILLS = new Set(["energy_bill", "telecom_bill", "water_bill"]);
+const LETTER_KINDS = new Set(["complaint", "subscription_cancel", "resignation", "registered_letter", "statement_of_facts", "cover_letter"]);
+
+/** Puts `ranking[index]` first, one point ahead of the former first at least: the rule decides, by a narrow margin. */
+function promote(ranking: ScoredType[], index: number): void {
+  const [moved] = ranking.splice(index, 1);
+  ranking.unshift({ ...moved, score: Math.max(moved.score, ranking[0].score + 1) });
+}
+
+/**
+ * The paper's own kind over the words of what it speaks about: a letter (its greeting and closing
+ * found) that is plainly a complaint or a cancellation is that letter, whatever bill it names; a
+ * bill whose own words were found is that bill (it is an invoice too, with an invoice's words in its head).
+ */
+function preferSpecific(ranking: ScoredType[], strongCounts: ReadonlyMap<string, number>): void {
+  const strong = (id: string) => strongCounts.get(id) ?? 0;
+  if (!ranking.length) return;
+  if (strong("letter") >= 2 && !LETTER_KINDS.has(ranking[0].id)) {
+    const kind = ranking.findIndex((r) => LETTER_KINDS.has(r.id) && strong(r.id) >= 2);
+    if (kind > 0) return promote(ranking, kind);
+  }
+  if (ranking[0].id !== "invoice") return;
+  const bill = ranking.findIndex((r) => BILLS.has(r.id) && strong(r.id) > 0);
+  if (bill > 0) promote(ranking, bill);
+}
 const IDENTITY_TYPES = new Set(["passport", "identity_card", "residence_permit", "visa"]);
 
 export function scoreDocumentTypes(text: string, entities?: DocumentEntities): Classification {
@@ -279,14 +306,16 @@ export function scoreWith(text: string, entities: DocumentEntities | undefined, 
   }
   const head = Math.min(HEAD_WINDOW_MAX, Math.max(40, Math.floor(foldedText.length / 4)));
   const ranking: ScoredType[] = [];
+  const strongCounts = new Map<string, number>();
   for (let i = 0; i < types.length; i++) {
     if (!touched[i]) continue;
     const entry = types[i];
-    const scored = scoreType(entry, folded, read, head, hints.get(entry.type.id));
+    const scored = scoreType(entry, folded, read, head, hints.get(entry.type.id), strongCounts);
     if (scored.score > 0) ranking.push(scored);
   }
   // Array.prototype.sort is stable: equal scores keep catalogue order.
   ranking.sort((a, b) => b.score - a.score);
+  preferSpecific(ranking, strongCounts);
   const ranked = ranking.slice(0, 5);
   if (!ranking.length || ranking[0].score < MIN_BEST_SCORE) return { best: null, ranked, confidence: 0 };
   const best = ranking[0];

@@ -34,6 +34,8 @@ describe("the document's main amount", () => {
     ["the credit-eligible sum of a tax certificate", "la somme de 3 410,00 €\ndont aides perçues : 550,00 €\nMontant ouvrant droit au crédit d'impôt : 2 860,00 €", 2860],
     ["a receipt's total after the last item", "TARTE AUX FRAISES 14,90\nTOTAL 18,60\nCB 18,60", 18.6],
     ["a membership fee", "Cotisation annuelle adulte 185,00 €\nPayé par chèque", 185],
+    ["a package counted in sessions", "Forfait 10 séances de rééducation 280,00 €\nRéglé le 3 mai", 280],
+    ["school fees", "Droits d'inscription licence 170,00 €\nPayé par carte", 170],
   ])("%s", (_why, text, expected) => {
     expect(mainAmount(text)).toBe(expected);
   });
