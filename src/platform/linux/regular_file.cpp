@@ -8,6 +8,10 @@
 
 namespace vantry::platform {
 
+namespace {
+constexpr off_t kSequentialHintFrom = 1 << 20;
+}  // namespace
+
 std::unique_ptr<RegularFile> RegularFile::open(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
@@ -16,7 +20,8 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string& path) {
         ::close(fd);
         return nullptr;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead for files beyond a read or two; a small file's hint would cost a call per file.
+    if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<RegularFile>(new RegularFile(fd));
 }
 
