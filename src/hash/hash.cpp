@@ -69,9 +69,18 @@ bool digest_stream(Sha256& sha, Read&& read, unsigned char* buf, const std::func
     return sha.finish(hex);
 }
 
-bool digest_file(Sha256& sha, const std::string& path, unsigned char* buf, char* hex) {
+using Readable = std::function<bool(const std::string&)>;
+
+// `readable`, when given, judges the path as written and then the file the system opened.
+bool digest_file(Sha256& sha, const std::string& path, unsigned char* buf, char* hex,
+                 const Readable& readable = nullptr) {
+    if (readable && !readable(path)) return false;
     auto file = platform::RegularFile::open(path);
     if (!file) return false;
+    if (readable) {
+        auto real = file->real_path();
+        if (real.empty() || !readable(real)) return false;
+    }
     return digest_stream(sha, [&](unsigned char* b, size_t n) { return file->read(b, n); }, buf, nullptr, hex);
 }
 
@@ -130,8 +139,7 @@ JsonText hash_files(const std::vector<std::string>& paths, const std::function<b
             auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
             Sha256 sha;
             for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();) {
-                const bool allowed = !readable || readable(paths[i]);
-                made[i] = allowed && digest_file(sha, paths[i], buf.get(), digests.data() + i * kHexSize);
+                made[i] = digest_file(sha, paths[i], buf.get(), digests.data() + i * kHexSize, readable);
             }
         } catch (...) {
             std::lock_guard lock(failure_mutex);

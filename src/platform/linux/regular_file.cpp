@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace vantry::platform {
 
@@ -36,5 +37,12 @@ ssize_t RegularFile::read(void* buf, size_t n) {
 }
 
 std::string RegularFile::stable_path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+std::string RegularFile::real_path() const {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink(stable_path().c_str(), buf, sizeof buf);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof buf) || buf[0] != '/') return {};
+    return std::string(buf, static_cast<size_t>(n));
+}
 
 }  // namespace vantry::platform
