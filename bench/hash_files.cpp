@@ -28,6 +28,22 @@ double openssl_speed_16k() {
 
 constexpr double kGiB = 1024.0 * 1024 * 1024;
 
+// The driver's answer must hold a digest for every path: a refused or unread file answers
+// null, which would pass for fast hashing.
+void expect_digests(const std::string& driver, size_t count) {
+    FILE* p = popen(driver.c_str(), "r");
+    if (!p) bench::fail("cannot run " + driver);
+    std::string out;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
+    pclose(p);
+    auto answer = nlohmann::json::parse(out, nullptr, false);
+    size_t digests = 0;
+    if (!answer.is_discarded() && answer.contains("ok") && answer["ok"].is_array())
+        for (const auto& d : answer["ok"]) digests += d.is_string() && d.get<std::string>().size() == 64;
+    if (digests != count) bench::fail("the command answered " + std::to_string(digests) + " digests of " + std::to_string(count));
+}
+
 }  // namespace
 
 int main() {
@@ -52,6 +68,7 @@ int main() {
 
     std::printf("one 1 GiB file, whole processes\n");
     const std::string q = bench::quoted(big);
+    expect_digests(bench::driver_command("hash_files", nlohmann::json{{"paths", {big}}}.dump()), 1);
     auto t = bench::hyperfine_medians(
         {
             {"ours", bench::driver_command("hash_files", nlohmann::json{{"paths", {big}}}.dump())},
@@ -82,6 +99,7 @@ int main() {
     auto glob = [&](const std::string& tool) {
         return "sh -c " + bench::quoted("cd " + bench::quoted(dir.path()) + " && " + tool + " s*.bin");
     };
+    expect_digests(bench::driver_command("hash_files", "@" + args_file), paths.size());
     std::printf("10,000 files of 4 KiB, whole processes\n");
     t = bench::hyperfine_medians(
         {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "hash/hash.h"
@@ -73,6 +74,26 @@ TEST(HashFiles, RefusedPathsAreNull) {
     auto a = t.file("a.txt", "abc");
     auto b = t.file("b.txt", "abc");
     EXPECT_EQ(digests({b, a, b}, [&](const std::string& p) { return p == a; }), json::array({nullptr, kAbc, nullptr}));
+}
+
+TEST(HashFiles, ManyFilesKeepTheirPlacesWhileSharedAmongThreads) {
+    // Enough files for several threads: each digest, and each null for a missing or refused
+    // path, lands at its own index whichever thread took it.
+    scan_test::TempTree t;
+    std::vector<std::string> paths;
+    json expected = json::array();
+    for (int i = 0; i < 600; ++i) {
+        if (i % 7 == 3) {
+            paths.push_back(t.at("missing" + std::to_string(i)));
+            expected.push_back(nullptr);
+            continue;
+        }
+        paths.push_back(t.file("f" + std::to_string(i), pattern(static_cast<size_t>(i) * 13 + 1)));
+        expected.push_back(i % 11 == 5 ? json(nullptr) : json(*hash::sha256_file(paths.back())));
+    }
+    std::set<std::string> refused;
+    for (int i = 5; i < 600; i += 11) refused.insert(paths[i]);
+    EXPECT_EQ(digests(paths, [&](const std::string& p) { return !refused.contains(p); }), expected);
 }
 
 TEST(HashFiles, FifosAndDevicesGiveNullWithoutHanging) {

@@ -210,3 +210,40 @@ TEST_F(PageWrites, WrittenFilesAreNeverPrograms) {
     }
     EXPECT_EQ(read_file(desk + "/log.sh"), "#!/bin/sh\nx\n");
 }
+
+TEST_F(PageWrites, HashingJudgesTheFileALinkLeadsTo) {
+    // Names in the user's folder whose links lead out of the scope hash to null; a link that
+    // stays inside it hashes as its target does.
+    const std::string docs = home + "/Documents";
+    write_file(ai + "/server.log", "secret line");
+    write_file(docs + "/abc.txt", "abc");
+    std::filesystem::create_symlink(ai + "/server.log", docs + "/log-link");
+    std::filesystem::create_symlink(ai, docs + "/ai-folder");
+    std::filesystem::create_symlink("/dev", docs + "/devices");
+    std::filesystem::create_symlink(docs + "/abc.txt", docs + "/abc-link");
+    write_file(ai + "/models/m.gguf", "model");
+    std::filesystem::create_symlink(ai + "/models", docs + "/models-link");
+    const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    struct Row {
+        std::string path;
+        json digest;
+    };
+    const Row rows[] = {
+        {docs + "/log-link", nullptr},
+        {docs + "/ai-folder/server.log", nullptr},
+        {docs + "/devices/null", nullptr},
+        // ".." after a link climbs from where the link leads: written, this names
+        // Documents/server.log; opened, it is the model folder's neighbour.
+        {docs + "/models-link/../server.log", nullptr},
+        {docs + "/abc-link", abc},
+        {docs + "/abc.txt", abc},
+    };
+    json paths = json::array(), expected = json::array();
+    for (const auto& row : rows) {
+        paths.push_back(row.path);
+        expected.push_back(row.digest);
+    }
+    auto r = call("hash_files", {{"paths", paths}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r.value(), expected);
+}

@@ -2,7 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/file_handle.h"
 #include "platform/regular_file.h"
@@ -64,9 +69,18 @@ bool digest_stream(Sha256& sha, Read&& read, unsigned char* buf, const std::func
     return sha.finish(hex);
 }
 
-bool digest_file(Sha256& sha, const std::string& path, unsigned char* buf, char* hex) {
+using Readable = std::function<bool(const std::string&)>;
+
+// `readable`, when given, judges the path as written and then the file the system opened.
+bool digest_file(Sha256& sha, const std::string& path, unsigned char* buf, char* hex,
+                 const Readable& readable = nullptr) {
+    if (readable && !readable(path)) return false;
     auto file = platform::RegularFile::open(path);
     if (!file) return false;
+    if (readable) {
+        auto real = file->real_path();
+        if (real.empty() || !readable(real)) return false;
+    }
     return digest_stream(sha, [&](unsigned char* b, size_t n) { return file->read(b, n); }, buf, nullptr, hex);
 }
 
@@ -100,22 +114,58 @@ std::optional<std::string> sha256_file(const std::string& path) {
     return hex;
 }
 
+namespace {
+
+size_t hashing_lanes(size_t files) {
+    // Small files cost their opening more than their hashing: a few lanes share them. Each lane
+    // takes at least kFilesPerLane files, so a handful of files is not worth a thread.
+    constexpr size_t kMaxLanes = 4, kFilesPerLane = 64;
+    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(std::min({kMaxLanes, cores, files / kFilesPerLane}), 1, kMaxLanes);
+}
+
+}  // namespace
+
 JsonText hash_files(const std::vector<std::string>& paths, const std::function<bool(const std::string&)>& readable) {
-    auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
-    Sha256 sha;
+    // Each lane has its buffer and digest context, and writes each digest to the file's own
+    // slot; the answer is written once, in the order of `paths`.
+    std::vector<char> digests(paths.size() * kHexSize);
+    std::vector<uint8_t> made(paths.size(), 0);
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_mutex;
+    auto lane = [&] {
+        try {
+            auto buf = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+            Sha256 sha;
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();) {
+                made[i] = digest_file(sha, paths[i], buf.get(), digests.data() + i * kHexSize, readable);
+            }
+        } catch (...) {
+            std::lock_guard lock(failure_mutex);
+            if (!failure) failure = std::current_exception();
+            next = paths.size();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (size_t k = 1; k < hashing_lanes(paths.size()); ++k) others.emplace_back(lane);
+        lane();
+    }  // every lane joined here
+    if (failure) std::rethrow_exception(failure);
     JsonText out;
     std::string& text = out.text;
     text.reserve(2 + paths.size() * (kHexSize + 3));
     text += '[';
-    for (const auto& path : paths) {
-        if (text.size() > 1) text += ',';
-        // Written in place: the quotes and the digest, or null when it cannot be made.
-        const size_t at = text.size();
-        text.append(kHexSize + 2, '"');
-        const bool allowed = !readable || readable(path);
-        if (allowed && digest_file(sha, path, buf.get(), text.data() + at + 1)) continue;
-        text.resize(at);
-        text += "null";
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (i) text += ',';
+        if (!made[i]) {
+            text += "null";
+            continue;
+        }
+        text += '"';
+        text.append(digests.data() + i * kHexSize, kHexSize);
+        text += '"';
     }
     text += ']';
     return out;

@@ -20,9 +20,11 @@ struct FileDigest {
 // Same digest, with the running byte total after every 1 MiB block.
 FileDigest sha256_file_reporting(const std::string& path, const std::function<void(uint64_t)>& on_block);
 // The JSON array of the digests, one element per path in order: the digest's text, or null
-// for a file that cannot be opened or read to its end, and for a path `readable` refuses.
-// One buffer and one digest context serve every file; each digest is written straight into
-// the answer.
+// for a file that cannot be opened or read to its end, and for one `readable` refuses.
+// `readable` is asked about the path as written, before the file is opened, then about the
+// opened file's own path (every link resolved): it needs no look at the disk itself.
+// Many files are shared among a few threads, each with one buffer and one digest context:
+// `readable` may be called from several threads at once.
 JsonText hash_files(const std::vector<std::string>& paths,
                     const std::function<bool(const std::string&)>& readable = nullptr);
 

@@ -13,6 +13,12 @@ class ReadScope {
 public:
     ReadScope() : scope_(context::FsScope::current()) {}
     bool permits(const std::string& path) const { return static_cast<bool>(scope_.check(path)); }
+    // The path as named, its links left as they are: for a file judged again once opened, on
+    // the path the system opened.
+    bool permits_as_named(const std::string& path) const {
+        auto norm = context::normalize_path(path);
+        return norm && scope_.permits(*norm);
+    }
 
 private:
     context::FsScope scope_;

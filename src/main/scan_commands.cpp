@@ -15,9 +15,10 @@ void arm_hash_files(fw::App& app, const fw::Invocation& inv) {
     if (auto s = all_absolute(paths.value()); !s) return inv.reject(s.error());
     // A failed task answers its error's text alone.
     cmd::answer_from_blocking_pool(app, inv, "", [paths = std::move(paths).value()]() -> Result<JsonText> {
-        // A refused path hashes to null, as a missing file does.
+        // A refused path hashes to null, as a missing file does. Judged as named, then on the
+        // file the system opened: a link out of the scope is refused without a walk per name.
         ReadScope scope;
-        return hash::hash_files(paths, [&](const std::string& p) { return scope.permits(p); });
+        return hash::hash_files(paths, [&](const std::string& p) { return scope.permits_as_named(p); });
     });
 }
 

@@ -20,6 +20,9 @@ public:
     // A name for this very file while it is open, for libraries that open by name: a file
     // renamed or replaced meanwhile is not picked up in its place.
     std::string stable_path() const;
+    // Where the open file is, every link resolved (as the system opened it); empty when it
+    // cannot be told.
+    std::string real_path() const;
 
 private:
     explicit RegularFile(int fd) : fd_(fd) {}

@@ -5,8 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace vantry::platform {
+
+namespace {
+constexpr off_t kSequentialHintFrom = 1 << 20;
+}  // namespace
 
 std::unique_ptr<RegularFile> RegularFile::open(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -16,7 +21,8 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string& path) {
         ::close(fd);
         return nullptr;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead for files beyond a read or two; a small file's hint would cost a call per file.
+    if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<RegularFile>(new RegularFile(fd));
 }
 
@@ -31,5 +37,12 @@ ssize_t RegularFile::read(void* buf, size_t n) {
 }
 
 std::string RegularFile::stable_path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+std::string RegularFile::real_path() const {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink(stable_path().c_str(), buf, sizeof buf);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof buf) || buf[0] != '/') return {};
+    return std::string(buf, static_cast<size_t>(n));
+}
 
 }  // namespace vantry::platform
