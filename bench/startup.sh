@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the desktop program under Xvfb, beside a minimal GTK 3 +
 # WebKitGTK window (build/bench_minimal_window: a one-line page, shown once loaded).
-# Start-up: from launch until the window is mapped and visible (the program's page shows it once it
-# has rendered). Rounds alternate which of the two starts first; one warm-up round of each is not
+# Start-up: from launch until the window is mapped and visible (the program's page shows it as the
+# page starts, in the user's look, for a returning user; after its first render on a first start);
+# and, for a returning user, until the first screen shows in it (bench/first_screen.mjs). Rounds alternate which of the two starts first; one warm-up round of each is not
 # counted; medians. Each side keeps its home across rounds, as a user's does; the program's is a
 # returning user's (past the first start, welcome dialog off), or an empty home in every round
 # with SCREEN=first (the first-start questionnaire).
@@ -105,17 +106,22 @@ run_side() {
   else
     title='^vantry-minimal$' cmd="$BUILD/bench_minimal_window"
   fi
-  local start end pid
+  local start end pid id
   start=$(date +%s.%N)
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
     XDG_RUNTIME_DIR=$home NO_AT_BRIDGE=1 "$cmd" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+  until id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
     kill -0 "$pid" 2>/dev/null || { echo "$side ended before showing its window" >&2; exit 1; }
     sleep 0.01
   done
   end=$(date +%s.%N)
   echo "$end - $start" | bc >>"$work/$side.times"
+  # The program's window may show before its page has drawn: the first screen is timed apart
+  # (the returning user's, whose logo sits at the window's top left).
+  if [ "$side" = vantry ] && [ "$SCREEN" != first ]; then
+    node bench/first_screen.mjs "$(head -n1 <<<"$id")" "$start" >>"$work/vantry.first"
+  fi
   if [ "$measure" = yes ]; then
     sleep 5
     memory_of "$pid" >>"$work/$side.memory"
@@ -129,7 +135,7 @@ run_side() {
 load_start=$(cut -d' ' -f1 /proc/loadavg)
 run_side minimal no
 run_side vantry no
-rm -f "$work/minimal.times" "$work/vantry.times"
+rm -f "$work/minimal.times" "$work/vantry.times" "$work/vantry.first"
 for i in $(seq "$ROUNDS"); do
   if [ $((i % 2)) -eq 1 ]; then run_side minimal yes; run_side vantry yes
   else run_side vantry yes; run_side minimal yes; fi
@@ -140,6 +146,11 @@ minimal=$(median <"$work/minimal.times")
 vantry=$(median <"$work/vantry.times")
 printf 'start to visible window (%s, %d rounds, medians, load %s): Vantry %.3f s, minimal window %.3f s: %.2fx (goal 1.3x)\n' \
   "$SCREEN" "$ROUNDS" "$load_start to $(cut -d' ' -f1 /proc/loadavg)" "$vantry" "$minimal" "$(echo "$vantry / $minimal" | bc -l)"
+if [ -s "$work/vantry.first" ]; then
+  first=$(median <"$work/vantry.first")
+  printf 'start to the first screen shown in the window (medians): Vantry %.3f s: %.2fx the minimal window'"'"'s visible window\n' \
+    "$first" "$(echo "$first / $minimal" | bc -l)"
+fi
 column_median() { awk -v c="$1" '{print $c}' "$work/$2.memory" | median; }
 echo "idle memory of the program and all under it ($(column_median 4 vantry) processes), medians: $(column_median 1 vantry) MB proportional;" \
   "$(column_median 2 vantry) MB private to these processes; $(column_median 3 vantry) MB resident added up"

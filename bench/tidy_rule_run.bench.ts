@@ -7,7 +7,8 @@
 // files) whose newest entry was left in progress, so the load also saves it. Needs the build (test
 // host). Run: npx vitest bench --run --config bench/vitest.config.ts tidy_rule_run
 // (FILES=1000,10000,50000 and ROUNDS=3,3,1 choose the sizes and the rounds at each; the shell loop
-// alone takes minutes at 50,000 files on a loaded machine).
+// alone takes minutes at 50,000 files on a loaded machine, and SHELL_LOOP=0 leaves it out, for the
+// time per file at each size alone).
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -20,6 +21,7 @@ import { makeHome, openTidy, writeTree } from "../e2e/tidyKit";
 const SIZES = (process.env.FILES ?? "1000,10000,50000").split(",").map(Number);
 const ROUNDS = (process.env.ROUNDS ?? "3,3,1").split(",").map(Number);
 const roundsAt = (index: number) => ROUNDS[Math.min(index, ROUNDS.length - 1)];
+const WITH_SHELL = process.env.SHELL_LOOP !== "0";
 const EXTS = ["jpg", "png", "pdf", "docx", "xlsx", "zip", "mp3", "mp4", "exe", "txt", "bin", "psd"];
 const RULES: Record<string, string> = { jpg: "Images", png: "Images", pdf: "Documents", docx: "Documents", xlsx: "Documents", txt: "Documents", psd: "Documents", zip: "Archives", mp3: "Audio", mp4: "Vidéos", exe: "Installateurs", bin: "Autres" };
 
@@ -85,7 +87,7 @@ describe(`rule run at ${SIZES.join(" / ")} files`, () => {
     async () => {
       const loads = [load()];
       await ruleRun(SIZES[0]);
-      shellRun(SIZES[0]);
+      if (WITH_SHELL) shellRun(SIZES[0]);
       let firstPerFile = 0;
       for (const [index, files] of SIZES.entries()) {
         const ours: number[] = [];
@@ -93,9 +95,9 @@ describe(`rule run at ${SIZES.join(" / ")} files`, () => {
         for (let round = 0; round < roundsAt(index); round++) {
           if (round % 2 === 0) {
             ours.push(await ruleRun(files));
-            shell.push(shellRun(files));
+            if (WITH_SHELL) shell.push(shellRun(files));
           } else {
-            shell.push(shellRun(files));
+            if (WITH_SHELL) shell.push(shellRun(files));
             ours.push(await ruleRun(files));
           }
         }
@@ -105,7 +107,8 @@ describe(`rule run at ${SIZES.join(" / ")} files`, () => {
         if (!firstPerFile) firstPerFile = perFile;
         const line =
           `rule run of ${files} files, medians of ${roundsAt(index)} rounds: vantry ${(o / 1000).toFixed(2)} s (${perFile.toFixed(3)} ms a file, ` +
-            `${(perFile / firstPerFile).toFixed(2)}x the time a file at ${SIZES[0]}), shell ${(sh / 1000).toFixed(2)} s (${(sh / files).toFixed(3)} ms a file), ratio ${(o / sh).toFixed(2)}x`;
+            `${(perFile / firstPerFile).toFixed(2)}x the time a file at ${SIZES[0]})` +
+            (WITH_SHELL ? `, shell ${(sh / 1000).toFixed(2)} s (${(sh / files).toFixed(3)} ms a file), ratio ${(o / sh).toFixed(2)}x` : "");
         // Printed as it comes too: the largest size takes long.
         console.log(line);
         report.push(line);

@@ -10,7 +10,8 @@ describe("main page", () => {
     const w = await host.window("main");
     const res = await context.request.get(w!.url);
     const csp = res.headers()["content-security-policy"];
-    expect(csp).toMatch(/^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+'){3,4}; style-src 'self' 'unsafe-inline'; /);
+    // The framework's scripts' hashes and the page's own first script's.
+    expect(csp).toMatch(/^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+'){4,5}; style-src 'self' 'unsafe-inline'; /);
     const { page, errors } = await openWindow(host, context);
     await page.waitForSelector("#root > *", { state: "attached" });
     expect(errors).toEqual([]);

@@ -111,6 +111,28 @@ describe("theme", () => {
       p.child.kill("SIGKILL");
     }
   });
+
+  // The window shows before the page's module script has run: what it shows then must already be
+  // the chosen look, never a light page that turns dark a moment later.
+  it.each([
+    ["'dark' on a light desktop", "dark", 0],
+    ["'auto' on a dark desktop", "auto", 1],
+  ] as const)("%s: dark from the window's first frame", async (_label, theme, desktopDark) => {
+    const home = newHome();
+    seedLocal(home, { vantry_theme: theme });
+    await announce(desktopDark);
+    const p = start(home);
+    try {
+      const [id] = await waitVisible(display);
+      const window = await geometry(display, id!);
+      expect(await look(window)).toBe("dark");
+      expect(await pagePainted(display.name, window)).toBe(true);
+      expect(await look(window)).toBe("dark");
+      await stop(p);
+    } finally {
+      p.child.kill("SIGKILL");
+    }
+  });
 });
 
 async function click(window: { x: number; y: number }, x: number, y: number): Promise<void> {
