@@ -1,7 +1,6 @@
 // AI Create through the test host, the real client and the stand-in model server: the happy
 // path in both languages down to a project on disk, hostile answers that must end in the error
 // line, hostile folder names that must stay inside the project, and leaving mid-generation.
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
@@ -9,14 +8,10 @@ import type { Page } from "playwright-core";
 import { parseFolderAnswer, parsePlan } from "../frontend/main/ai-create/parse";
 import { buildOutline, folderUserMessage, foldersPrompt, planPrompt, planUserMessage, refinePrompt, refineUserMessage } from "../frontend/main/ai-create/prompts";
 import type { AIStructure } from "../frontend/main/ai-create/model";
-import { answerDialog, artifact, browser, BUILD_DIR, host, jsonLines, listing, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang, PATIENCE } from "./harness";
+import { answerDialog, artifact, browser, host, jsonLines, listing, openWindow, pageInvoke, tr, until, useHost, type Lang, PATIENCE } from "./harness";
+import { standinEngine } from "./localaiKit";
 
-const scratch = tempDir("vantry-ai-create-");
-const dataDir = path.join(scratch, "data");
-execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", path.join(dataDir, "ai")]);
-const engineDir = path.join(dataDir, "ai/engine/b12428-vulkan");
-const seams = path.join(scratch, "seams.json");
-fs.writeFileSync(seams, JSON.stringify({ dataDir, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
+const { engineDir, seams } = standinEngine("vantry-ai-create-");
 
 useHost({ args: ["--local-ai-seams", seams] });
 

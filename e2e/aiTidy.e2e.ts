@@ -1,21 +1,18 @@
 // The AI-assisted tidy through the real core on real files, reading documents with the stand-in
 // model server: the full run with review edits, its cancel, a leave in the middle of the moves,
 // and an analysis with reading off that sends nothing.
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifact, BUILD_DIR, jsonLines, launchBrowser, openWindow, startHost, tempDir, until, type Host, PATIENCE } from "./harness";
+import { artifact, jsonLines, launchBrowser, openWindow, startHost, until, type Host, PATIENCE } from "./harness";
+import { standinEngine } from "./localaiKit";
 import { textPdf } from "./pdf";
 import { answerDialog, holdCommand, makeHome, manifest, openTidy, releaseCommand, waitHeld, writeTree } from "./tidyKit";
 
 const EMAIL = "jean.dupont@example.com";
 
-const scratch = tempDir("vantry-ai-tidy-");
-const ai = path.join(scratch, "data", "ai");
-execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", ai]);
-const engineDir = path.join(ai, "engine/b12428-vulkan");
+const { engineDir, seams } = standinEngine("vantry-ai-tidy-");
 // Matched on the file name in the user message; a hostile answer for one of the scans.
 fs.writeFileSync(
   path.join(engineDir, "standin.json"),
@@ -28,8 +25,6 @@ fs.writeFileSync(
     ],
   }),
 );
-const seams = path.join(scratch, "seams.json");
-fs.writeFileSync(seams, JSON.stringify({ dataDir: path.join(scratch, "data"), ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
 const requests = () => jsonLines<{ authorised: boolean; body: string }>(path.join(engineDir, "standin-requests.jsonl"));
 
 const jpeg = (n: number) => Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.from(`photo ${n}`)]);

@@ -1,23 +1,18 @@
 // Documents arriving in a watched folder whose template reads them into client folders, through
 // the real core with the stand-in model server: the rules place what they settle, the model only
 // checks, the review dialog settles the rest, and hostile answers never misplace or lose a file.
-import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { artifact, browser, BUILD_DIR, filesUnder as walk, frenchUserDirs, host, jsonLines, openWindow, pickFolder, tempDir, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
+import { artifact, browser, filesUnder as walk, frenchUserDirs, host, jsonLines, openWindow, pickFolder, until, useHost, pauseClockSoon, PATIENCE } from "./harness";
+import { standinEngine } from "./localaiKit";
 import { loadModule } from "./bundle";
 
 vi.setConfig({ testTimeout: 180_000 });
 
-const scratch = tempDir("vantry-placement-e2e-");
-const ai = path.join(scratch, "data", "ai");
-execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", ai]);
-const standin = path.join(ai, "engine/b12428-vulkan");
-const seams = path.join(scratch, "seams.json");
-fs.writeFileSync(seams, JSON.stringify({ dataDir: path.join(scratch, "data"), ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
+const { engineDir: standin, seams } = standinEngine("vantry-placement-e2e-");
 function script(answers: unknown[]): void {
   fs.writeFileSync(path.join(standin, "standin.json"), JSON.stringify({ loadMs: 0, answers }));
 }

@@ -1,18 +1,13 @@
 // An installed engine too old for the program, through the real core and the stand-in server:
 // the dialog that explains it asks the user to replace it and click "Try again", and that button
 // is there and starts the engine again, which works once a newer one is in place.
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { artifact, browser, BUILD_DIR, host, openWindow, pageInvoke, tempDir, tr, until, useHost, type Lang, PATIENCE } from "./harness";
+import { artifact, browser, host, openWindow, pageInvoke, tr, until, useHost, type Lang, PATIENCE } from "./harness";
+import { standinEngine } from "./localaiKit";
 
-const scratch = tempDir("vantry-engine-old-");
-const dataDir = path.join(scratch, "data");
-execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", path.join(dataDir, "ai")]);
-const engineDir = path.join(dataDir, "ai/engine/b12428-vulkan");
-const seams = path.join(scratch, "seams.json");
-fs.writeFileSync(seams, JSON.stringify({ dataDir, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
+const { engineDir, seams } = standinEngine("vantry-engine-old-");
 useHost({ args: ["--local-ai-seams", seams] });
 
 /** The stand-in's help leaves out an option the program needs, as an old build's does (or not). */

@@ -1,11 +1,12 @@
 // The local AI tests' loopback model source and the seams that point the test host at it.
+import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { afterAll } from "vitest";
-import { tempDir } from "./harness";
+import { BUILD_DIR, tempDir } from "./harness";
 
 export interface ModelSource {
   readonly model: Buffer;
@@ -75,4 +76,19 @@ export function localAISeams(prefix: string, source: ModelSource): { dataDir: st
     }),
   );
   return { dataDir, seams };
+}
+
+/**
+ * A scratch folder whose AI folder holds the stand-in model server as the installed engine, and
+ * the seams file for `--local-ai-seams`: 16 GiB of memory and plenty of disk. Its answers are set
+ * in `standin.json` of `engineDir`.
+ */
+export function standinEngine(prefix: string): { scratch: string; dataDir: string; engineDir: string; seams: string } {
+  const scratch = tempDir(prefix);
+  const dataDir = path.join(scratch, "data");
+  execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", path.join(dataDir, "ai")]);
+  const engineDir = path.join(dataDir, "ai/engine/b12428-vulkan");
+  const seams = path.join(scratch, "seams.json");
+  fs.writeFileSync(seams, JSON.stringify({ dataDir, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
+  return { scratch, dataDir, engineDir, seams };
 }

@@ -1,24 +1,20 @@
 // The model server from a page: start, key, a chat request through the pages' HTTP service,
 // status and stop, against the stand-in installed into a scratch data folder.
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { browser, BUILD_DIR, host, jsonLines, openWindow, pageInvoke, tempDir, useHost } from "./harness";
+import { browser, host, jsonLines, openWindow, pageInvoke, useHost } from "./harness";
+import { standinEngine } from "./localaiKit";
 
-const scratch = tempDir("vantry-localai-server-");
-const dataDir = path.join(scratch, "data");
+const { dataDir, engineDir, seams } = standinEngine("vantry-localai-server-");
 const ai = path.join(dataDir, "ai");
-execFileSync(path.join(BUILD_DIR, "vantry_standin"), ["--install-into", ai]);
 fs.writeFileSync(
-  path.join(ai, "engine/b12428-vulkan/standin.json"),
+  path.join(engineDir, "standin.json"),
   JSON.stringify({ loadMs: 100, answers: [{ match: "facture", content: '{"type":"invoice"}' }] }),
 );
-const seams = path.join(scratch, "seams.json");
-fs.writeFileSync(seams, JSON.stringify({ dataDir, ramBytes: 16 * 2 ** 30, freeBytes: 2 ** 40 }));
 
 useHost({ args: ["--local-ai-seams", seams] });
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/fs.h"
@@ -46,6 +47,26 @@ inline void write_file(const std::string& path, const std::string& content) {
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A file or a tree as it stands: relative path -> content, "<dir>" or "<link>" (links not followed).
+using Tree = std::map<std::string, std::string>;
+
+inline Tree snapshot(const std::string& root) {
+    Tree t;
+    std::error_code ec;
+    if (!stdfs::is_directory(stdfs::symlink_status(root))) {
+        t[""] = read_file(root);
+        return t;
+    }
+    for (auto it = stdfs::recursive_directory_iterator(root, ec); it != stdfs::recursive_directory_iterator();
+         ++it) {
+        auto rel = stdfs::relative(it->path(), root).string();
+        if (it->is_symlink()) t[rel] = "<link>";
+        else if (it->is_directory()) t[rel] = "<dir>";
+        else t[rel] = read_file(it->path());
+    }
+    return t;
 }
 
 inline bool exists_here(const std::string& path) {

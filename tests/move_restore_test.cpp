@@ -14,20 +14,6 @@ using namespace vantry::testing_fs;
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;  // relative path -> content or "<dir>"
-
-Tree snapshot(const std::string& root) {
-    Tree t;
-    std::error_code ec;
-    if (!stdfs::is_directory(stdfs::symlink_status(root))) {
-        t[""] = read_file(root);
-        return t;
-    }
-    for (auto it = stdfs::recursive_directory_iterator(root, ec); it != stdfs::recursive_directory_iterator(); ++it)
-        t[stdfs::relative(it->path(), root).string()] = it->is_directory() ? "<dir>" : read_file(it->path());
-    return t;
-}
-
 void make_item(const std::string& path, bool folder) {
     if (!folder) return write_file(path, "a sorted report");
     write_file(path + "/a.txt", "alpha");

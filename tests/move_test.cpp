@@ -18,25 +18,6 @@ using namespace vantry::testing_fs;
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;  // relative path -> content, "<dir>" or "<link>"
-
-Tree snapshot(const std::string& root) {
-    Tree t;
-    std::error_code ec;
-    if (!stdfs::is_directory(stdfs::symlink_status(root))) {
-        t[""] = read_file(root);
-        return t;
-    }
-    for (auto it = stdfs::recursive_directory_iterator(root, ec); it != stdfs::recursive_directory_iterator();
-         ++it) {
-        auto rel = stdfs::relative(it->path(), root).string();
-        if (it->is_symlink()) t[rel] = "<link>";
-        else if (it->is_directory()) t[rel] = "<dir>";
-        else t[rel] = read_file(it->path());
-    }
-    return t;
-}
-
 int64_t mtime_of(const std::string& p) {
     struct stat st {};
     lstat(p.c_str(), &st);
