@@ -34,7 +34,12 @@ export async function textContrasts(controls: Locator): Promise<Contrast[]> {
     const paints = (el: Element): Rgba[] => {
       const style = getComputedStyle(el);
       const base = parse(style.backgroundColor);
-      const stops = (style.backgroundImage.match(COLOUR) ?? []).map(parse).filter((c) => c[3] > 0);
+      // Images sized in a few pixels (a drop-down's caret, an icon) sit beside the text, not behind it.
+      const small = style.backgroundSize.split(",").every((size) => {
+        const m = size.trim().match(/^([\d.]+)px(?: ([\d.]+)px)?$/);
+        return m !== null && Number(m[1]) <= 24 && Number(m[2] ?? m[1]) <= 24;
+      });
+      const stops = small ? [] : (style.backgroundImage.match(COLOUR) ?? []).map(parse).filter((c) => c[3] > 0);
       return stops.length ? stops.map((c) => over(c, base)) : base[3] > 0 ? [base] : [];
     };
     // Every backdrop a point of `el` may show, composed down to the page's.

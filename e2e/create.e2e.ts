@@ -90,7 +90,7 @@ describe("creating a project", () => {
     await page.getByRole("button", { name: tr("en", "rootFolder") }).click();
     // A name of 120 CJK characters is 360 bytes: more than this file system takes.
     const long = "漢".repeat(120);
-    await page.locator("[role='tree'] span", { hasText: "New folder 1" }).dblclick();
+    // A new folder opens with its name in edit.
     await page.locator("[role='tree'] input").fill(long);
     await page.locator("[role='tree'] input").press("Enter");
     await page.locator("#vantry-project-name").fill("Half made");
@@ -270,6 +270,7 @@ describe("folder import", () => {
     await page.screenshot({ path: artifact("create-import-en.png") });
     // Clicks are still answered, and the tree made on disk is the one shown, its names cleaned.
     await page.getByRole("button", { name: tr("en", "rootFolder") }).click();
+    await tree.locator("input").press("Enter");
     await tree.getByText("New folder 2").waitFor();
     const dest = freshFolder("Imported");
     const outside = listing(host.home).filter((p) => !p.startsWith("Imported"));
@@ -300,6 +301,7 @@ describe("folder import", () => {
     await page.getByRole("button", { name: tr("en", "newStructure") }).click();
     await page.getByRole("button", { name: tr("en", "rootFolder") }).click();
     const tree = page.locator("[role='tree']");
+    await tree.locator("input").press("Enter");
     await tree.getByText("New folder 1").waitFor();
     await enterUntilShown(
       () => control(host, "drag", { type: "enter", paths: [fixture], x: 10, y: 10 }),

@@ -88,6 +88,8 @@ describe.each(CASES)("%s theme (%s)", (theme, lang) => {
 
     const toast = page.locator("[role='status']").filter({ hasText: tr(lang, "rgDone") });
     await toast.waitFor({ timeout: PATIENCE });
+    // Read once its fade-in is over: the measure takes a dimmed toast as dimmed.
+    await until(() => toast.evaluate((el) => getComputedStyle(el).opacity), (o) => o === "1");
     await expectReadable(toast.getByRole("button").filter({ hasText: /\S/ }), 1);
     await expectReadable(run, 1);
     await page.screenshot({ path: artifact(`theme-run-done-${theme}-${lang}.png`) });

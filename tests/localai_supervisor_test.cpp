@@ -359,8 +359,18 @@ TEST_F(Supervisor, IdleServerIsStoppedAndTheNextStartSpawnsAnew) {
     int pid = starts()[0]["pid"];
     ASSERT_TRUE(gone_within(pid, milliseconds(3000)));
     EXPECT_FALSE(localai::local_ai_key(*state));
-    ASSERT_TRUE(start());
+    auto again = start();
+    ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(starts().size(), 2u);
+}
+
+TEST_F(Supervisor, AServerStillLoadingIsNotIdle) {
+    // The model takes longer to load than the idle limit: the start still gets its server.
+    control({{"loadMs", 1200}});
+    imp::spawn_idle_watcher(*state);
+    auto port = start();
+    ASSERT_TRUE(port) << port.error();
+    EXPECT_EQ(starts().size(), 1u);
 }
 
 TEST_F(Supervisor, ExitStopsTheServer) {

@@ -59,7 +59,7 @@ TEST(Authority, TableHoldsEachServiceCommandsOnce) {
     const std::map<std::string, size_t> expected = {
         {"app", 9},   {"autostart", 3}, {"dialog", 3}, {"event", 4},     {"fs", 18},
         {"http", 5},  {"image", 5},     {"menu", 22},  {"path", 8},      {"process", 1},
-        {"resources", 1}, {"tray", 12}, {"updater", 4}, {"webview", 5},  {"window", 46},
+        {"resources", 1}, {"tray", 12}, {"updater", 4}, {"webview", 5},  {"window", 47},
     };
     std::map<std::string, size_t> counted;
     std::set<std::string_view> seen;
@@ -71,7 +71,7 @@ TEST(Authority, TableHoldsEachServiceCommandsOnce) {
         ++counted[std::string(cmd.substr(7, bar - 7))];
     }
     EXPECT_EQ(counted, expected);
-    EXPECT_EQ(seen.size(), 146u);
+    EXPECT_EQ(seen.size(), 147u);
 }
 
 // Through the application: refused calls never reach a service, our own commands are not

@@ -149,6 +149,7 @@ Attempt spawn_and_wait(LocalAiState& state, const fs::path& ai, const fs::path& 
                 platform::sole_listener(state.server->child->pid(), port.value())) {
                 // Found alive: the idle time counts from here, not from the spawn.
                 state.server->last_used = env.now();
+                state.server->ready = true;
                 return {port.value()};
             }
             impostor = true;
@@ -268,7 +269,8 @@ void spawn_idle_watcher(LocalAiState& state) {
             bool idle = false;
             {
                 std::lock_guard lock(state.server_mu);
-                idle = state.server && state.env.now() - state.server->last_used >= state.env.waits.idle_limit;
+                idle = state.server && state.server->ready &&
+                       state.env.now() - state.server->last_used >= state.env.waits.idle_limit;
             }
             if (idle) stop_server(state);
         }

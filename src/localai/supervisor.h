@@ -20,6 +20,9 @@ struct Server {
     std::string api_key;  // 64 lower-case hex characters; kept in memory only
     Clock::time_point last_used;
     uint16_t port = 0;
+    // Answered its first health check: until then its start owns it, however long the model
+    // takes to load, and the idle watcher leaves it alone.
+    bool ready = false;
 };
 
 // Serial operation (run it on state.op_lock): the running server's port, or a new one's.
