@@ -2,7 +2,8 @@
 import { describe, expect, it } from "vitest";
 import { DOWNLOADS_TEMPLATES } from "../builtins";
 import { DOCUMENT_EXTENSIONS } from "../families";
-import { chooseFolderRule, isOthersRule, normalizeTidyRule, rulesDeepestFirst, templateSummary } from "../rules";
+import { translate } from "../../../appShell/i18n";
+import { chooseFolderRule, isOthersRule, normalizeTidyRule, othersFolderName, rulesDeepestFirst, templateSummary } from "../rules";
 import type { TidyRule } from "../types";
 import { rule } from "./fixtures";
 
@@ -58,6 +59,16 @@ describe("ordering and catch-alls", () => {
     [{ folderName: { fr: "Divers", en: "" } }, "en", false],
     [{ folderName: "Others" }, "fr", true],
   ] as const)("isOthersRule(%j, %s) = %s", (r, language, expected) => expect(isOthersRule(r as TidyRule, language)).toBe(expected));
+});
+
+describe("the catch-all's one name", () => {
+  // The folder, the rename option for its files and the rule's short line name it alike.
+  it.each(["fr", "en"] as const)("%s", (language) => {
+    const name = othersFolderName(language);
+    expect(translate(language, "rgOthers")).toBe(name);
+    expect(translate(language, "rgOptOthers")).toBe(name);
+    expect(translate(language, "rgOthersShort")).toContain(name);
+  });
 });
 
 describe("templateSummary", () => {
