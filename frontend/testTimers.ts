@@ -1,6 +1,12 @@
 // Keeps count of the timers, intervals and animation frames started through a global object, with
 // where each was started, so a test file can be told which of its timers outlived it.
 
+/**
+ * How long a test waits for state it expects before calling it a hang: never a speed check, a
+ * loaded machine may take many times the usual second to load a module or settle a render.
+ */
+export const STATE_WAIT = { timeout: 30_000 } as const;
+
 type Kind = "setTimeout" | "setInterval" | "requestAnimationFrame";
 
 interface Started {

@@ -5,6 +5,7 @@ import type { FolderNode } from "../shared/folderNode";
 import { translateFolderTree } from "./folderNames";
 import { allFolderCount, createButtonDisabled, createSummary, creationErrorMessage, projectBasePath, projectFolderNameOf, runWithProgress } from "./project";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
+import { STATE_WAIT } from "../../testTimers";
 
 const fr = (key: string, params?: Record<string, string | number>) => translate("fr", key, params);
 const en = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
@@ -105,6 +106,6 @@ describe("the creation progress bar", () => {
     await vi.advanceTimersByTimeAsync(1000);
     expect(seen).toEqual([10, 20]);
     finish();
-    await vi.waitFor(() => expect(done).toBe(true));
+    await vi.waitFor(() => expect(done).toBe(true), STATE_WAIT);
   });
 });
