@@ -1,11 +1,10 @@
 import { configure } from "@testing-library/dom";
 import { cleanup } from "@testing-library/react";
 import { afterAll, afterEach, expect, vi } from "vitest";
-import { watchTimers } from "./testTimers";
+import { STATE_WAIT, watchTimers } from "./testTimers";
 
-// Waits for a screen's state are bounded against a hang, not timed: a busy machine may take
-// many times the usual second before a render settles.
-configure({ asyncUtilTimeout: 30_000 });
+// Waits for a screen's state are bounded against a hang, not timed.
+configure({ asyncUtilTimeout: STATE_WAIT.timeout });
 
 // Every rendered tree is unmounted after its test, so the clean-ups of its components run while
 // the page still exists.

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { watchTimers } from "./testTimers";
+import { startedByUs, watchTimers } from "./testTimers";
 
 // A stand-in global with timers the test fires by hand.
 function fakeGlobals() {
@@ -53,4 +53,14 @@ describe("the watch on timers left by a test file", () => {
     expect(fake.due.size + fake.frames.size).toBe(0);
     expect(ran).not.toHaveBeenCalled();
   });
+});
+
+describe("whose timers the watch keeps", () => {
+  it.each([
+    ["the HTTP client's own clock", ["at Timeout.refresh (node:internal/deps/undici/undici.js:2201:9)", "at new Promise (<anonymous>)"], false],
+    ["a package with nothing of ours below it", ["at later (/repo/node_modules/lib/index.js:3:7)", "at process.processTicksAndRejections (node:internal/process/task_queues:105:5)"], false],
+    ["a component's effect", ["at Effect (/repo/frontend/main/kit/Toast.tsx:43:19)", "at commitHookEffectListMount (/repo/node_modules/react-dom/cjs/react-dom.js:1:1)"], true],
+    ["a package working for a test", ["at waitFor (/repo/node_modules/@testing-library/dom/dist/wait-for.js:1:1)", "at /repo/frontend/main/a.test.tsx:12:5"], true],
+    ["a module loaded from a file URL", ["at file:///repo/frontend/main/window/quit.ts:64:17"], true],
+  ] as const)("%s", (_, frames, ours) => expect(startedByUs(frames)).toBe(ours));
 });

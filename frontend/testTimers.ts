@@ -1,6 +1,12 @@
 // Keeps count of the timers, intervals and animation frames started through a global object, with
 // where each was started, so a test file can be told which of its timers outlived it.
 
+/**
+ * How long a test waits for state it expects before calling it a hang: never a speed check, a
+ * loaded machine may take many times the usual second to load a module or settle a render.
+ */
+export const STATE_WAIT = { timeout: 30_000 } as const;
+
 type Kind = "setTimeout" | "setInterval" | "requestAnimationFrame";
 
 interface Started {
@@ -27,15 +33,33 @@ export interface TimerWatch {
 }
 
 const OWN_FRAMES = /testTimers\.ts|node_modules|node:internal|^Error:?$/;
+// A frame in a source file of the program or its tests, not the runtime's nor a package's.
+const SOURCE_FRAME = /\.[cm]?[jt]sx?:\d+:\d+\)?$/;
 
-function startedAt(): string {
-  const frames = (new Error().stack ?? "").split("\n").map((l) => l.trim());
-  return (
-    frames
-      .filter((l) => l && !OWN_FRAMES.test(l))
-      .slice(0, 3)
-      .join(" < ") || "unknown place"
-  );
+/**
+ * Whether code of ours started the timer. The runtime keeps timers of its own (the HTTP client's
+ * clock, unreferenced), started through the same global: those are not a test file's to end.
+ */
+export function startedByUs(frames: readonly string[]): boolean {
+  return frames.some((l) => SOURCE_FRAME.test(l) && !OWN_FRAMES.test(l));
+}
+
+/** The frames below the watch, deep enough to reach our code under a package's. */
+function callers(): string[] {
+  const limit = Error.stackTraceLimit;
+  Error.stackTraceLimit = 40;
+  const stack = new Error().stack ?? "";
+  Error.stackTraceLimit = limit;
+  return stack
+    .split("\n")
+    .map((l) => l.trim())
+    .filter((l) => l && !OWN_FRAMES.test(l));
+}
+
+/** Where our code started a timer, or null for the runtime's own. */
+function startedAt(): string | null {
+  const frames = callers();
+  return startedByUs(frames) ? frames.slice(0, 3).join(" < ") : null;
 }
 
 export function watchTimers(g: TimerGlobals): TimerWatch {
@@ -67,7 +91,8 @@ export function watchTimers(g: TimerGlobals): TimerWatch {
       delay,
       ...args,
     );
-    live.set(handle, { kind: "setTimeout", delay: delay ?? 0, where: startedAt() });
+    const where = startedAt();
+    if (where) live.set(handle, { kind: "setTimeout", delay: delay ?? 0, where });
     return handle;
   }) as typeof setTimeout;
   g.clearTimeout = ((handle?: Parameters<typeof clearTimeout>[0]) => {
@@ -76,7 +101,8 @@ export function watchTimers(g: TimerGlobals): TimerWatch {
   }) as typeof clearTimeout;
   g.setInterval = ((fn: (...a: unknown[]) => void, delay?: number, ...args: unknown[]) => {
     const handle = real.setInterval(fn, delay, ...args);
-    live.set(handle, { kind: "setInterval", delay: delay ?? 0, where: startedAt() });
+    const where = startedAt();
+    if (where) live.set(handle, { kind: "setInterval", delay: delay ?? 0, where });
     return handle;
   }) as typeof setInterval;
   g.clearInterval = ((handle?: Parameters<typeof clearInterval>[0]) => {
@@ -92,7 +118,8 @@ export function watchTimers(g: TimerGlobals): TimerWatch {
         frames.delete(handle);
         fn(time);
       });
-      frames.set(handle, { kind: "requestAnimationFrame", delay: 0, where: startedAt() });
+      const where = startedAt();
+      if (where) frames.set(handle, { kind: "requestAnimationFrame", delay: 0, where });
       return handle;
     };
     g.cancelAnimationFrame = (handle: number) => {

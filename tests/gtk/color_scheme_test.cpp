@@ -22,8 +22,9 @@ bool prefers_dark() {
     return dark;
 }
 
+// Turns the loop until `done` holds; the minute is a bound against a hang, not a speed check.
 bool spin_until(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, FALSE);
     return done();
 }

@@ -56,9 +56,10 @@ std::string title_of(platform::gtk::View* v) {
     return t ? t : "";
 }
 
-// Runs `check` on the loop every 50 ms until it answers true or the time is up.
-void poll(std::function<bool()> check, int seconds, std::function<void(bool)> then) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+// Runs `check` on the loop every 50 ms until it answers true, at most a minute: a bound against a
+// hang, since a loaded machine may take many times the usual seconds to load a page.
+void poll(std::function<bool()> check, std::function<void(bool)> then) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     struct State {
         std::function<bool()> check;
         std::function<void(bool)> then;
@@ -103,7 +104,7 @@ TEST(DesktopSmoke, NotifierTrayAndACloseThePageCancels) {
     std::vector<std::string> tray_items;
     app->run([&](fw::App& a, fw::RunEvent e) {
         if (e != fw::RunEvent::ready) return;
-        poll([&] { return title_of(backend->find("main")) != "loading" && !title_of(backend->find("main")).empty(); }, 20,
+        poll([&] { return title_of(backend->find("main")) != "loading" && !title_of(backend->find("main")).empty(); },
              [&](bool) {
                  ready_title = title_of(backend->find("main"));
                  if (auto* n = backend->find("vantry-notifier")) {
@@ -120,7 +121,7 @@ TEST(DesktopSmoke, NotifierTrayAndACloseThePageCancels) {
                  }
                  // The user closes the main window; its page keeps it open.
                  gtk_window_close(backend->find("main")->window);
-                 poll([&] { return title_of(backend->find("main")).rfind("kept open", 0) == 0; }, 10, [&](bool) {
+                 poll([&] { return title_of(backend->find("main")).rfind("kept open", 0) == 0; }, [&](bool) {
                      after_close = title_of(backend->find("main"));
                      main_still_there = backend->find("main") != nullptr;
                      a.exit(0);

@@ -8,6 +8,7 @@ import { Button } from "../../appShell/Button";
 import { useLocale } from "../../appShell/i18n";
 import type { LocalAiProgress, LocalAiStatus } from "../../appShell/commands";
 import { Modal } from "../kit/Modal";
+import { useTimers } from "../kit/useTimers";
 import { LocalAIError, toLocalAIError } from "./errors";
 import {
   cancelLocalAI,
@@ -69,7 +70,9 @@ export function LocalAIInstallDialog() {
   const samples = useRef<ProgressSample[]>([]);
   const stageOfSamples = useRef<string>("");
   const errorRef = useRef<LocalAIError | null>(null);
-  const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const timers = useTimers();
+  // Cancels the close due after a finished install, if one is waiting.
+  const cancelClose = useRef(() => {});
 
   const setBg = (value: boolean) => {
     backgroundRef.current = value;
@@ -117,7 +120,7 @@ export function LocalAIInstallDialog() {
       setOpen(true);
       return;
     }
-    if (closeTimer.current) clearTimeout(closeTimer.current);
+    cancelClose.current();
     keepError(null);
     setBg(false);
     setOpen(true);
@@ -128,7 +131,7 @@ export function LocalAIInstallDialog() {
     (event: Event) => {
       const failure = (event as CustomEvent<unknown>).detail;
       if (running.current || !(failure instanceof LocalAIError)) return;
-      if (closeTimer.current) clearTimeout(closeTimer.current);
+      cancelClose.current();
       keepError(failure);
       setStartFailure(true);
       setPhase("error");
@@ -149,7 +152,6 @@ export function LocalAIInstallDialog() {
     if (isLocalAIInstallPending()) openFromEvent();
     return () => {
       window.removeEventListener(LOCAL_AI_INSTALL_EVENT, openFromEvent);
-      if (closeTimer.current) clearTimeout(closeTimer.current);
     };
   }, [openFromEvent]);
 
@@ -184,7 +186,7 @@ export function LocalAIInstallDialog() {
       setPhase("done");
       settleLocalAIInstall();
       if (backgroundRef.current) setBg(false);
-      else closeTimer.current = setTimeout(() => setOpen(false), AUTO_CLOSE_MS);
+      else cancelClose.current = timers.after(AUTO_CLOSE_MS, () => setOpen(false));
     } catch (e) {
       const failure = toLocalAIError(e);
       if (failure.code === "cancelled") {
@@ -232,7 +234,7 @@ export function LocalAIInstallDialog() {
       keepError(null);
       setStartFailure(false);
       setPhase("done");
-      closeTimer.current = setTimeout(() => setOpen(false), AUTO_CLOSE_MS);
+      cancelClose.current = timers.after(AUTO_CLOSE_MS, () => setOpen(false));
     } catch (e) {
       keepError(toLocalAIError(e));
       setPhase("error");

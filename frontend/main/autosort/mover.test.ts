@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeBridge } from "./__tests__/fakeBridge";
+import { STATE_WAIT } from "../../testTimers";
 
 let bridge = new FakeBridge();
 vi.mock("../../appShell/ipc", async () => (await import("./__tests__/fakeBridge")).ipcFollowing(() => bridge));
@@ -132,7 +133,7 @@ describe("a run ended by a kill", () => {
     const move = bridge.handlers.get("move_file_safe")!;
     bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/${stuck}` ? new Promise(() => undefined) : move(args)));
     void applyAutoSortMoves(names.map(move_), entry);
-    await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true));
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.cmd === "move_file_safe" && c.args.from === `${ZONE}/${stuck}`)).toBe(true), STATE_WAIT);
     const created = mine ? [] : [`${ZONE}/Docs/2024`, `${ZONE}/Docs`];
     expect(history()[0]).toMatchObject({ inProgress: true, canUndo: true, createdDirs: created });
     expect(history()[0].files.map((f: { destination: string }) => f.destination)).toEqual(names.slice(0, before).map(to));
@@ -179,7 +180,7 @@ describe("a run ended by a kill", () => {
     const move = bridge.handlers.get("move_file_safe")!;
     bridge.on("move_file_safe", (args) => (args.from === `${ZONE}/b.pdf` ? new Promise(() => undefined) : move(args)));
     void applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
-    await vi.waitFor(() => expect(bridge.calls.some((c) => c.args.from === `${ZONE}/b.pdf`)).toBe(true));
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.args.from === `${ZONE}/b.pdf`)).toBe(true), STATE_WAIT);
 
     liveRuns.clear();
     bridge.failures.set("plugin:fs|stat_many", ["channel closed"]);
@@ -213,7 +214,7 @@ describe("a run ended by a kill", () => {
       return move(args);
     });
     const run = applyAutoSortMoves([move_("a.pdf"), move_("b.pdf")], entry);
-    await vi.waitFor(() => expect(release).toBeDefined());
+    await vi.waitFor(() => expect(release).toBeDefined(), STATE_WAIT);
     expect(loadTidyHistory(true)![0]).toMatchObject({ inProgress: true });
     release();
     expect((await run)?.filesCount).toBe(2);

@@ -1,10 +1,11 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../../appShell/i18n";
 import { builtinTemplatesOf } from "./catalogue";
 import type { FolderNode } from "../shared/folderNode";
 import { translateFolderTree } from "./folderNames";
-import { allFolderCount, createButtonDisabled, createSummary, creationErrorMessage, projectBasePath, projectFolderNameOf } from "./project";
+import { allFolderCount, createButtonDisabled, createSummary, creationErrorMessage, projectBasePath, projectFolderNameOf, runWithProgress } from "./project";
 import { sanitizeFolderTree } from "../tidy-engine/folderNameCleaner";
+import { STATE_WAIT } from "../../testTimers";
 
 const fr = (key: string, params?: Record<string, string | number>) => translate("fr", key, params);
 const en = (key: string, params?: Record<string, string | number>) => translate("en", key, params);
@@ -67,5 +68,44 @@ describe("creation error messages", () => {
   it("the half-made paragraph names the folder in both languages", () => {
     expect(fr("createHalfMade", { name: "P" })).toContain("P");
     expect(en("createHalfMade", { name: "P" })).toContain("P");
+  });
+});
+
+describe("the creation progress bar", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("climbs to its ceiling beside an instant creation, then resolves", async () => {
+    const seen: number[] = [];
+    let done = false;
+    void runWithProgress({ create: async () => {}, onProgress: (p) => seen.push(p) }).then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(800);
+    expect(seen).toEqual([10, 20, 30, 40, 50, 60, 70, 80, 90]);
+    expect(done).toBe(true);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("drops to zero at once when the creation fails", async () => {
+    const seen: number[] = [];
+    const run = runWithProgress({ create: async () => Promise.reject(new Error("nope")), onProgress: (p) => seen.push(p) });
+    await expect(run).rejects.toThrow("nope");
+    expect(seen).toEqual([0]);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("stops ticking when its page ends, and the creation still settles the run", async () => {
+    const ended = new AbortController();
+    const seen: number[] = [];
+    let finish = () => {};
+    const created = new Promise<void>((resolve) => (finish = resolve));
+    let done = false;
+    void runWithProgress({ create: () => created, onProgress: (p) => seen.push(p) }, ended.signal).then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(160);
+    ended.abort();
+    expect(vi.getTimerCount()).toBe(0);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(seen).toEqual([10, 20]);
+    finish();
+    await vi.waitFor(() => expect(done).toBe(true), STATE_WAIT);
   });
 });

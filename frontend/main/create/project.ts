@@ -85,10 +85,20 @@ export interface CreationRun {
  * Runs the creation beside a progress timer (10 % every 80 ms up to 90 %), so even an instant
  * answer shows at least 720 ms of progress. A failure drops the progress to 0 at once.
  */
-export function runWithProgress(run: CreationRun): Promise<void> {
+export function runWithProgress(run: CreationRun, ended?: AbortSignal): Promise<void> {
   let progress = 0;
   let timer: ReturnType<typeof setInterval> | undefined;
   const ticking = new Promise<void>((resolve) => {
+    // A page left mid-creation stops the bar at once; the creation itself still finishes.
+    if (ended?.aborted) return resolve();
+    ended?.addEventListener(
+      "abort",
+      () => {
+        clearInterval(timer);
+        resolve();
+      },
+      { once: true },
+    );
     timer = setInterval(() => {
       progress = Math.min(PROGRESS_CEILING, progress + PROGRESS_STEP);
       run.onProgress(progress);

@@ -4,6 +4,7 @@ import { translate } from "../../appShell/i18n";
 import { skipConfirmation } from "../kit/confirmStore";
 import { getCreateHistory } from "./history";
 import { useCreateController, type ConfirmAsk, type CreateHost } from "./useCreateController";
+import { STATE_WAIT } from "../../testTimers";
 
 const calls = vi.hoisted(() => ({
   create: vi.fn<(basePath: string, folders: unknown) => Promise<string[]>>(),
@@ -185,7 +186,7 @@ describe("structure editing through the page's state", () => {
       hook.result.current.editor.importPath("/drop/Client");
       await vi.advanceTimersByTimeAsync(0);
     });
-    await vi.waitFor(() => expect(hook.result.current.state.workingTree.map((n) => n.name)).toEqual(["Client"]));
+    await vi.waitFor(() => expect(hook.result.current.state.workingTree.map((n) => n.name)).toEqual(["Client"]), STATE_WAIT);
     expect(hook.result.current.state.editingTemplateName).toBe("");
     act(() => hook.result.current.editor.save());
     expect(hook.result.current.nameDialog).toMatchObject({ isOpen: true, mode: "create" });
@@ -211,7 +212,7 @@ describe("structure editing through the page's state", () => {
       hook.result.current.editor.importPath("/drop/Client");
       await vi.advanceTimersByTimeAsync(0);
     });
-    await vi.waitFor(() => expect(logged).toHaveBeenCalledWith("Erreur import structure:", expect.stringContaining("/drop/Client/Privé")));
+    await vi.waitFor(() => expect(logged).toHaveBeenCalledWith("Erreur import structure:", expect.stringContaining("/drop/Client/Privé")), STATE_WAIT);
     expect(hook.result.current.state.workingTree).toBe(before);
     logged.mockRestore();
   });

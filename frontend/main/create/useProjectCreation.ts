@@ -79,7 +79,7 @@ export function useProjectCreation({ host, hostRef }: HostHandle, treeInUse: Fol
     const basePath = projectBasePath(dest, folderName);
     const h = () => hostRef.current;
     try {
-      await runWithProgress({ create: () => commands.create_folder_structure(basePath, folders), onProgress: setCreationProgress });
+      await runWithProgress({ create: () => commands.create_folder_structure(basePath, folders), onProgress: setCreationProgress }, timers.signal);
       setCreationProgress(100);
       getCreateHistory().addAction("create", folderName, basePath);
       usageStore.markUsedStructurer(folderName, basePath);

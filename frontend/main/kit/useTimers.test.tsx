@@ -39,5 +39,17 @@ describe("a component's own timers", () => {
     result.current.after(100, run);
     vi.advanceTimersByTime(100);
     expect(run).toHaveBeenCalledTimes(1);
+    expect(result.current.signal.aborted).toBe(false);
+  });
+
+  it("signals the end of its owner to the flows it started", () => {
+    const { result, unmount } = renderHook(() => useTimers());
+    const signal = result.current.signal;
+    const ended = vi.fn();
+    signal.addEventListener("abort", ended);
+    expect(signal.aborted).toBe(false);
+    unmount();
+    expect(ended).toHaveBeenCalledTimes(1);
+    expect(result.current.signal.aborted).toBe(true);
   });
 });

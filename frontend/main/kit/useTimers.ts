@@ -5,6 +5,8 @@ import { useEffect, useState } from "react";
 export interface Timers {
   /** Runs `run` after `ms` unless cancelled or the owner unmounted first; returns the cancel. */
   after(ms: number, run: () => void): () => void;
+  /** Aborted when the owner unmounts: a flow it started ends its own ticking with it. */
+  readonly signal: AbortSignal;
 }
 
 interface OwnedTimers extends Timers {
@@ -15,6 +17,7 @@ interface OwnedTimers extends Timers {
 export function ownedTimers(): OwnedTimers {
   const pending = new Set<ReturnType<typeof setTimeout>>();
   let mounted = true;
+  let ending = new AbortController();
   return {
     after(ms, run) {
       if (!mounted) return () => {};
@@ -28,11 +31,16 @@ export function ownedTimers(): OwnedTimers {
         pending.delete(timer);
       };
     },
+    get signal() {
+      return ending.signal;
+    },
     mount() {
       mounted = true;
+      if (ending.signal.aborted) ending = new AbortController();
     },
     unmount() {
       mounted = false;
+      ending.abort();
       for (const timer of pending) clearTimeout(timer);
       pending.clear();
     },

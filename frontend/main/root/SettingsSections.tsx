@@ -8,6 +8,7 @@ import { SegmentedControl } from "../kit/SegmentedControl";
 import { SettingsRow, SettingsSection } from "../kit/layout";
 import { Switch } from "../kit/Switch";
 import { TextInput } from "../kit/TextInput";
+import { useTimers } from "../kit/useTimers";
 import { resetConfirmations } from "../kit/confirmStore";
 import type { Theme } from "../kit/theme";
 import { isAutostartEnabled, setAutostart } from "../window/autostart";
@@ -336,8 +337,8 @@ export function HelpSection(props: SettingsDialogProps) {
 export const COPIED_MS = 2000;
 
 export function ContactSection({ t, language, copied, setCopied }: { t: TranslateFn; language: Language; copied: string | null; setCopied: (id: string | null) => void }) {
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
+  const timers = useTimers();
+  const cancelCopied = useRef(() => {});
   const [stats] = useState(loadReadingStats);
   const lines = technicalLines(language, navigator.userAgent, navigator.platform, stats);
 
@@ -347,9 +348,9 @@ export function ContactSection({ t, language, copied, setCopied }: { t: Translat
     } catch {
       return;
     }
-    clearTimeout(timer.current);
+    cancelCopied.current();
     setCopied(id);
-    timer.current = setTimeout(() => setCopied(null), COPIED_MS);
+    cancelCopied.current = timers.after(COPIED_MS, () => setCopied(null));
   };
 
   const copyButton = (id: string, text: string) => (

@@ -1,9 +1,10 @@
 // The rule run, its stop and roll-back, and undo, as the Tidy page drives them: flags kept in a
 // reference as well as in state, so the running steps and the busy handle always read the
 // current values.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import type { Language, TranslateFn } from "../../appShell/i18n";
 import type { ToastAction } from "../kit/Toast";
+import { useTimers } from "../kit/useTimers";
 import type { HistoryHolder } from "./historyHolder";
 import { createHistoryRecorder } from "./recorder";
 import { executeRuleRun, planRuleRun, removeCreatedFolders, type LiveItem } from "./ruleRun";
@@ -111,32 +112,25 @@ export function useRuleRun(deps: RuleRunDeps) {
   const [live, setLive] = useState<LiveList>({ items: [], total: 0 });
   const liveTracker = useRef<ReturnType<typeof liveListTracker> | null>(null);
   const pendingRemovals = useRef(new Set<string>());
-  const removalTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const resetTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-
-  useEffect(
-    () => () => {
-      if (removalTimer.current) clearTimeout(removalTimer.current);
-      if (resetTimer.current) clearTimeout(resetTimer.current);
-    },
-    [],
-  );
+  const timers = useTimers();
+  const cancelRemoval = useRef<(() => void) | null>(null);
+  const cancelReset = useRef(() => {});
 
   const finishProgress = () => {
     setProgress(100);
-    if (resetTimer.current) clearTimeout(resetTimer.current);
-    resetTimer.current = setTimeout(() => setProgress(0), PROGRESS_RESET_MS);
+    cancelReset.current();
+    cancelReset.current = timers.after(PROGRESS_RESET_MS, () => setProgress(0));
   };
 
   const queueRemoval = (path: string) => {
     pendingRemovals.current.add(path);
-    if (removalTimer.current) return;
-    removalTimer.current = setTimeout(() => {
-      removalTimer.current = null;
+    if (cancelRemoval.current) return;
+    cancelRemoval.current = timers.after(LIVE_REMOVAL_MS, () => {
+      cancelRemoval.current = null;
       const gone = [...pendingRemovals.current];
       pendingRemovals.current.clear();
       if (liveTracker.current) setLive(liveTracker.current.remove(gone));
-    }, LIVE_REMOVAL_MS);
+    });
   };
 
   /** Puts an entry's files back. `force` is the roll-back after a stop: no busy test. */
@@ -230,8 +224,8 @@ export function useRuleRun(deps: RuleRunDeps) {
         recorder.finish();
         finishProgress();
         setLive({ items: [], total: 0 });
-        if (removalTimer.current) clearTimeout(removalTimer.current);
-        removalTimer.current = null;
+        cancelRemoval.current?.();
+        cancelRemoval.current = null;
         pendingRemovals.current.clear();
         liveTracker.current = null;
         stopRequested.current = false;

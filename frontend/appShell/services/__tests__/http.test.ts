@@ -1,5 +1,6 @@
 // The fetch wrapper over the native HTTP service, with the command channel faked.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { STATE_WAIT } from "../../../testTimers";
 
 type Call = { cmd: string; args: Record<string, unknown> };
 
@@ -68,7 +69,7 @@ describe("fetch through the native client", () => {
       return null;
     });
     const pending = fetch("http://localhost:1/slow", { signal: controller.signal });
-    await vi.waitFor(() => expect(calls.some((c) => c.cmd === "plugin:http|fetch_send")).toBe(true));
+    await vi.waitFor(() => expect(calls.some((c) => c.cmd === "plugin:http|fetch_send")).toBe(true), STATE_WAIT);
     controller.abort();
     await expect(pending).rejects.toMatchObject({ name: "AbortError" });
     expect(calls.some((c) => c.cmd === "plugin:http|fetch_cancel" && c.args.rid === 3)).toBe(true);

@@ -12,6 +12,7 @@ import {
   requestLocalAIInstall,
   settleLocalAIInstall,
 } from "../localAI";
+import { STATE_WAIT } from "../../../testTimers";
 
 beforeEach(() => {
   shell.reset();
@@ -159,7 +160,7 @@ describe("shared install request", () => {
     window.addEventListener(LOCAL_AI_INSTALL_EVENT, raised);
     const a = ensureLocalAI();
     const b = ensureLocalAI();
-    await vi.waitFor(() => expect(isLocalAIInstallPending()).toBe(true));
+    await vi.waitFor(() => expect(isLocalAIInstallPending()).toBe(true), STATE_WAIT);
     await new Promise((r) => setTimeout(r, 0));
     expect(raised).toHaveBeenCalledTimes(1);
     settleLocalAIInstall();

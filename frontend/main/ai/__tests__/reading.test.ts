@@ -4,6 +4,7 @@ import { changeLanguage } from "../../../appShell/i18n";
 import type { ReadingFile } from "../../analysis/facts";
 import { readDocumentContents, readDocumentsPass, redactForAI } from "../reading";
 import { CACHE_KEY, contentCacheKey, loadReadingStats, STATS_KEY } from "../readingStore";
+import { STATE_WAIT } from "../../../testTimers";
 
 const INVOICE =
   "FACTURE N° FA-2024-0312\nDate : 15/03/2024\nEDF Électricité de France\nClient : Jean Martin\nMontant TTC : 84,20 €\n" +
@@ -197,6 +198,6 @@ describe("statistics", () => {
     shell.extract = textsFor({ "/d/n.pdf": NOTE(1), "/d/scan_0012.pdf": INVOICE });
     shell.answers = [okAnswer("autre|autre|-|-|réunion du club|-|1")];
     await readDocumentsPass({ files: [file("n.pdf"), file("scan_0012.pdf")] });
-    await vi.waitFor(() => expect(loadReadingStats()).toMatchObject({ documents: 2, byRules: 1, byAI: 1, cached: 0, gpu: "GPU X", cpu: "CPU Y" }));
+    await vi.waitFor(() => expect(loadReadingStats()).toMatchObject({ documents: 2, byRules: 1, byAI: 1, cached: 0, gpu: "GPU X", cpu: "CPU Y" }), STATE_WAIT);
   });
 });

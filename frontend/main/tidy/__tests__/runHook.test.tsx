@@ -1,7 +1,7 @@
 // The page's run driver: stop accepted once and only after a second, stop-and-restore at once,
 // the roll-back after the run's end, the end messages and the history labels.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { act, cleanup, renderHook } from "@testing-library/react";
+import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { translate } from "../../../appShell/i18n";
 import { DOWNLOADS_TEMPLATES } from "../builtins";
 import { createHistoryHolder } from "../historyHolder";
@@ -46,10 +46,7 @@ function setup(files: Record<string, string>) {
   };
 }
 
-const waitUntil = async (ok: () => boolean) => {
-  for (let i = 0; i < 200 && !ok(); i++) await act(async () => new Promise((r) => setTimeout(r, 1)));
-  expect(ok()).toBe(true);
-};
+const waitUntil = (ok: () => boolean) => waitFor(() => expect(ok()).toBe(true));
 
 beforeEach(() => localStorage.clear());
 afterEach(cleanup);
