@@ -62,8 +62,9 @@ describe("settings", () => {
     });
     await openSettings(page, "fr", "settingsAiGroupTitle");
     const dialog = settingsDialog(page);
-    // Nothing is installed in the host's fresh home.
-    await dialog.getByText(`${tr("fr", "settingsLocalAiNot")}. ${tr("fr", "settingsLocalAiRowDesc")}`).waitFor();
+    // Nothing is installed in the host's fresh home, and no engine can run there: no install is offered.
+    await dialog.getByText(`${tr("fr", "localAiErrUnsupported")} ${tr("fr", "localAiNoEngineHow")}`).waitFor();
+    await dialog.getByRole("button", { name: tr("fr", "localAiRetry") }).waitFor();
     await dialog.getByText(tr("fr", "setAiSpeedNone")).waitFor();
     await page.screenshot({ path: artifact("settings-ai-fr.png") });
 
@@ -76,14 +77,10 @@ describe("settings", () => {
     await dialog.getByText(tr("fr", "settingsContentCache", { n: 0 })).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("vantry_content_cache"))).toBeNull();
 
-    // The install opens on the computer's own engine: the choice of a model where a trusted
-    // llama-server is installed, else what to install.
-    await dialog.getByRole("button", { name: tr("fr", "settingsLocalAiInstall") }).click();
-    await page
-      .getByText(tr("fr", "localAiNoEngineTitle"))
-      .or(page.getByText(tr("fr", "localAiChooseTitle")))
-      .first()
-      .waitFor();
+    // Where no engine can run, the row offers no install, only to look again.
+    expect(await dialog.getByRole("button", { name: tr("fr", "settingsLocalAiInstall") }).count()).toBe(0);
+    await dialog.getByRole("button", { name: tr("fr", "localAiRetry") }).click();
+    await dialog.getByText(`${tr("fr", "localAiErrUnsupported")} ${tr("fr", "localAiNoEngineHow")}`).waitFor();
     await context.close();
   });
 
