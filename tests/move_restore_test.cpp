@@ -41,7 +41,7 @@ public:
     std::function<void(std::string&)> corrupt_copy;             // changes a copied file's bytes, not its size
     std::function<void(const std::string&)> after_comparing;    // runs once a pair of files was compared
     platform::RenameResult rename_no_replace(const std::string& f, const std::string& t) override {
-        if (std::exchange(first, false)) return {platform::Renamed::not_moved, "Invalid cross-device link (os error 18)"};
+        if (std::exchange(first, false)) return {platform::Renamed::needs_copy, "Invalid cross-device link (os error 18)"};
         return real.rename_no_replace(f, t);
     }
     Status trash(const std::string& p) override {

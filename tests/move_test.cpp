@@ -62,13 +62,15 @@ public:
     int copies = 0;
     bool short_copy = false;
     bool refuse_second = false;
+    std::optional<platform::RenameResult> first_refusal;  // the first rename's answer instead of another volume's
     std::optional<std::string> copy_error_on;
 
     std::vector<std::string> events;
 
     platform::RenameResult rename_no_replace(const std::string& f, const std::string& t) override {
         events.push_back("rename " + stdfs::path(f).filename().string());
-        if (renames++ == 0) return {platform::Renamed::not_moved, "Invalid cross-device link (os error 18)"};
+        if (renames++ == 0)
+            return first_refusal.value_or(platform::RenameResult{platform::Renamed::needs_copy, "Invalid cross-device link (os error 18)"});
         if (before_second_rename) before_second_rename(f, t);
         if (refuse_second) return {platform::Renamed::not_moved, "Permission denied (os error 13)"};
         return real.rename_no_replace(f, t);
@@ -428,6 +430,33 @@ TEST_F(MoveTest, CopyReachesTheDiskBeforeTheSourceIsRecycled) {
     const std::vector<std::string> expected = {"rename item", "can-trash item", "flush item.vantry.part",
                                                "rename item.vantry.part", "trash item"};
     EXPECT_EQ(faults.events, expected);
+}
+
+// Only another volume (or a file system that cannot rename without replacing) moves by a copy:
+// a folder that went missing or was swapped meanwhile must not be written through by one.
+TEST_F(MoveTest, ARenameRefusedForAnotherReasonNeverCopies) {
+    const std::vector<std::pair<platform::RenameResult, std::string>> rows = {
+        {{platform::Renamed::not_moved, "No such file or directory (os error 2)"}, "copy_failed:No such file or directory (os error 2)"},
+        {{platform::Renamed::not_moved, "Permission denied (os error 13)"}, "copy_failed:Permission denied (os error 13)"},
+        {{platform::Renamed::link_met, "Not a directory (os error 20)"}, "forbidden_path"},
+    };
+    for (const auto& [refusal, error] : rows) {
+        make_source(home_ / "src/item", false);
+        stdfs::create_directories(home_ / "dst");
+        FaultFs faults;
+        faults.first_refusal = refusal;
+        {
+            platform::ScopedFs scoped(faults);
+            auto r = mv::move_path_in(home_ / "src/item", home_ / "dst/item", std::nullopt);
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), error);
+        }
+        EXPECT_EQ(faults.copies, 0) << error;
+        EXPECT_TRUE(stdfs::is_empty(home_ / "dst")) << error;
+        EXPECT_TRUE(exists_here(home_ / "src/item")) << error;
+        stdfs::remove_all(home_ / "src");
+        stdfs::remove_all(home_ / "dst");
+    }
 }
 
 TEST_F(MoveTest, LeftoverPartCopyIsClearedNotRecycled) {

@@ -163,6 +163,7 @@ Result<std::string> move_path_in(const std::string& from, const std::string& to,
     if (renamed.outcome == Renamed::moved) return to;
     if (renamed.outcome == Renamed::exists) return Err{"exists"};
     if (renamed.outcome == Renamed::link_met) return Err{"forbidden_path"};
+    if (renamed.outcome != Renamed::needs_copy) return Err{"copy_failed:" + renamed.error};
     auto copied = copy_then_swap(source_entry.value(), target_entry.value(), restore);
     if (!copied) return copied;
     return to;

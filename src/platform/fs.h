@@ -23,10 +23,14 @@ struct Attr {
 };
 
 // link_met: a folder of either path is, or has become, a link: the move must not go on.
-enum class Renamed { moved, exists, not_moved, link_met };
+// needs_copy: the two folders are on different volumes, or the file system cannot rename a
+// folder without replacing: only then may the caller move by a verified copy. Any other
+// failure ends the move (a folder that went missing meanwhile is not a reason to copy
+// through whatever now has its name).
+enum class Renamed { moved, exists, not_moved, link_met, needs_copy };
 struct RenameResult {
     Renamed outcome;
-    std::string error;  // the refusal's text when not_moved
+    std::string error;  // the refusal's text when not_moved or needs_copy
 };
 
 class Fs {

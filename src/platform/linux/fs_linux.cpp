@@ -86,14 +86,16 @@ public:
         if (renameat2(src.fd, sname, dst.fd, tname, RENAME_NOREPLACE) == 0) return {Renamed::moved, {}};
         int e = errno;
         if (e == EEXIST) return {Renamed::exists, {}};
+        if (e == EXDEV) return {Renamed::needs_copy, os_error_text(e)};
         struct stat st;
         // A file system without the flag: a hard link cannot replace either. Folders go on
         // to the caller's verified copy.
-        if (e == EINVAL && fstatat(src.fd, sname, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+        if (e == EINVAL && fstatat(src.fd, sname, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(st.st_mode)) return {Renamed::needs_copy, os_error_text(e)};
             if (linkat(src.fd, sname, dst.fd, tname, 0) != 0) {
                 int le = errno;
                 if (le == EEXIST) return {Renamed::exists, {}};
-                return {Renamed::not_moved, os_error_text(le)};
+                return {Renamed::needs_copy, os_error_text(le)};  // no hard links here either
             }
             if (unlinkat(src.fd, sname, 0) == 0) return {Renamed::moved, {}};
             int ue = errno;
