@@ -121,7 +121,8 @@ const causes: Cause[] = [
   {
     name: "target volume full",
     arrange: (home) => {
-      const dest = path.join(home, "Dest");
+      // A destination inside the user's Documents, which the pages may change.
+      const dest = path.join(home, "Documents", "Dest");
       const release = mountAt(dest, ["-t", "tmpfs", "-o", "size=2m,nr_inodes=100", "vantry-dest"]);
       if (!release) return null;
       const filler = path.join(dest, ".fill");
