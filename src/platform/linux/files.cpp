@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "platform/linux/fs_linux.h"
@@ -331,6 +332,30 @@ Result<std::string> read_file(const std::string& path, bool no_links) {
 
 namespace {
 
+// Writes `data` to a new file beside `name` in the opened folder, flushed, then renames it over
+// `name`; on any failure the new file is removed and `name` is left as it was. `path` is for the
+// error text.
+Status write_beside_then_rename(int dir_fd, const std::string& name, const char* tag, std::string_view data,
+                                std::optional<mode_t> mode, const std::string& path) {
+    const std::string tmp = "." + name + tag + random_suffix(6);
+    {
+        Fd out{::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
+        bool ok = write_all(out.fd, data) && (!mode || ::fchmod(out.fd, *mode) == 0) && ::fsync(out.fd) == 0;
+        int err = errno;
+        if (!ok) {
+            ::unlinkat(dir_fd, tmp.c_str(), 0);
+            return failure("failed to write file at path:", path, err);
+        }
+    }
+    if (::renameat(dir_fd, tmp.c_str(), dir_fd, name.c_str()) != 0) {
+        int err = errno;
+        ::unlinkat(dir_fd, tmp.c_str(), 0);
+        return failure("failed to write file at path:", path, err);
+    }
+    return ok_status();
+}
+
 // A whole new file beside the target, flushed, then renamed over it: a failure at any point
 // leaves the earlier file as it was. The temporary file and the rename are made relative to the
 // folder opened once (without links for the pages), so a link swapped in meanwhile changes nothing.
@@ -349,24 +374,8 @@ Status replace_file(const std::string& path, std::string_view data, bool no_link
     struct stat st{};
     if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failure("failed to open file at path:", path, errno);
     if (!S_ISREG(st.st_mode)) return Err{"failed to open file at path: " + path + ": not a regular file"};
-    const std::string tmp = "." + name + ".vantry-write-" + random_suffix(6);
-    {
-        Fd out{::openat(dir.fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
-        // The earlier file's read and write bits; never a program's.
-        bool ok = write_all(out.fd, data) && ::fchmod(out.fd, st.st_mode & 0666) == 0 && ::fsync(out.fd) == 0;
-        int err = errno;
-        if (!ok) {
-            ::unlinkat(dir.fd, tmp.c_str(), 0);
-            return failure("failed to write file at path:", path, err);
-        }
-    }
-    if (::renameat(dir.fd, tmp.c_str(), dir.fd, name.c_str()) != 0) {
-        int err = errno;
-        ::unlinkat(dir.fd, tmp.c_str(), 0);
-        return failure("failed to write file at path:", path, err);
-    }
-    return ok_status();
+    // The earlier file's read and write bits; never a program's.
+    return write_beside_then_rename(dir.fd, name, ".vantry-write-", data, st.st_mode & 0666, path);
 }
 
 }  // namespace
@@ -405,21 +414,8 @@ Status save_file_atomically(const std::string& path, std::string_view data) {
     Fd d{::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
     if (d.fd < 0) return failure("failed to open file at path:", path, errno);
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    const std::string tmp = "." + name + ".vantry-save-" + random_suffix(6);
-    {
-        Fd out{::openat(d.fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-        if (out.fd < 0) return failure("failed to open file at path:", path, errno);
-        if (!write_all(out.fd, data) || ::fsync(out.fd) != 0) {
-            int err = errno;
-            ::unlinkat(d.fd, tmp.c_str(), 0);
-            return failure("failed to write file at path:", path, err);
-        }
-    }
-    if (::renameat(d.fd, tmp.c_str(), d.fd, name.c_str()) != 0) {
-        int err = errno;
-        ::unlinkat(d.fd, tmp.c_str(), 0);
-        return failure("failed to write file at path:", path, err);
-    }
+    if (auto written = write_beside_then_rename(d.fd, name, ".vantry-save-", data, std::nullopt, path); !written)
+        return written;
     Fd sync{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (sync.fd >= 0) ::fsync(sync.fd);
     return ok_status();
