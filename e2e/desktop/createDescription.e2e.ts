@@ -57,20 +57,23 @@ describe("desktop Create categories", () => {
       expect(await actUntilChanged(display.name, around(300, 257), () => click(83, 758))).toBe(true);
       expect(await actUntilChanged(display.name, around(907, 247), () => click(300, 257))).toBe(true);
       await click(907, 247);
-      const chooser = await until(
-        () => xdotool("search", "--onlyvisible", "--name", "^Import a configuration$").then((r) => r.stdout.trim(), () => ""),
-        (found) => found !== "",
-        PATIENCE,
-      );
+      const chooserShown = () => xdotool("search", "--onlyvisible", "--name", "^Import a configuration$").then((r) => r.stdout.trim(), () => "");
+      const chooser = await until(chooserShown, (found) => found !== "", PATIENCE);
       expect(chooser).not.toBe("");
       await screenshot(display.name, artifact("desktop-import-chooser.png"));
-      // The location field opens on the first key and may miss what follows it: the path is
-      // typed once to open it, then again over the whole field.
-      await xdotool("key", "ctrl+l");
-      await xdotool("type", "--delay", "20", file);
-      await xdotool("key", "ctrl+a");
-      await xdotool("type", "--delay", "20", file);
+      // With no window manager on the display nothing hands the new chooser the keyboard: it stays
+      // with the program's window, and keys reach the chooser only second-hand. Focus it as a
+      // desktop would, then let each key act on what the one before it showed.
+      await xdotool("windowfocus", "--sync", chooser);
+      const c = await geometry(display, chooser);
+      // The top of the chooser's file pane, where its location field opens over the list.
+      const field = { x: c.x + 170, y: c.y + 12, width: 700, height: 22 };
+      expect(await actUntilChanged(display.name, field, () => xdotool("key", "ctrl+l").then(() => undefined))).toBe(true);
+      expect(await actUntilChanged(display.name, field, () => xdotool("type", "--delay", "20", file).then(() => undefined))).toBe(true);
       await xdotool("key", "Return");
+      const gone = await until(chooserShown, (found) => found === "", PATIENCE);
+      if (gone !== "") await screenshot(display.name, artifact("desktop-import-chooser-kept.png"));
+      expect(gone, "the chooser took the typed path").toBe("");
       // The page asks before it overwrites anything, in a small dialog over a darkened page
       // (where the settings' light navigation column stood); its Confirm button sits at the
       // right of its footer, in the window's middle.
