@@ -58,6 +58,12 @@ describe("the watch on timers left by a test file", () => {
 describe("whose timers the watch keeps", () => {
   it.each([
     ["the HTTP client's own clock", ["at Timeout.refresh (node:internal/deps/undici/undici.js:2201:9)", "at new Promise (<anonymous>)"], false],
+    [
+      "the HTTP client's own clock, started in a test's request",
+      ["at onConnect (node:internal/deps/undici/undici.js:2201:9)", "at new Promise (<anonymous>)", "at startServer (/repo/frontend/main/ai/__tests__/aiClient.standin.test.ts:50:18)"],
+      false,
+    ],
+    ["our code called back by the runtime", ["at Timeout._onTimeout (/repo/frontend/main/window/quit.ts:64:17)", "at listOnTimeout (node:internal/timers:581:17)"], true],
     ["a package with nothing of ours below it", ["at later (/repo/node_modules/lib/index.js:3:7)", "at process.processTicksAndRejections (node:internal/process/task_queues:105:5)"], false],
     ["a component's effect", ["at Effect (/repo/frontend/main/kit/Toast.tsx:43:19)", "at commitHookEffectListMount (/repo/node_modules/react-dom/cjs/react-dom.js:1:1)"], true],
     ["a package working for a test", ["at waitFor (/repo/node_modules/@testing-library/dom/dist/wait-for.js:1:1)", "at /repo/frontend/main/a.test.tsx:12:5"], true],

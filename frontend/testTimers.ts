@@ -32,16 +32,21 @@ export interface TimerWatch {
   clearAll(): void;
 }
 
-const OWN_FRAMES = /testTimers\.ts|node_modules|node:internal|^Error:?$/;
+const WATCH_FRAMES = /testTimers\.ts|^Error:?$/;
+const OWN_FRAMES = /node_modules|node:internal/;
+const RUNTIME_FRAME = /node:internal|\(node:/;
 // A frame in a source file of the program or its tests, not the runtime's nor a package's.
 const SOURCE_FRAME = /\.[cm]?[jt]sx?:\d+:\d+\)?$/;
 
 /**
- * Whether code of ours started the timer. The runtime keeps timers of its own (the HTTP client's
- * clock, unreferenced), started through the same global: those are not a test file's to end.
+ * Whether code of ours started the timer, from the frames below the watch (nearest first). The
+ * runtime keeps timers of its own (the HTTP client's clock, unreferenced), started through the
+ * same global from its own code, whoever called into it: those are not a test file's to end.
  */
 export function startedByUs(frames: readonly string[]): boolean {
-  return frames.some((l) => SOURCE_FRAME.test(l) && !OWN_FRAMES.test(l));
+  const below = frames.filter((l) => !WATCH_FRAMES.test(l));
+  if (below.length > 0 && RUNTIME_FRAME.test(below[0])) return false;
+  return below.some((l) => SOURCE_FRAME.test(l) && !OWN_FRAMES.test(l));
 }
 
 /** The frames below the watch, deep enough to reach our code under a package's. */
@@ -53,13 +58,17 @@ function callers(): string[] {
   return stack
     .split("\n")
     .map((l) => l.trim())
-    .filter((l) => l && !OWN_FRAMES.test(l));
+    .filter((l) => l && !WATCH_FRAMES.test(l));
 }
 
 /** Where our code started a timer, or null for the runtime's own. */
 function startedAt(): string | null {
   const frames = callers();
-  return startedByUs(frames) ? frames.slice(0, 3).join(" < ") : null;
+  if (!startedByUs(frames)) return null;
+  return frames
+    .filter((l) => !OWN_FRAMES.test(l))
+    .slice(0, 3)
+    .join(" < ");
 }
 
 export function watchTimers(g: TimerGlobals): TimerWatch {
