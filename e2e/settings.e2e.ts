@@ -120,8 +120,15 @@ describe("settings", () => {
     const target = path.join(host.home, "backup.vantryconfig");
     await settingsDialog(page).getByRole("button", { name: tr("en", "export") }).click();
     await answerDialog(host, target);
-    await until(async () => fs.existsSync(target), (there) => there);
-    const file = JSON.parse(fs.readFileSync(target, "utf8"));
+    // The file shows as soon as it is made, before the page has written all of it: read it once whole.
+    const whole = () => {
+      try {
+        return JSON.parse(fs.readFileSync(target, "utf8")) as { version: string; categories: { id: string }[] };
+      } catch {
+        return null;
+      }
+    };
+    const file = (await until(async () => whole(), (f) => f !== null))!;
     expect(file.version).toBe("2.6.0");
     expect(file.categories.map((c: { id: string }) => c.id)).toEqual(["personnel", "office", "design", "developer", "cli"]);
     await context.close();
